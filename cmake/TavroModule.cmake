@@ -1,0 +1,30 @@
+# One shared library per module, sources globbed from its folder, so adding a
+# unit never means editing a list elsewhere.
+#   tavro_module(NAME <target> [DIR <dir>] [LINK <libs...>])
+function(tavro_module)
+  cmake_parse_arguments(M "" "NAME;DIR" "LINK" ${ARGN})
+  if(NOT M_DIR)
+    set(M_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${M_DIR}/*.cpp ${M_DIR}/*.h)
+  add_library(${M_NAME} SHARED ${srcs})
+  target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
+  target_link_libraries(${M_NAME} PUBLIC ${M_LINK})
+endfunction()
+
+# A GoogleTest program from every test source of a folder.
+#   tavro_tests(NAME <target> DIR <dir> LINK <libs...> [LABELS <labels...>])
+function(tavro_tests)
+  cmake_parse_arguments(T "" "NAME;DIR" "LINK;LABELS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.h)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${T_NAME} ${srcs})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${T_NAME}
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
