@@ -1,0 +1,46 @@
+#pragma once
+// One open connection to the host database, owned by a Session. A pointer to
+// it is the "native database handle" the host hands over for adoption.
+//
+// run() takes an Oracle-dialect text with named parameters, translates it for
+// the driver's dialect, binds every placeholder from the Params by name and
+// executes it. A text that translates into several statements runs as one unit:
+// inside a savepoint (or a transaction of its own when none is open), so a
+// block is all or nothing.
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
+
+namespace tavro::db {
+
+class Params;
+class Session;
+
+class Connection {
+public:
+    Connection(Session& session, std::unique_ptr<DriverConnection> driver);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Session& session() { return session_; }
+    Dialect dialect() const { return driver_->dialect(); }
+    DriverConnection& driver() { return *driver_; }
+
+    // Runs the text; the returned statement is the last one run, positioned
+    // before its first row. Throws DatabaseError: Syntax when the text cannot
+    // be translated or prepared, Parameter when a used parameter has no value.
+    std::unique_ptr<DriverStatement> run(const QString& oracleSql, const Params& params);
+    // Same for a text without parameters; returns rows affected.
+    long long execute(const QString& oracleSql);
+
+private:
+    Session& session_;
+    std::unique_ptr<DriverConnection> driver_;
+    int blockDepth_ = 0;
+};
+
+} // namespace tavro::db

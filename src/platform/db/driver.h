@@ -1,0 +1,62 @@
+#pragma once
+// The two narrow interfaces a database driver implements. The core speaks only
+// through these; no core file includes a client library header.
+#include <QVariant>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/dialect.h"
+#include "platform/db/value.h"
+
+namespace tavro::db {
+
+class ConnectionParams;
+
+// One prepared statement in the target dialect with positional placeholders.
+class DriverStatement {
+public:
+    virtual ~DriverStatement() = default;
+
+    // Binds values[i] to placeholder i+1 (types[i] says how) and runs it.
+    // Rows, if any, are then read with fetch().
+    virtual void execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types) = 0;
+    // Moves to the next row; false when there is none left.
+    virtual bool fetch() = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    // The declared type when the engine knows it, otherwise the type of the
+    // value in the current row (Unknown for null).
+    virtual FieldType columnType(int column) const = 0;
+    virtual QVariant value(int column) const = 0;
+    virtual long long rowsAffected() const = 0;
+};
+
+class DriverConnection {
+public:
+    virtual ~DriverConnection() = default;
+
+    virtual Dialect dialect() const = 0;
+    // `sql` is already in the target dialect.
+    virtual std::unique_ptr<DriverStatement> prepare(const std::string& sql) = 0;
+    // Host set-up statements in the target dialect (DDL, scripts), run as they are.
+    virtual void executeNative(const std::string& sql) = 0;
+
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual void savepoint(const std::string& name) = 0;
+    virtual void releaseSavepoint(const std::string& name) = 0;
+    virtual void rollbackToSavepoint(const std::string& name) = 0;
+    virtual bool inTransaction() const = 0;
+
+    // The client library's own handle (sqlite3*, PGconn*).
+    virtual void* nativeHandle() = 0;
+};
+
+// Chooses the driver from the "DATABASE NAME" (or "PATH") parameter: a
+// postgresql:// or postgres:// URI selects PostgreSQL, anything else is the
+// path of an SQLite file.
+std::unique_ptr<DriverConnection> openDriverConnection(const ConnectionParams& params);
+
+} // namespace tavro::db

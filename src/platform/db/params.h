@@ -1,0 +1,41 @@
+#pragma once
+// The parameters a statement text declares, and the one scanner that finds them.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "platform/db/param.h"
+
+namespace tavro::db {
+
+// Names of the parameters a text declares, in order of first appearance, each
+// once (compared without regard to case, first spelling kept). `:name` declares
+// a parameter (letters, digits, `_`, `$`, `#`); `::` is one literal colon;
+// quoted literals and quoted identifiers are skipped; comments are not, so a
+// clause switched off by doubling its colons declares nothing.
+QStringList scanParameters(const QString& sql);
+
+class Params {
+public:
+    Params() = default;
+
+    int count() const { return static_cast<int>(items_.size()); }
+    Param& at(int index) { return items_.at(static_cast<size_t>(index)); }
+    const Param& at(int index) const { return items_.at(static_cast<size_t>(index)); }
+
+    // Without regard to case; nullptr when there is none.
+    Param* find(const QString& name);
+    const Param* find(const QString& name) const;
+    // Throws DatabaseError(Parameter) naming the parameter when there is none.
+    Param& byName(const QString& name);
+    const Param& byName(const QString& name) const;
+
+    // Replaces the list by `names`; a name already present keeps its type and value.
+    void rebuild(const QStringList& names);
+    void clear() { items_.clear(); }
+
+private:
+    std::vector<Param> items_;
+};
+
+} // namespace tavro::db

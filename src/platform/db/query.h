@@ -1,0 +1,148 @@
+#pragma once
+// The query component: SQL text kept as lines, parameters derived from the
+// text, results fetched into memory at open (grids need random access), fields
+// by name, before/after-open hooks and cached updates through an update object.
+//
+// Storing new text closes the query and derives the parameters again; names
+// still present keep their type and value. Editing sqlLines() in place has the
+// same effect, noticed the next time the parameters or the query are used.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/db/field.h"
+#include "platform/db/params.h"
+#include "platform/db/session.h"
+
+namespace tavro::db {
+
+class Database;
+class Session;
+class UpdateSql;
+
+class Query {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit Query(QString databaseName = QStringLiteral("Data_Base"), Session& session = Session::defaultSession());
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Session& session() { return session_; }
+    const QString& databaseName() const { return databaseName_; }
+    void setDatabaseName(const QString& name);
+
+    // --- SQL text
+    QStringList& sqlLines() { return lines_; }
+    const QStringList& sqlLines() const { return lines_; }
+    // Split at line breaks (CR LF, LF or CR).
+    void setSql(const QString& text);
+    void setSqlLines(const QStringList& lines);
+    // Every line followed by "\r\n".
+    QString sqlText() const;
+
+    // --- parameters
+    Params& params();
+    Param& paramByName(const QString& name);
+
+    // --- running
+    // beforeOpen, find the database, run and fetch every row, afterOpen.
+    void open();
+    // For statements that return no rows; returns the rows affected.
+    long long execSql();
+    void close();
+    bool active() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+
+    std::function<void(Query&)> beforeOpen;
+    std::function<void(Query&)> afterOpen;
+
+    // --- navigation (recNo counts from 1; 0 when there is no row)
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    int recordCount() const;
+    int recNo() const;
+    void moveTo(int recNo);
+    bool isEmpty() const { return recordCount() == 0; }
+
+    // --- fields
+    int fieldCount() const { return static_cast<int>(active_.size()); }
+    Field& field(int index) const;
+    Field* findField(const QString& name) const;
+    // Throws DatabaseError(NoData) "Field 'X' not found".
+    Field& fieldByName(const QString& name) const;
+
+    // --- cached updates
+    void setCachedUpdates(bool on);
+    bool cachedUpdates() const { return cachedUpdates_; }
+    void setUpdateObject(UpdateSql* updateObject) { updateObject_ = updateObject; }
+    UpdateSql* updateObject() const { return updateObject_; }
+
+    void edit();
+    // A new row before the current one; append() adds it at the end.
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool updatesPending() const;
+    // Posts a pending edit, then runs the update object's statement for every
+    // changed row on the query's database. The cache stays until commitUpdates.
+    void applyUpdates();
+    // The applied changes become the rows' fetched values.
+    void commitUpdates();
+    // Back to the fetched values; inserted rows go, deleted rows come back.
+    void cancelUpdates();
+
+private:
+    friend class Field;
+    enum class RowStatus { Unmodified, Modified, Inserted, Deleted };
+    struct Row {
+        std::vector<QVariant> values;
+        std::vector<QVariant> original;
+        RowStatus status = RowStatus::Unmodified;
+    };
+
+    void syncSql();
+    void storeSql(QStringList lines);
+    Database& requireDatabase() const;
+    void requireActive() const;
+    void requireBrowse(const char* operation) const;
+    const Row* currentRow() const;
+    QVariant currentValue(int column) const;
+    QVariant originalValue(int column) const;
+    void setCurrentValue(int column, const QVariant& value);
+    Field& fieldFor(const QString& name, FieldType type);
+    void applyRow(const Row& row, RowStatus status);
+
+    Session& session_;
+    QString databaseName_;
+    QStringList lines_;
+    QString scannedText_;
+    Params params_;
+
+    State state_ = State::Inactive;
+    std::vector<Row> rows_;
+    std::vector<Row> deleted_;
+    int current_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    std::vector<QVariant> buffer_;   // edit/insert buffer
+    int insertedAt_ = -1;
+
+    std::map<QString, std::unique_ptr<Field>> allFields_;   // by upper-case name
+    std::vector<Field*> active_;
+
+    bool cachedUpdates_ = false;
+    UpdateSql* updateObject_ = nullptr;
+};
+
+} // namespace tavro::db

@@ -1,0 +1,20 @@
+#pragma once
+// How values cross the engine layer: QVariant, with an invalid QVariant as
+// SQL null, double for every number, QString for text, QDateTime (local, no
+// zone conversion) for dates and QByteArray for blobs.
+#include <QDateTime>
+#include <QVariant>
+
+namespace tavro::db {
+
+enum class FieldType { Unknown, Float, Text, DateTime, Blob };
+
+// Date-times as the original counted them: whole days since 30 December 1899
+// plus the elapsed fraction of the day.
+double toDayCount(const QDateTime& dateTime);
+QDateTime fromDayCount(double days);
+
+// The type a value carries (Unknown for null).
+FieldType fieldTypeOf(const QVariant& value);
+
+} // namespace tavro::db
