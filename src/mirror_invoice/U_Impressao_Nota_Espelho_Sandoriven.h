@@ -1,0 +1,10 @@
+#pragma once
+// Mirror invoice in the Sandoriven customer layout.
+#include "TF_Espelho_Nota_Saida.h"
+
+namespace tavro::mirror_invoice {
+
+// Prints every invoice picked under CLAUSULA_IN key 1 on the window's printer.
+void ImpressaoNotaEspelhoSandoriven(TF_Espelho_Nota_Saida*& janela);
+
+} // namespace tavro::mirror_invoice
