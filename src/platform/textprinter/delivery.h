@@ -1,0 +1,22 @@
+#pragma once
+// Hands a closed job to its output. QtCore types only, so the job model can
+// call it without seeing a widget.
+#include <functional>
+
+#include "platform/textprinter/printjob.h"
+#include "platform/textprinter/textprinteroutput.h"
+
+namespace tavro::textprinter {
+
+// Writes or sends the job as target says. Printer and CUPS outputs skip a
+// job without any text (nothing to print); files are always written.
+// withProgress shows a progress window when a display exists.
+void deliverJob(const PrintJob& job, const TextPrinterOutput& target, bool withProgress);
+
+// Shows a job in the preview. The default opens the preview window modally;
+// tests and hosts without a display install their own. An empty presenter
+// restores the default; the previous one is returned.
+using PreviewPresenter = std::function<void(const PrintJob&)>;
+PreviewPresenter setPreviewPresenter(PreviewPresenter presenter);
+
+} // namespace tavro::textprinter

@@ -1,0 +1,138 @@
+#include "platform/textprinter/escpencoder.h"
+
+#include <algorithm>
+
+#include "platform/textprinter/outputfile.h"
+#include "platform/textprinter/progress.h"
+
+namespace tavro::textprinter {
+
+namespace {
+
+constexpr char ESC = 0x1B;
+
+QByteArray esc(std::initializer_list<char> bytes)
+{
+    QByteArray out;
+    out.append(ESC);
+    for (char b : bytes)
+        out.append(b);
+    return out;
+}
+
+// 1/60 in per column at the default pitch, 0 when not whole (17.14 cpi).
+int unitsPerColumn(Pitch pitch)
+{
+    switch (pitch) {
+    case Pitch::Cpi10: return 6;
+    case Pitch::Cpi12: return 5;
+    case Pitch::Cpi15: return 4;
+    case Pitch::Cpi20: return 3;
+    case Pitch::Cpi17: return 0;
+    }
+    return 0;
+}
+
+QByteArray textBytes(const QString& text)
+{
+    // Placed texts are already ASCII; anything else would be a printer command.
+    QByteArray out = text.toLatin1();
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            c = '?';
+    return out;
+}
+
+void appendPosition(QByteArray& out, int column, Pitch defaultPitch)
+{
+    const int units = unitsPerColumn(defaultPitch);
+    if (units > 0) {
+        const int position = (column - 1) * units;
+        out += esc({0x24, char(position & 0xFF), char((position >> 8) & 0xFF)});
+    } else {
+        out.append('\r');
+        out.append(QByteArray(column - 1, ' '));
+    }
+}
+
+void appendText(QByteArray& out, const PlacedText& t, Pitch defaultPitch)
+{
+    appendPosition(out, t.column, defaultPitch);
+    const Pitch pitch = effectivePitch(t.styles, defaultPitch);
+    if (pitch != defaultPitch)
+        out += escpPitchBytes(pitch);
+    if (t.styles.testFlag(TextStyle::Bold)) out += esc({0x45});
+    if (t.styles.testFlag(TextStyle::Italic)) out += esc({0x34});
+    if (t.styles.testFlag(TextStyle::Underline)) out += esc({0x2D, 0x01});
+    if (t.styles.testFlag(TextStyle::Expanded)) out += esc({0x57, 0x01});
+    out += textBytes(t.text);
+    if (t.styles.testFlag(TextStyle::Expanded)) out += esc({0x57, 0x00});
+    if (t.styles.testFlag(TextStyle::Underline)) out += esc({0x2D, 0x00});
+    if (t.styles.testFlag(TextStyle::Italic)) out += esc({0x35});
+    if (t.styles.testFlag(TextStyle::Bold)) out += esc({0x46});
+    if (pitch != defaultPitch)
+        out += escpPitchBytes(defaultPitch);
+}
+
+void appendPage(QByteArray& out, const PrintPage& page, Pitch defaultPitch)
+{
+    std::vector<const PlacedText*> order;
+    order.reserve(page.texts.size());
+    for (const PlacedText& t : page.texts)
+        order.push_back(&t);
+    std::stable_sort(order.begin(), order.end(), [](const PlacedText* a, const PlacedText* b) {
+        return a->row != b->row ? a->row < b->row : a->column < b->column;
+    });
+    int line = 1;
+    for (const PlacedText* t : order) {
+        if (t->row > line) {
+            out.append('\r');
+            out.append(QByteArray(t->row - line, '\n'));
+            line = t->row;
+        }
+        appendText(out, *t, defaultPitch);
+    }
+    out.append("\r\f");
+}
+
+} // namespace
+
+QByteArray escpPitchBytes(Pitch pitch)
+{
+    switch (pitch) {
+    case Pitch::Cpi10: return QByteArray("\x12\x1B\x50", 3);
+    case Pitch::Cpi12: return QByteArray("\x12\x1B\x4D", 3);
+    case Pitch::Cpi15: return QByteArray("\x12\x1B\x67", 3);
+    case Pitch::Cpi17: return QByteArray("\x1B\x50\x0F", 3);
+    case Pitch::Cpi20: return QByteArray("\x1B\x4D\x0F", 3);
+    }
+    return {};
+}
+
+QByteArray encodeEscP(const PrintJob& job, ProgressReporter* progress)
+{
+    const PageGeometry& g = job.geometry;
+    QByteArray out = esc({0x40});
+    out += g.linesPerInch == LinesPerInch::Eight ? esc({0x30}) : esc({0x32});
+    // ESC C counts lines at the spacing just set.
+    if (g.rows >= 1 && g.rows <= 127)
+        out += esc({0x43, char(g.rows)});
+    out += escpPitchBytes(g.defaultPitch);
+    if (progress)
+        progress->start(job.pageCount());
+    for (int i = 0; i < job.pageCount(); ++i) {
+        appendPage(out, job.pages[size_t(i)], g.defaultPitch);
+        if (progress)
+            progress->pageDone(i + 1);
+    }
+    if (progress)
+        progress->finish();
+    return out;
+}
+
+void writeEscPFile(const PrintJob& job, const QString& path, ProgressReporter* progress)
+{
+    writeOutputFile(path, encodeEscP(job, progress));
+}
+
+} // namespace tavro::textprinter

@@ -1,0 +1,31 @@
+#include "platform/textprinter/pdfoutput.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+
+#include "platform/textprinter/outputfile.h"
+#include "platform/textprinter/pagerenderer.h"
+
+namespace tavro::textprinter {
+
+QByteArray renderPdf(const PrintJob& job, ProgressReporter* progress)
+{
+    QByteArray bytes;
+    {
+        // Drawn in memory so a bad path fails in one place, with the path named.
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(job.title);
+        writer.setCreator(QStringLiteral("Tavro"));
+        paintJob(writer, job, progress);
+    }
+    return bytes;
+}
+
+void writePdfFile(const PrintJob& job, const QString& path, ProgressReporter* progress)
+{
+    writeOutputFile(path, renderPdf(job, progress));
+}
+
+} // namespace tavro::textprinter

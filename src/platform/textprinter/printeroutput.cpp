@@ -1,0 +1,30 @@
+#include "platform/textprinter/printeroutput.h"
+
+#include <QPrinter>
+
+#include "platform/textprinter/pagerenderer.h"
+#include "platform/textprinter/textprintererror.h"
+
+namespace tavro::textprinter {
+
+void printOnPrinter(const PrintJob& job, QPrinter& printer, ProgressReporter* progress)
+{
+    if (printer.docName().isEmpty())
+        printer.setDocName(job.title);
+    paintJob(printer, job, progress, /*keepLayout=*/true);
+}
+
+void printOnNamedPrinter(const PrintJob& job, const QString& printerName, ProgressReporter* progress)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
+        throw TextPrinterError(
+            QStringLiteral("Printer \"%1\" is not available")
+                .arg(printerName.isEmpty() ? QStringLiteral("(default)") : printerName));
+    printer.setDocName(job.title);
+    paintJob(printer, job, progress);
+}
+
+} // namespace tavro::textprinter

@@ -1,0 +1,58 @@
+#include <QApplication>
+#include <QProgressDialog>
+
+#include "platform/textprinter/progress.h"
+
+namespace tavro::textprinter {
+
+namespace {
+
+class DialogProgress final : public ProgressReporter {
+public:
+    explicit DialogProgress(const QString& caption)
+    {
+        dialog_.setWindowTitle(caption);
+        dialog_.setLabelText(QStringLiteral("Printing..."));
+        dialog_.setCancelButton(nullptr);
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setMinimumDuration(500);   // short jobs never flash a window
+        dialog_.setAutoClose(true);
+    }
+
+    void start(int pageCount) override
+    {
+        dialog_.setRange(0, pageCount);
+        dialog_.setValue(0);
+    }
+    void pageDone(int pagesDone) override
+    {
+        dialog_.setLabelText(QStringLiteral("Printing page %1 of %2...")
+                                 .arg(pagesDone)
+                                 .arg(dialog_.maximum()));
+        dialog_.setValue(pagesDone);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void finish() override { dialog_.reset(); }
+
+private:
+    QProgressDialog dialog_;
+};
+
+bool hasDisplay()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
+std::unique_ptr<ProgressReporter> makeProgressReporter(const QString& caption)
+{
+    if (!hasDisplay())
+        return nullptr;
+    return std::make_unique<DialogProgress>(caption);
+}
+
+} // namespace tavro::textprinter

@@ -1,0 +1,71 @@
+#pragma once
+// The text-printer component of the mirror-invoice window. Settings are plain
+// members, set before Abrir (open) and read when the job opens; a job lives
+// from Abrir to Fechar (close), which hands it to the preview or the output.
+// One job at a time. QtCore only: outputs and windows live elsewhere.
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+#include "platform/textprinter/printjob.h"
+#include "platform/textprinter/textprinteroutput.h"
+#include "platform/textprinter/textstyles.h"
+
+namespace tavro::textprinter {
+
+class TRDprint : public QObject {
+    Q_OBJECT
+public:
+    enum class LinhasPorPolegada { Seis, Oito };
+    enum class TamanhoFonte { S10cpp, S12cpp, S15cpp, S17cpp, S20cpp };
+    struct PreviewOptions {
+        bool Preview = false;   // close shows the preview window instead of printing
+    };
+
+    static constexpr int kMaxRow = 999;
+
+    explicit TRDprint(QObject* parent = nullptr);
+
+    // Settings, as the window is designed: 72 x 170 at 6 lpi and 20 cpi.
+    int TamanhoQteLinhas = 72;
+    int TamanhoQteColunas = 170;
+    LinhasPorPolegada TamanhoQteLPP = LinhasPorPolegada::Seis;
+    TamanhoFonte FonteTamanhoPadrao = TamanhoFonte::S20cpp;
+    PreviewOptions OpcoesPreview;
+    bool MostrarProgresso = true;   // progress window while a long job is output
+    QString Titulo = QStringLiteral("Tavro");   // job title (print queue, PDF)
+    TextPrinterOutput Output;       // used at close when the preview is off
+
+    // Starts an empty job at page 1 with the current settings.
+    void Abrir();
+    // Places a text at row/column of the current page in the default style.
+    void Imprime(int row, int column, const QString& text);
+    // The same with a style set.
+    void ImpF(int row, int column, const QString& text, TextStyles styles);
+    // Later texts go to a new page.
+    void Novapagina();
+    // Ends the job and hands it to the preview or the output. The job is
+    // closed even when the output fails; that failure then propagates.
+    void Fechar();
+
+    bool isOpen() const { return open_; }
+    // The job being built; throws when none is open.
+    const PrintJob& currentJob() const;
+    // The job of the last Fechar, as it was handed to the output.
+    const std::optional<PrintJob>& lastJob() const { return last_; }
+
+    PageGeometry geometry() const;   // what the next Abrir would use
+
+private:
+    void requireOpen(const char* operation) const;
+
+    bool open_ = false;
+    PrintJob job_;
+    std::optional<PrintJob> last_;
+};
+
+Pitch pitchOf(TRDprint::TamanhoFonte size);
+LinesPerInch linesPerInchOf(TRDprint::LinhasPorPolegada lpp);
+
+} // namespace tavro::textprinter
