@@ -1,0 +1,263 @@
+#include "platform/db/postgres/postgres_statement.h"
+
+#include <libpq-fe.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <charconv>
+#include <cstring>
+
+#include "platform/db/error.h"
+#include "platform/db/postgres/postgres_handle.h"
+
+namespace tavro::db::postgres {
+
+namespace {
+
+// Type oids of the server catalogue (pg_type), stable across versions.
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+              kFloat4 = 700, kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184,
+              kNumeric = 1700;
+
+Oid oidOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Float: return kNumeric;
+    case FieldType::Text: return kText;
+    case FieldType::DateTime: return kTimestamp;
+    case FieldType::Blob: return kBytea;
+    case FieldType::Unknown: return 0;   // the server takes it from the context
+    }
+    return 0;
+}
+
+FieldType fieldTypeOfOid(Oid oid)
+{
+    switch (oid) {
+    case kBool: case kInt8: case kInt2: case kInt4: case kOid: case kFloat4: case kFloat8: case kNumeric:
+        return FieldType::Float;
+    case kDate: case kTimestamp: case kTimestampTz:
+        return FieldType::DateTime;
+    case kBytea:
+        return FieldType::Blob;
+    default:
+        return FieldType::Text;
+    }
+}
+
+// Shortest text that reads back as the same double ("0.1", not 0.1000000000000000055).
+std::string numberText(double value)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, r.ptr);
+}
+
+int digits(const char* p, int count)
+{
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+zz]" as the server prints it with DateStyle ISO.
+// The wall-clock value is taken as it stands.
+QDateTime parseTimestamp(const char* text, int length)
+{
+    if (length < 10 || text[4] != '-' || text[7] != '-')
+        return {};
+    const QDate date(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
+    if (!date.isValid())
+        return {};
+    if (length < 19 || text[10] != ' ')
+        return QDateTime(date, QTime(0, 0));
+    int ms = 0;
+    if (length > 20 && text[19] == '.') {
+        int scale = 100;
+        for (int i = 20; i < length && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+            ms += (text[i] - '0') * scale;
+    }
+    const QTime time(digits(text + 11, 2), digits(text + 14, 2), digits(text + 17, 2), ms);
+    return QDateTime(date, time.isValid() ? time : QTime(0, 0));
+}
+
+} // namespace
+
+PostgresStatement::PostgresStatement(std::shared_ptr<PostgresHandle> handle, std::string sql)
+    : handle_(std::move(handle)), sql_(std::move(sql))
+{
+}
+
+PostgresStatement::~PostgresStatement()
+{
+    clearResult();
+}
+
+void PostgresStatement::clearResult()
+{
+    if (result_)
+        PQclear(result_);
+    result_ = nullptr;
+    rows_ = 0;
+    row_ = -1;
+    rowsAffected_ = 0;
+}
+
+PGresult* PostgresStatement::run(const std::vector<QVariant>& values, const std::vector<FieldType>& types,
+                                 bool nullAsText)
+{
+    const size_t n = values.size();
+    std::vector<Oid> oids(n);
+    std::vector<std::string> texts(n);
+    std::vector<QByteArray> blobs(n);
+    std::vector<const char*> pointers(n, nullptr);
+    std::vector<int> lengths(n, 0);
+    std::vector<int> formats(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant& v = values[i];
+        FieldType type = i < types.size() ? types[i] : FieldType::Unknown;
+        const bool null = !v.isValid() || v.isNull();
+        if (type == FieldType::Unknown && !null)
+            type = fieldTypeOf(v);
+        oids[i] = oidOf(type);
+        if (oids[i] == 0 && nullAsText)
+            oids[i] = kText;
+        if (null)
+            continue;
+        switch (type) {
+        case FieldType::Float:
+            texts[i] = numberText(v.toDouble());
+            break;
+        case FieldType::DateTime:
+            texts[i] = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toStdString();
+            break;
+        case FieldType::Blob:
+            blobs[i] = v.toByteArray();
+            pointers[i] = blobs[i].constData();
+            lengths[i] = static_cast<int>(blobs[i].size());
+            formats[i] = 1;
+            continue;
+        case FieldType::Text:
+        case FieldType::Unknown:
+            texts[i] = v.toString().toStdString();
+            break;
+        }
+        pointers[i] = texts[i].c_str();
+    }
+    return PQexecParams(handle_->conn, sql_.c_str(), static_cast<int>(n), oids.data(), pointers.data(),
+                        lengths.data(), formats.data(), 0);
+}
+
+void PostgresStatement::execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types)
+{
+    clearResult();
+    PGconn* conn = handle_->conn;
+    // Inside a transaction a failing statement must not spoil the work before
+    // it: it runs under a savepoint of its own, as it would on other engines.
+    const bool guarded = PQtransactionStatus(conn) == PQTRANS_INTRANS;
+    if (guarded)
+        handle_->exec("SAVEPOINT tavro_statement", "Cannot run the statement");
+
+    PGresult* result = run(values, types, false);
+    if (result && PQresultStatus(result) == PGRES_FATAL_ERROR) {
+        // A parameter bound to null of no particular type that the statement
+        // gives no type either (SELECT :x): send it as text.
+        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        if (state && std::strcmp(state, "42P18") == 0) {
+            PQclear(result);
+            if (guarded)
+                handle_->exec("ROLLBACK TO SAVEPOINT tavro_statement", "Cannot run the statement");
+            result = run(values, types, true);
+        }
+    }
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+        DatabaseError e = handle_->error(result, "Cannot run the statement");
+        PQclear(result);
+        if (guarded && PQstatus(conn) == CONNECTION_OK) {
+            PGresult* undo = PQexec(conn, "ROLLBACK TO SAVEPOINT tavro_statement; RELEASE SAVEPOINT tavro_statement");
+            PQclear(undo);
+        }
+        throw e;
+    }
+    if (guarded)
+        handle_->exec("RELEASE SAVEPOINT tavro_statement", "Cannot run the statement");
+    result_ = result;
+    rows_ = status == PGRES_TUPLES_OK ? PQntuples(result) : 0;
+    const char* affected = PQcmdTuples(result);
+    rowsAffected_ = affected && *affected ? std::strtoll(affected, nullptr, 10) : 0;
+}
+
+bool PostgresStatement::fetch()
+{
+    if (!result_ || row_ + 1 >= rows_) {
+        row_ = rows_;
+        return false;
+    }
+    ++row_;
+    return true;
+}
+
+int PostgresStatement::columnCount() const
+{
+    return result_ ? PQnfields(result_) : 0;
+}
+
+QString PostgresStatement::columnName(int column) const
+{
+    return result_ ? QString::fromUtf8(PQfname(result_, column)) : QString();
+}
+
+FieldType PostgresStatement::columnType(int column) const
+{
+    return result_ ? fieldTypeOfOid(PQftype(result_, column)) : FieldType::Unknown;
+}
+
+QVariant PostgresStatement::value(int column) const
+{
+    if (!result_ || row_ < 0 || row_ >= rows_)
+        throw DatabaseError(ErrorCategory::State, "No current row");
+    if (column < 0 || column >= PQnfields(result_))
+        throw DatabaseError(ErrorCategory::NoData, "No column " + std::to_string(column));
+    if (PQgetisnull(result_, row_, column))
+        return {};
+    const char* text = PQgetvalue(result_, row_, column);
+    const int length = PQgetlength(result_, row_, column);
+    const Oid oid = PQftype(result_, column);
+    switch (oid) {
+    case kBool:
+        return QVariant(text[0] == 't' ? 1.0 : 0.0);
+    case kInt8: case kInt2: case kInt4: case kOid: case kFloat4: case kFloat8: case kNumeric: {
+        double d = 0;
+        const char* begin = text;
+        if (*begin == '+')
+            ++begin;
+        const auto r = std::from_chars(begin, text + length, d);
+        if (r.ec == std::errc())
+            return QVariant(d);
+        // Infinity, -Infinity
+        return QVariant(QString::fromLatin1(text, length).toDouble());
+    }
+    case kDate: case kTimestamp: case kTimestampTz: {
+        const QDateTime dt = parseTimestamp(text, length);
+        if (dt.isValid())
+            return QVariant(dt);
+        return QVariant(QString::fromUtf8(text, length));   // infinity, BC dates
+    }
+    case kBytea: {
+        size_t size = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        QByteArray bytes(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(size));
+        PQfreemem(raw);
+        return QVariant(bytes);
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+} // namespace tavro::db::postgres

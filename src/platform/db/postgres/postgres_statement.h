@@ -1,0 +1,45 @@
+#pragma once
+// One statement with $N placeholders. Parameters go to the server with
+// explicit types (numbers as numeric, so ROUND and exact decimals keep
+// working; text as text; dates as timestamp; blobs as bytea), so the server
+// never has to guess. Results: every numeric type as double, timestamp and
+// date as QDateTime (local, no zone conversion), bytea as QByteArray, the rest
+// as QString, SQL null as an invalid QVariant.
+#include <memory>
+#include <string>
+
+#include "platform/db/driver.h"
+
+typedef struct pg_result PGresult;
+
+namespace tavro::db::postgres {
+
+struct PostgresHandle;
+
+class PostgresStatement : public DriverStatement {
+public:
+    PostgresStatement(std::shared_ptr<PostgresHandle> handle, std::string sql);
+    ~PostgresStatement() override;
+
+    void execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types) override;
+    bool fetch() override;
+    int columnCount() const override;
+    QString columnName(int column) const override;
+    FieldType columnType(int column) const override;
+    QVariant value(int column) const override;
+    long long rowsAffected() const override { return rowsAffected_; }
+
+private:
+    PGresult* run(const std::vector<QVariant>& values, const std::vector<FieldType>& types,
+                  bool nullAsText);
+    void clearResult();
+
+    std::shared_ptr<PostgresHandle> handle_;
+    std::string sql_;
+    PGresult* result_ = nullptr;
+    int rows_ = 0;
+    int row_ = -1;
+    long long rowsAffected_ = 0;
+};
+
+} // namespace tavro::db::postgres
