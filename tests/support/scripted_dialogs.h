@@ -1,0 +1,98 @@
+#pragma once
+// A dialog service for tests: records every dialog asked for and answers from
+// queues the test fills beforehand. With an empty queue a message is closed
+// (No/Cancel, or Ok when it is the only button) and every other dialog is
+// cancelled. ScopedDialogs installs one and puts the previous service back.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/dialog_service.h"
+
+namespace tavro::test {
+
+struct AskedDialog {
+    enum class Kind { Message, Input, SaveFile, Print } kind;
+    QString text;          // message text, input prompt or caption
+    QString caption;
+    ui::MessageType type = ui::MessageType::Information;
+    ui::Buttons buttons = 0;
+    QStringList filters;
+};
+
+class ScriptedDialogs : public ui::DialogService {
+public:
+    std::vector<AskedDialog> asked;
+    std::deque<ui::Button> messageAnswers;
+    std::deque<std::optional<QString>> inputAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::optional<ui::PrintTarget>> printAnswers;
+
+    ui::Button message(const QString& text, ui::MessageType type, ui::Buttons buttons) override {
+        asked.push_back({AskedDialog::Kind::Message, text, {}, type, buttons, {}});
+        if (!messageAnswers.empty())
+            return pop(messageAnswers);
+        if (buttons == int(ui::Button::Ok))
+            return ui::Button::Ok;
+        return (buttons & int(ui::Button::Cancel)) ? ui::Button::Cancel : ui::Button::No;
+    }
+    std::optional<QString> inputBox(const QString& caption, const QString& prompt,
+                                    const QString& value) override {
+        asked.push_back({AskedDialog::Kind::Input, prompt, caption, {}, 0, {value}});
+        return inputAnswers.empty() ? std::nullopt : pop(inputAnswers);
+    }
+    std::optional<QString> saveFile(const QString& caption, const QStringList& filters,
+                                    const QString& suggestedName, QString* selectedFilter) override {
+        asked.push_back({AskedDialog::Kind::SaveFile, suggestedName, caption, {}, 0, filters});
+        auto answer = fileAnswers.empty() ? std::nullopt : pop(fileAnswers);
+        if (answer && selectedFilter && !filters.isEmpty())
+            *selectedFilter = filters.first();
+        return answer;
+    }
+    bool printDialog(ui::PrintTarget& target) override {
+        asked.push_back({AskedDialog::Kind::Print, {}, {}, {}, 0, {}});
+        auto answer = printAnswers.empty() ? std::nullopt : pop(printAnswers);
+        if (!answer)
+            return false;
+        target = *answer;
+        return true;
+    }
+
+    // Messages only, in the order asked.
+    std::vector<AskedDialog> messages() const {
+        std::vector<AskedDialog> out;
+        for (const auto& a : asked)
+            if (a.kind == AskedDialog::Kind::Message)
+                out.push_back(a);
+        return out;
+    }
+
+private:
+    template <class Q>
+    static typename Q::value_type pop(Q& q) {
+        auto v = q.front();
+        q.pop_front();
+        return v;
+    }
+};
+
+class ScopedDialogs {
+public:
+    ScopedDialogs() {
+        auto d = std::make_unique<ScriptedDialogs>();
+        dialogs_ = d.get();
+        previous_ = ui::DialogService::install(std::move(d));
+    }
+    ~ScopedDialogs() { ui::DialogService::install(std::move(previous_)); }
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+    ScriptedDialogs& operator*() { return *dialogs_; }
+    ScriptedDialogs* operator->() { return dialogs_; }
+
+private:
+    ScriptedDialogs* dialogs_;
+    std::unique_ptr<ui::DialogService> previous_;
+};
+
+} // namespace tavro::test
