@@ -1,0 +1,14 @@
+#include "mirror_invoice/U_Impressao_Nota_Espelho_Borquel.h"
+
+#include "mirror_invoice/borquel_family.h"
+
+namespace tavro::mirror_invoice {
+
+void ImpressaoNotaEspelhoBorquel(TF_Espelho_Nota_Saida*& janela)
+{
+    static const BorquelFamilyLayout layout{};   // the family's base positions
+    ImprimeNotasEspelho(*janela, MirrorPrintOptions{},
+                        [](MirrorPrintRun& run) { ImprimeNotaBorquelFamilia(run, layout); });
+}
+
+} // namespace tavro::mirror_invoice

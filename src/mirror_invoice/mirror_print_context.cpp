@@ -1,0 +1,196 @@
+#include "mirror_invoice/mirror_print_context.h"
+
+#include <exception>
+
+#include "dbhelpers/query_helpers.h"
+#include "textfmt/format_settings.h"
+#include "textfmt/text_functions.h"
+
+namespace tavro::mirror_invoice {
+
+namespace {
+
+void applyPrintTarget(TRDprint& printer, const tavro::ui::PrintTarget& target)
+{
+    using tavro::textprinter::TextPrinterOutput;
+    // A text printer takes its own bytes: a chosen queue gets them raw.
+    if (!target.outputFile.isEmpty())
+        printer.Output = TextPrinterOutput::fileBySuffix(target.outputFile);
+    else if (!target.printerName.isEmpty())
+        printer.Output = TextPrinterOutput::cupsQueue(target.printerName);
+}
+
+// Closes the job after a failure; the failure in hand is the one that counts,
+// so an output error on the way is dropped.
+void closeAfterFailure(TRDprint& printer) noexcept
+{
+    try {
+        if (printer.isOpen())
+            printer.Fechar();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void ImprimeNotasEspelho(TF_Espelho_Nota_Saida& janela, const MirrorPrintOptions& options,
+                         const MirrorInvoiceLayout& layout)
+{
+    MirrorPrintRun run{janela, {}};
+    if (options.readCalculoFaturamento)
+        run.calculoFaturamento = tavro::dbhelpers::ValorConfig(QStringLiteral("calculo_faturamento")).toString();
+
+    TRDprint& printer = janela.RDprint;
+    if (!printer.OpcoesPreview.Preview) {
+        if (!janela.PrintDialog1.Execute())
+            return;
+        applyPrintTarget(printer, janela.PrintDialog1.Target);
+    }
+
+    if (options.geometry) {
+        printer.TamanhoQteLinhas = options.geometry->linhas;
+        printer.TamanhoQteColunas = options.geometry->colunas;
+        printer.TamanhoQteLPP = options.geometry->lpp;
+        printer.FonteTamanhoPadrao = options.geometry->fonte;
+    }
+
+    printer.Abrir();
+
+    tavro::db::Query& header = janela.Q_Imprime_Nota;
+    try {
+        header.close();
+        header.setSql(janela.SQL_Imprime_Nota);
+        QStringList lines = header.sqlLines();
+        lines << QString::fromLatin1(kSelecaoNotas) << QString::fromLatin1(kOrdemNotas);
+        header.setSqlLines(lines);
+        header.open();
+        header.first();
+    } catch (...) {
+        // The printer keeps one job for everyone: leave it closed, not stuck open.
+        closeAfterFailure(printer);
+        throw;
+    }
+
+    try {
+        while (!header.eof()) {
+            layout(run);
+            header.next();
+            if (!header.eof())
+                printer.Novapagina();
+        }
+    } catch (...) {
+        closeAfterFailure(printer);
+        throw;
+    }
+
+    header.close();
+    printer.Fechar();
+}
+
+void CarregaItens(TF_Espelho_Nota_Saida& janela, bool copiaInstrucao)
+{
+    tavro::db::Query& items = janela.Q_Item_Nota;
+    items.close();
+    if (copiaInstrucao) {
+        const bool metodoC = janela.Q_Imprime_Nota.fieldByName(QStringLiteral("ORIGEM")).asString() == QLatin1String("A");
+        items.setSqlLines(metodoC ? janela.Q_Item_Nota_MetodoC.sqlLines() : janela.Q_Item_Nota_Servico.sqlLines());
+    }
+    items.paramByName(QStringLiteral("sequencial_nota_saida"))
+        .setFloat(janela.Q_Imprime_Nota.fieldByName(QStringLiteral("sequencial_nota_saida")).asFloat());
+    items.open();
+    items.first();
+}
+
+void CarregaObservacoes(TF_Espelho_Nota_Saida& janela)
+{
+    tavro::db::Query& observations = janela.Q_Observacao;
+    observations.close();
+    const bool semMarchant = janela.Q_VerificaMarchant.fieldByName(QStringLiteral("quantidade")).asFloat() <= 0
+        && janela.Q_VerificaDistribuicao.fieldByName(QStringLiteral("Quantidade")).asFloat() <= 0;
+    observations.setSqlLines(semMarchant ? janela.Q_Observacao_MetodoC.sqlLines()
+                                         : janela.Q_ObservacaoMarchant.sqlLines());
+    observations.paramByName(QStringLiteral("sequencial_nota_saida"))
+        .setFloat(janela.Q_Imprime_Nota.fieldByName(QStringLiteral("sequencial_nota_saida")).asFloat());
+    observations.open();
+}
+
+void CarregaParametros(TF_Espelho_Nota_Saida& janela, bool fechaAntes)
+{
+    tavro::db::Query& parameters = janela.Q_Parametros;
+    if (fechaAntes)
+        parameters.close();
+    parameters.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(tavro::dbhelpers::EmpresaAtual().toDouble());
+    if (!parameters.active())
+        parameters.open();
+}
+
+void CarregaFrete(TF_Espelho_Nota_Saida& janela)
+{
+    tavro::db::Query& freight = janela.Q_Frete;
+    freight.close();
+    freight.paramByName(QStringLiteral("sequencial_nota_saida"))
+        .setFloat(janela.Q_Imprime_Nota.fieldByName(QStringLiteral("sequencial_nota_saida")).asFloat());
+    freight.paramByName(QStringLiteral("TIPO_FRETE"))
+        .setText(janela.Q_Item_Nota.fieldByName(QStringLiteral("tipo_frete")).asString());
+    freight.open();
+}
+
+QString AlinhaDireita(const QString& text, int width)
+{
+    if (text.size() < width)
+        return QString(width - text.size(), u' ') + text;
+    return text;
+}
+
+void ImprimeLinhas(TRDprint& printer, const QString& text, int& row, int& lineCount, int column)
+{
+    qsizetype p = text.indexOf(QChar(13)) + 1;
+    if (p == 0) {
+        printer.Imprime(row, column, tavro::textfmt::RemoveAcentos(text));
+        return;
+    }
+    QString rest = tavro::textfmt::RemoveAcentos(text);
+    while (!rest.isEmpty()) {
+        QString line = rest;
+        line.remove(QChar(10));
+        if (p != 0) {
+            printer.Imprime(row, column, line.left(p - 1));
+            rest = line.mid(p);
+            ++row;
+            ++lineCount;
+        } else {
+            printer.Imprime(row, column, line);
+            rest.clear();
+        }
+        p = rest.indexOf(QChar(13)) + 1;
+    }
+}
+
+QString TextoCampo(const tavro::db::Field& field)
+{
+    const QVariant value = field.value();
+    if (!value.isValid())
+        return {};
+    switch (tavro::db::fieldTypeOf(value)) {
+    case tavro::db::FieldType::DateTime:
+        return tavro::textfmt::DateToStr(value.toDateTime());
+    case tavro::db::FieldType::Float: {
+        const double number = value.toDouble();
+        QString text = QString::number(number, 'g', 15);
+        return text.replace(u'.', tavro::textfmt::formatSettings().decimalSeparator);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+QString FormataDocumentoCliente(const QString& cgc, const QString& tipoPessoa)
+{
+    // Characters i..j, shorter or empty when the text is shorter.
+    const auto chars = [&cgc](int from, int to) { return cgc.mid(from - 1, to - from + 1); };
+    if (tipoPessoa == QLatin1String("J"))
+        return chars(1, 2) + u'.' + chars(3, 5) + u'.' + chars(6, 8) + u'/' + chars(9, 12) + u'-' + chars(13, 14);
+    return chars(1, 3) + u'.' + chars(4, 6) + u'.' + chars(7, 9) + u'-' + chars(10, 11);
+}
+
+} // namespace tavro::mirror_invoice
