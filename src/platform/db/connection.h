@@ -8,6 +8,7 @@
 // inside a savepoint (or a transaction of its own when none is open), so a
 // block is all or nothing.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,10 +38,14 @@ public:
     // Same for a text without parameters; returns rows affected.
     long long execute(const QString& oracleSql);
 
+    // Runs `work` as one unit: a savepoint inside an open transaction, else a
+    // transaction of its own. An exception undoes the unit and propagates.
+    void atomically(const std::function<void()>& work);
+
 private:
     Session& session_;
     std::unique_ptr<DriverConnection> driver_;
-    int blockDepth_ = 0;
+    int unitDepth_ = 0;
 };
 
 } // namespace tavro::db

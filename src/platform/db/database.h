@@ -49,7 +49,10 @@ public:
     std::function<void(Database&)> afterConnect;
 
 private:
+    friend class Session;
     Connection& requireConnection() const;
+    // Forgets the connection without closing anything (its session closed it).
+    void detach();
 
     Session& session_;
     QString name_;

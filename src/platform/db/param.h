@@ -28,6 +28,9 @@ public:
     void setDateTime(const QDateTime& value);
     // Bound, to SQL null, keeping the type it had.
     void setNull();
+    // Bound to a value of any API type, the type following the value
+    // (double, QString, QDateTime, QByteArray; null binds as null).
+    void setValue(const QVariant& value);
     // Back to unbound: running a statement that uses it fails.
     void clear();
 

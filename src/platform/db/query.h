@@ -19,6 +19,7 @@
 
 namespace tavro::db {
 
+class Connection;
 class Database;
 class Session;
 class UpdateSql;
@@ -107,21 +108,24 @@ private:
     enum class RowStatus { Unmodified, Modified, Inserted, Deleted };
     struct Row {
         std::vector<QVariant> values;
-        std::vector<QVariant> original;
+        std::vector<QVariant> original;   // as fetched; nulls for an inserted row
         RowStatus status = RowStatus::Unmodified;
+        int position = 0;                 // where a deleted row stood
     };
 
     void syncSql();
     void storeSql(QStringList lines);
     Database& requireDatabase() const;
-    void requireActive() const;
-    void requireBrowse(const char* operation) const;
-    const Row* currentRow() const;
+    void requireActive(const char* operation) const;
+    void requireModifiable() const;
+    void checkBrowseMode();
+    void insertAt(int position);
+    void setCurrent(int index);
     QVariant currentValue(int column) const;
     QVariant originalValue(int column) const;
-    void setCurrentValue(int column, const QVariant& value);
-    Field& fieldFor(const QString& name, FieldType type);
-    void applyRow(const Row& row, RowStatus status);
+    void setBufferValue(int column, const QVariant& value);
+    Field& fieldFor(const QString& name);
+    void runUpdate(Connection& connection, const QStringList& sql, const Row& row);
 
     Session& session_;
     QString databaseName_;
@@ -131,12 +135,11 @@ private:
 
     State state_ = State::Inactive;
     std::vector<Row> rows_;
-    std::vector<Row> deleted_;
+    std::vector<Row> deleted_;        // in order of deletion
     int current_ = -1;
     bool eof_ = true;
     bool bof_ = true;
-    std::vector<QVariant> buffer_;   // edit/insert buffer
-    int insertedAt_ = -1;
+    std::vector<QVariant> buffer_;    // the row being edited or inserted
 
     std::map<QString, std::unique_ptr<Field>> allFields_;   // by upper-case name
     std::vector<Field*> active_;

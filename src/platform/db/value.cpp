@@ -33,6 +33,32 @@ QDateTime fromDayCount(double days)
     return QDateTime(kEpoch.addDays(dayOffset), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
+namespace {
+QChar& separatorSetting()
+{
+    static QChar separator = u',';
+    return separator;
+}
+} // namespace
+
+void setDecimalSeparator(QChar separator)
+{
+    separatorSetting() = separator;
+}
+
+QChar decimalSeparator()
+{
+    return separatorSetting();
+}
+
+QString floatToString(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (decimalSeparator() != u'.')
+        text.replace(u'.', decimalSeparator());
+    return text;
+}
+
 FieldType fieldTypeOf(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())

@@ -3,6 +3,7 @@
 // SQL null, double for every number, QString for text, QDateTime (local, no
 // zone conversion) for dates and QByteArray for blobs.
 #include <QDateTime>
+#include <QString>
 #include <QVariant>
 
 namespace tavro::db {
@@ -13,6 +14,13 @@ enum class FieldType { Unknown, Float, Text, DateTime, Blob };
 // plus the elapsed fraction of the day.
 double toDayCount(const QDateTime& dateTime);
 QDateTime fromDayCount(double days);
+
+// Numbers as text the way the original's general float format wrote them: up
+// to 15 significant digits, the process's decimal separator (a comma unless
+// set otherwise at start-up).
+QString floatToString(double value);
+void setDecimalSeparator(QChar separator);
+QChar decimalSeparator();
 
 // The type a value carries (Unknown for null).
 FieldType fieldTypeOf(const QVariant& value);

@@ -1,0 +1,536 @@
+#include "platform/db/query.h"
+
+#include <QRegularExpression>
+
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/update_sql.h"
+
+namespace tavro::db {
+
+namespace {
+
+QString joinLines(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+// Column names as the grids and fieldByName see them: a repeated name gets a
+// numeric suffix so every field stays reachable.
+QString uniqueName(const QString& name, const std::vector<QString>& taken)
+{
+    auto used = [&taken](const QString& candidate) {
+        for (const QString& t : taken)
+            if (t.compare(candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (!used(name))
+        return name;
+    for (int n = 1;; ++n) {
+        const QString candidate = name + u'_' + QString::number(n);
+        if (!used(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+Query::Query(QString databaseName, Session& session) : session_(session), databaseName_(std::move(databaseName))
+{
+    session_.registerQuery(this);
+}
+
+Query::~Query()
+{
+    session_.unregisterQuery(this);
+}
+
+void Query::setDatabaseName(const QString& name)
+{
+    close();
+    databaseName_ = name;
+}
+
+// --- SQL text
+
+void Query::setSql(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = text.split(lineBreak);
+    // "a\r\n" is one line, as a text property reads it.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    storeSql(std::move(lines));
+}
+
+void Query::setSqlLines(const QStringList& lines)
+{
+    storeSql(lines);
+}
+
+QString Query::sqlText() const
+{
+    return joinLines(lines_);
+}
+
+void Query::storeSql(QStringList lines)
+{
+    close();
+    lines_ = std::move(lines);
+    syncSql();
+}
+
+void Query::syncSql()
+{
+    const QString text = sqlText();
+    if (text == scannedText_)
+        return;
+    close();
+    params_.rebuild(scanParameters(text));
+    scannedText_ = text;
+}
+
+// --- parameters
+
+Params& Query::params()
+{
+    syncSql();
+    return params_;
+}
+
+Param& Query::paramByName(const QString& name)
+{
+    return params().byName(name);
+}
+
+// --- running
+
+Database& Query::requireDatabase() const
+{
+    Database* database = session_.findDatabase(databaseName_);
+    if (!database)
+        throw DatabaseError(ErrorCategory::Connection, "Database '" + databaseName_.toStdString() + "' not found");
+    if (!database->connected())
+        throw DatabaseError(ErrorCategory::Connection,
+                            "Database '" + databaseName_.toStdString() + "' is not connected");
+    return *database;
+}
+
+void Query::open()
+{
+    if (active())
+        return;
+    if (beforeOpen)
+        beforeOpen(*this);
+    syncSql();   // beforeOpen may have rewritten the text
+    Connection& connection = *requireDatabase().handle();
+    auto statement = connection.run(sqlText(), params_);
+
+    const int columns = statement->columnCount();
+    std::vector<QString> names;
+    std::vector<FieldType> types;
+    for (int c = 0; c < columns; ++c) {
+        names.push_back(uniqueName(statement->columnName(c), names));
+        types.push_back(statement->columnType(c));
+    }
+    std::vector<Row> rows;
+    while (statement->fetch()) {
+        Row row;
+        row.values.reserve(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            row.values.push_back(statement->value(c));
+            if (types[static_cast<size_t>(c)] == FieldType::Unknown)
+                types[static_cast<size_t>(c)] = statement->columnType(c);
+        }
+        row.original = row.values;
+        rows.push_back(std::move(row));
+    }
+
+    rows_ = std::move(rows);
+    deleted_.clear();
+    active_.clear();
+    for (int c = 0; c < columns; ++c) {
+        Field& field = fieldFor(names[static_cast<size_t>(c)]);
+        field.name_ = names[static_cast<size_t>(c)];
+        field.type_ = types[static_cast<size_t>(c)];
+        field.column_ = c;
+        active_.push_back(&field);
+    }
+    state_ = State::Browse;
+    first();
+    if (afterOpen)
+        afterOpen(*this);
+}
+
+long long Query::execSql()
+{
+    syncSql();
+    Connection& connection = *requireDatabase().handle();
+    return connection.run(sqlText(), params_)->rowsAffected();
+}
+
+void Query::close()
+{
+    if (!active())
+        return;
+    state_ = State::Inactive;
+    rows_.clear();
+    deleted_.clear();
+    buffer_.clear();
+    for (Field* field : active_)
+        field->column_ = -1;
+    active_.clear();
+    current_ = -1;
+    bof_ = eof_ = true;
+}
+
+// --- navigation
+
+void Query::requireActive(const char* operation) const
+{
+    if (!active())
+        throw DatabaseError(ErrorCategory::State, std::string("Cannot ") + operation + " a closed dataset");
+}
+
+void Query::setCurrent(int index)
+{
+    current_ = rows_.empty() ? -1 : std::clamp(index, 0, static_cast<int>(rows_.size()) - 1);
+}
+
+void Query::first()
+{
+    requireActive("navigate");
+    checkBrowseMode();
+    setCurrent(0);
+    bof_ = true;
+    eof_ = rows_.empty();
+}
+
+void Query::last()
+{
+    requireActive("navigate");
+    checkBrowseMode();
+    setCurrent(static_cast<int>(rows_.size()) - 1);
+    eof_ = true;
+    bof_ = rows_.empty();
+}
+
+void Query::next()
+{
+    requireActive("navigate");
+    checkBrowseMode();
+    if (current_ + 1 < static_cast<int>(rows_.size())) {
+        ++current_;
+        bof_ = eof_ = false;
+    } else {
+        eof_ = true;
+        bof_ = bof_ && rows_.empty();
+    }
+}
+
+void Query::prior()
+{
+    requireActive("navigate");
+    checkBrowseMode();
+    if (current_ > 0) {
+        --current_;
+        bof_ = eof_ = false;
+    } else {
+        bof_ = true;
+        eof_ = eof_ && rows_.empty();
+    }
+}
+
+int Query::recordCount() const
+{
+    return active() ? static_cast<int>(rows_.size()) : 0;
+}
+
+int Query::recNo() const
+{
+    return current_ + 1;
+}
+
+void Query::moveTo(int recNo)
+{
+    requireActive("navigate");
+    checkBrowseMode();
+    setCurrent(recNo - 1);
+    bof_ = eof_ = rows_.empty();
+}
+
+// --- fields
+
+Field& Query::field(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        throw DatabaseError(ErrorCategory::NoData, "Field index " + std::to_string(index) + " out of range");
+    return *active_[static_cast<size_t>(index)];
+}
+
+Field* Query::findField(const QString& name) const
+{
+    for (Field* field : active_)
+        if (field->name().compare(name, Qt::CaseInsensitive) == 0)
+            return field;
+    return nullptr;
+}
+
+Field& Query::fieldByName(const QString& name) const
+{
+    if (Field* field = findField(name))
+        return *field;
+    throw DatabaseError(ErrorCategory::NoData, "Field '" + name.toStdString() + "' not found");
+}
+
+Field& Query::fieldFor(const QString& name)
+{
+    auto& slot = allFields_[name.toUpper()];
+    if (!slot)
+        slot = std::make_unique<Field>(*this, name);
+    return *slot;
+}
+
+QVariant Query::currentValue(int column) const
+{
+    if (column < 0 || !active())
+        return {};
+    if (state_ == State::Edit || state_ == State::Insert)
+        return buffer_[static_cast<size_t>(column)];
+    if (current_ < 0)
+        return {};
+    return rows_[static_cast<size_t>(current_)].values[static_cast<size_t>(column)];
+}
+
+QVariant Query::originalValue(int column) const
+{
+    if (column < 0 || !active() || current_ < 0)
+        return {};
+    return rows_[static_cast<size_t>(current_)].original[static_cast<size_t>(column)];
+}
+
+void Query::setBufferValue(int column, const QVariant& value)
+{
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw DatabaseError(ErrorCategory::State, "Dataset not in edit or insert mode");
+    if (column < 0)
+        throw DatabaseError(ErrorCategory::NoData, "Field is not part of the open dataset");
+    buffer_[static_cast<size_t>(column)] = value;
+}
+
+// --- cached updates
+
+void Query::setCachedUpdates(bool on)
+{
+    if (on == cachedUpdates_)
+        return;
+    if (active())
+        throw DatabaseError(ErrorCategory::State, "Cannot switch cached updates on an open dataset");
+    cachedUpdates_ = on;
+}
+
+void Query::requireModifiable() const
+{
+    requireActive("modify");
+    // Query results are read-only; only the cache makes them editable.
+    if (!cachedUpdates_)
+        throw DatabaseError(ErrorCategory::State, "Cannot modify a read-only dataset");
+}
+
+void Query::checkBrowseMode()
+{
+    if (state_ == State::Edit || state_ == State::Insert)
+        post();
+}
+
+void Query::edit()
+{
+    requireModifiable();
+    if (state_ == State::Edit || state_ == State::Insert)
+        return;
+    if (rows_.empty()) {
+        insert();
+        return;
+    }
+    buffer_ = rows_[static_cast<size_t>(current_)].values;
+    state_ = State::Edit;
+}
+
+void Query::insertAt(int position)
+{
+    Row row;
+    row.values.assign(active_.size(), QVariant());
+    row.original = row.values;
+    row.status = RowStatus::Inserted;
+    rows_.insert(rows_.begin() + position, std::move(row));
+    current_ = position;
+    buffer_ = rows_[static_cast<size_t>(position)].values;
+    bof_ = eof_ = false;
+    state_ = State::Insert;
+}
+
+void Query::insert()
+{
+    requireModifiable();
+    checkBrowseMode();
+    insertAt(current_ < 0 ? 0 : current_);
+}
+
+void Query::append()
+{
+    requireModifiable();
+    checkBrowseMode();
+    insertAt(static_cast<int>(rows_.size()));
+}
+
+void Query::post()
+{
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw DatabaseError(ErrorCategory::State, "Dataset not in edit or insert mode");
+    Row& row = rows_[static_cast<size_t>(current_)];
+    row.values = buffer_;
+    if (row.status == RowStatus::Unmodified)
+        row.status = RowStatus::Modified;
+    buffer_.clear();
+    state_ = State::Browse;
+}
+
+void Query::cancel()
+{
+    if (state_ == State::Insert) {
+        rows_.erase(rows_.begin() + current_);
+        setCurrent(current_);
+        bof_ = eof_ = rows_.empty();
+    }
+    if (state_ == State::Edit || state_ == State::Insert) {
+        buffer_.clear();
+        state_ = State::Browse;
+    }
+}
+
+void Query::deleteRecord()
+{
+    requireModifiable();
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (rows_.empty())
+        throw DatabaseError(ErrorCategory::State, "Cannot perform this operation on an empty dataset");
+    Row row = std::move(rows_[static_cast<size_t>(current_)]);
+    rows_.erase(rows_.begin() + current_);
+    if (row.status != RowStatus::Inserted) {
+        row.status = RowStatus::Deleted;
+        row.position = current_;
+        deleted_.push_back(std::move(row));
+    }
+    setCurrent(current_);
+    bof_ = eof_ = rows_.empty();
+}
+
+bool Query::updatesPending() const
+{
+    if (!deleted_.empty())
+        return true;
+    for (const Row& row : rows_)
+        if (row.status != RowStatus::Unmodified)
+            return true;
+    return false;
+}
+
+void Query::runUpdate(Connection& connection, const QStringList& sql, const Row& row)
+{
+    const QString text = joinLines(sql);
+    if (text.trimmed().isEmpty())
+        return;   // this kind of change is not written
+    static const QString oldPrefix = QStringLiteral("OLD_");
+    Params params;
+    params.rebuild(scanParameters(text));
+    for (int i = 0; i < params.count(); ++i) {
+        Param& param = params.at(i);
+        const bool old = param.name().startsWith(oldPrefix, Qt::CaseInsensitive);
+        const QString fieldName = old ? param.name().mid(oldPrefix.size()) : param.name();
+        Field* field = findField(fieldName);
+        if (!field && old) {   // a field that is itself called OLD_...
+            field = findField(param.name());
+            if (field) {
+                param.setValue(row.values[static_cast<size_t>(field->column_)]);
+                continue;
+            }
+        }
+        if (!field)
+            continue;   // left unbound: running names it
+        const auto& source = old || row.status == RowStatus::Deleted ? row.original : row.values;
+        param.setValue(source[static_cast<size_t>(field->column_)]);
+    }
+    connection.run(text, params);
+}
+
+void Query::applyUpdates()
+{
+    requireActive("apply updates of");
+    checkBrowseMode();
+    if (!updatesPending())
+        return;
+    if (!updateObject_)
+        throw DatabaseError(ErrorCategory::State, "No update object to apply the cached updates of the query");
+    Connection& connection = *requireDatabase().handle();
+    // All rows or none: a failure leaves the database and the cache as they were.
+    connection.atomically([&] {
+        for (const Row& row : deleted_)
+            runUpdate(connection, updateObject_->deleteSql(), row);
+        for (const Row& row : rows_) {
+            if (row.status == RowStatus::Modified)
+                runUpdate(connection, updateObject_->modifySql(), row);
+            else if (row.status == RowStatus::Inserted)
+                runUpdate(connection, updateObject_->insertSql(), row);
+        }
+    });
+}
+
+void Query::commitUpdates()
+{
+    requireActive("commit updates of");
+    checkBrowseMode();
+    for (Row& row : rows_) {
+        row.original = row.values;
+        row.status = RowStatus::Unmodified;
+    }
+    deleted_.clear();
+}
+
+void Query::cancelUpdates()
+{
+    if (!active())
+        return;
+    cancel();
+    std::vector<Row> kept;
+    for (Row& row : rows_) {
+        if (row.status == RowStatus::Inserted)
+            continue;
+        row.values = row.original;
+        row.status = RowStatus::Unmodified;
+        kept.push_back(std::move(row));
+    }
+    rows_ = std::move(kept);
+    for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
+        Row row = std::move(*it);
+        row.values = row.original;
+        row.status = RowStatus::Unmodified;
+        const int at = std::min(row.position, static_cast<int>(rows_.size()));
+        rows_.insert(rows_.begin() + at, std::move(row));
+    }
+    deleted_.clear();
+    setCurrent(current_);
+    bof_ = eof_ = rows_.empty();
+}
+
+} // namespace tavro::db

@@ -1,0 +1,83 @@
+#include "platform/db/sqlite/sqlite_handle.h"
+
+#include <sqlite3.h>
+
+namespace tavro::db::sqlite {
+
+namespace {
+// Enough for every statement text of a session; beyond it, finalize instead.
+constexpr size_t kMaxIdle = 256;
+} // namespace
+
+SqliteHandle::~SqliteHandle()
+{
+    for (auto& [sql, stmts] : idle_)
+        for (sqlite3_stmt* stmt : stmts)
+            sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+}
+
+sqlite3_stmt* SqliteHandle::acquire(const std::string& sql)
+{
+    auto it = idle_.find(sql);
+    if (it != idle_.end() && !it->second.empty()) {
+        sqlite3_stmt* stmt = it->second.back();
+        it->second.pop_back();
+        --idleCount_;
+        return stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        throw error(ErrorCategory::Syntax, "while preparing: " + sql);
+    }
+    if (!stmt)
+        throw DatabaseError(ErrorCategory::Syntax, "Empty statement: " + sql);
+    for (; tail && *tail; ++tail) {
+        if (*tail != ';' && *tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n') {
+            sqlite3_finalize(stmt);
+            throw DatabaseError(ErrorCategory::Syntax, "More than one statement in one text: " + sql);
+        }
+    }
+    return stmt;
+}
+
+void SqliteHandle::release(const std::string& sql, sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (idleCount_ >= kMaxIdle) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    idle_[sql].push_back(stmt);
+    ++idleCount_;
+}
+
+DatabaseError SqliteHandle::error(ErrorCategory fallback, const std::string& context) const
+{
+    const int code = sqlite3_extended_errcode(db);
+    ErrorCategory category = fallback;
+    switch (code & 0xff) {
+    case SQLITE_CONSTRAINT:
+        category = ErrorCategory::Constraint;
+        break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        category = ErrorCategory::Connection;
+        break;
+    default:
+        break;
+    }
+    std::string message = sqlite3_errmsg(db);
+    if (!context.empty())
+        message += " (" + context + ")";
+    return DatabaseError(category, message, code);
+}
+
+} // namespace tavro::db::sqlite

@@ -1,0 +1,202 @@
+#include "platform/db/sqlite/sqlite_statement.h"
+
+#include <sqlite3.h>
+
+#include "platform/db/sqlite/sqlite_handle.h"
+
+namespace tavro::db::sqlite {
+
+namespace {
+
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// 'YYYY-MM-DD HH:MM:SS' exactly: the form dates are stored in.
+bool looksLikeDateTime(const unsigned char* text, int size)
+{
+    static const char pattern[] = "0000-00-00 00:00:00";
+    if (size != 19)
+        return false;
+    for (int i = 0; i < 19; ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '0' ? !digit : text[i] != static_cast<unsigned char>(pattern[i]))
+            return false;
+    }
+    return true;
+}
+
+QVariant parseDate(const QString& text)
+{
+    QDateTime dt = QDateTime::fromString(text, kDateTimeFormat);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid() && text.size() == 10)
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt.isValid() ? QVariant(dt) : QVariant(text);
+}
+
+} // namespace
+
+SqliteStatement::SqliteStatement(std::shared_ptr<SqliteHandle> handle, std::string sql, sqlite3_stmt* stmt)
+    : handle_(std::move(handle)), sql_(std::move(sql)), stmt_(stmt)
+{
+    const int columns = sqlite3_column_count(stmt_);
+    declared_.reserve(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i)
+        declared_.push_back(readDeclaredType(i));
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    handle_->release(sql_, stmt_);
+}
+
+void SqliteStatement::bind(int index, const QVariant& value, FieldType type)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else if (type == FieldType::DateTime || value.typeId() == QMetaType::QDateTime) {
+        const QByteArray text = value.toDateTime().toString(kDateTimeFormat).toUtf8();
+        rc = sqlite3_bind_text(stmt_, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    } else if (type == FieldType::Float) {
+        rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+    } else if (type == FieldType::Blob || value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    } else if (fieldTypeOf(value) == FieldType::Float) {
+        rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+    } else {
+        const QByteArray text = value.toString().toUtf8();
+        rc = sqlite3_bind_text(stmt_, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK)
+        throw handle_->error(ErrorCategory::Parameter, "binding placeholder " + std::to_string(index));
+}
+
+void SqliteStatement::execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types)
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    pendingRow_ = onRow_ = false;
+    done_ = false;
+    rowsAffected_ = 0;
+    const int placeholders = sqlite3_bind_parameter_count(stmt_);
+    for (int i = 0; i < placeholders && i < static_cast<int>(values.size()); ++i)
+        bind(i + 1, values[static_cast<size_t>(i)],
+             i < static_cast<int>(types.size()) ? types[static_cast<size_t>(i)] : FieldType::Unknown);
+    const int rc = step();
+    if (rc == SQLITE_ROW) {
+        pendingRow_ = true;
+    } else {
+        done_ = true;
+        if (!sqlite3_stmt_readonly(stmt_))
+            rowsAffected_ = sqlite3_changes64(handle_->db);
+    }
+}
+
+int SqliteStatement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return rc;
+    // The error is reported by sqlite3_reset on the v2 interface as well;
+    // read the message before resetting.
+    DatabaseError error = handle_->error(ErrorCategory::Other, "while running: " + sql_);
+    sqlite3_reset(stmt_);
+    done_ = true;
+    throw error;
+}
+
+bool SqliteStatement::fetch()
+{
+    if (pendingRow_) {
+        pendingRow_ = false;
+        onRow_ = true;
+        return true;
+    }
+    if (done_) {
+        onRow_ = false;
+        return false;
+    }
+    onRow_ = step() == SQLITE_ROW;
+    done_ = !onRow_;
+    return onRow_;
+}
+
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+QString SqliteStatement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+FieldType SqliteStatement::declaredType(int column) const
+{
+    return column >= 0 && column < static_cast<int>(declared_.size()) ? declared_[static_cast<size_t>(column)]
+                                                                       : FieldType::Unknown;
+}
+
+FieldType SqliteStatement::readDeclaredType(int column) const
+{
+    const char* decl = sqlite3_column_decltype(stmt_, column);
+    if (!decl)
+        return FieldType::Unknown;
+    const QString type = QString::fromUtf8(decl).toUpper();
+    if (type.contains(u"DATE") || type.contains(u"TIME"))
+        return FieldType::DateTime;
+    if (type.contains(u"INT"))
+        return FieldType::Float;
+    if (type.contains(u"CHAR") || type.contains(u"CLOB") || type.contains(u"TEXT"))
+        return FieldType::Text;
+    if (type.contains(u"BLOB"))
+        return FieldType::Blob;
+    return FieldType::Float;   // REAL, NUMBER, NUMERIC, DECIMAL, ...
+}
+
+FieldType SqliteStatement::columnType(int column) const
+{
+    const FieldType declared = declaredType(column);
+    if (declared != FieldType::Unknown || !onRow_)
+        return declared;
+    return fieldTypeOf(value(column));
+}
+
+QVariant SqliteStatement::value(int column) const
+{
+    if (!onRow_)
+        return {};
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const double number = sqlite3_column_double(stmt_, column);
+        if (declaredType(column) == FieldType::DateTime)
+            return fromDayCount(number);
+        return number;
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+        return QByteArray(data, sqlite3_column_bytes(stmt_, column));
+    }
+    default: {
+        const unsigned char* text = sqlite3_column_text(stmt_, column);
+        const int size = sqlite3_column_bytes(stmt_, column);
+        const FieldType declared = declaredType(column);
+        const QString string = QString::fromUtf8(reinterpret_cast<const char*>(text), size);
+        if (declared == FieldType::DateTime)
+            return parseDate(string);
+        if (declared == FieldType::Unknown && looksLikeDateTime(text, size))
+            return parseDate(string);
+        return string;
+    }
+    }
+}
+
+} // namespace tavro::db::sqlite

@@ -1,0 +1,45 @@
+#pragma once
+// One prepared SQLite statement. Numbers come back as double; dates (a column
+// declared DATE, DATETIME or TIMESTAMP, or an undeclared expression whose text
+// has the form 'YYYY-MM-DD HH:MM:SS') as QDateTime. Dates bind as that text.
+#include <memory>
+#include <string>
+
+#include "platform/db/driver.h"
+
+struct sqlite3_stmt;
+
+namespace tavro::db::sqlite {
+
+struct SqliteHandle;
+
+class SqliteStatement : public DriverStatement {
+public:
+    SqliteStatement(std::shared_ptr<SqliteHandle> handle, std::string sql, sqlite3_stmt* stmt);
+    ~SqliteStatement() override;
+
+    void execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types) override;
+    bool fetch() override;
+    int columnCount() const override;
+    QString columnName(int column) const override;
+    FieldType columnType(int column) const override;
+    QVariant value(int column) const override;
+    long long rowsAffected() const override { return rowsAffected_; }
+
+private:
+    void bind(int index, const QVariant& value, FieldType type);
+    int step();
+    FieldType declaredType(int column) const;
+    FieldType readDeclaredType(int column) const;
+
+    std::shared_ptr<SqliteHandle> handle_;
+    std::string sql_;
+    sqlite3_stmt* stmt_;
+    bool pendingRow_ = false;   // a row stepped to by execute(), not yet fetched
+    bool onRow_ = false;
+    bool done_ = true;
+    long long rowsAffected_ = 0;
+    std::vector<FieldType> declared_;   // per column, read once per prepare
+};
+
+} // namespace tavro::db::sqlite
