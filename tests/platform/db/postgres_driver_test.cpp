@@ -1,0 +1,366 @@
+// The PostgreSQL driver on its own: values both ways, typed parameters,
+// transactions, and the errors a server gives. Runs on the private server of
+// the test run; skipped without one.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <iostream>
+#include <memory>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include "platform/db/connection_params.h"
+#include "platform/db/error.h"
+#include "platform/db/postgres/postgres_connection.h"
+#include "platform/db/postgres/postgres_handle.h"
+#include "platform/db/postgres/postgres_statement.h"
+#include "postgres_server.h"
+
+namespace tavro::db::postgres {
+namespace {
+
+using tavro::db::testing::postgresAdmin;
+using tavro::db::testing::postgresServerUri;
+using tavro::db::testing::postgresUriFor;
+using tavro::db::testing::ScratchPostgresDatabase;
+
+ConnectionParams paramsFor(const std::string& uri, const QString& user = {}, const QString& password = {})
+{
+    QStringList lines{QStringLiteral("DATABASE NAME=") + QString::fromStdString(uri)};
+    if (!user.isEmpty())
+        lines << QStringLiteral("USER NAME=") + user;
+    if (!password.isEmpty())
+        lines << QStringLiteral("PASSWORD=") + password;
+    return ConnectionParams(lines);
+}
+
+class PostgresDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (postgresServerUri().empty())
+            GTEST_SKIP() << "TAVRO_TEST_PG not set";
+        database_ = std::make_unique<ScratchPostgresDatabase>(postgresServerUri());
+        connection_ = std::make_unique<PostgresConnection>(paramsFor(database_->uri()));
+        connection_->executeNative(
+            "CREATE TABLE item (id numeric(12) PRIMARY KEY, preco numeric(15,2), nome varchar(40), "
+            "emissao timestamp(0), foto bytea)");
+    }
+
+    // Runs one statement and returns it positioned before its first row.
+    std::unique_ptr<DriverStatement> run(const std::string& sql, const std::vector<QVariant>& values = {},
+                                         std::vector<FieldType> types = {})
+    {
+        if (types.empty())
+            for (const QVariant& v : values)
+                types.push_back(fieldTypeOf(v));
+        auto statement = connection_->prepare(sql);
+        statement->execute(values, types);
+        return statement;
+    }
+
+    QVariant scalar(const std::string& sql, const std::vector<QVariant>& values = {},
+                    std::vector<FieldType> types = {})
+    {
+        auto statement = run(sql, values, std::move(types));
+        EXPECT_TRUE(statement->fetch());
+        return statement->value(0);
+    }
+
+    long long count(const std::string& table)
+    {
+        return static_cast<long long>(scalar("SELECT count(*) FROM " + table).toDouble());
+    }
+
+    std::unique_ptr<ScratchPostgresDatabase> database_;
+    std::unique_ptr<PostgresConnection> connection_;
+};
+
+TEST_F(PostgresDriverTest, ResultValuesArriveAsEngineTypes)
+{
+    struct Case {
+        const char* expression;
+        FieldType type;
+        QVariant expected;
+    };
+    const QDateTime noon(QDate(2024, 2, 29), QTime(12, 30, 15));
+    const Case cases[] = {
+        {"12.50::numeric(15,2)", FieldType::Float, 12.5},
+        {"7::integer", FieldType::Float, 7.0},
+        {"-9000000000::bigint", FieldType::Float, -9000000000.0},
+        {"0.25::float8", FieldType::Float, 0.25},
+        {"true", FieldType::Float, 1.0},
+        {"'Razão Social'::varchar", FieldType::Text, QStringLiteral("Razão Social")},
+        {"'2024-02-29 12:30:15'::timestamp(0)", FieldType::DateTime, noon},
+        {"'2024-02-29'::date", FieldType::DateTime, QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"'2024-02-29 12:30:15.250'::timestamp", FieldType::DateTime, noon.addMSecs(250)},
+        {"'\\x00ff41'::bytea", FieldType::Blob, QByteArray("\x00\xff" "A", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        auto statement = run(std::string("SELECT ") + c.expression + " AS v");
+        ASSERT_TRUE(statement->fetch());
+        EXPECT_EQ(statement->columnType(0), c.type);
+        EXPECT_EQ(statement->value(0), c.expected);
+        EXPECT_EQ(statement->value(0).typeId(), c.expected.typeId());
+        EXPECT_FALSE(statement->fetch());
+    }
+}
+
+TEST_F(PostgresDriverTest, NullsAreInvalidVariantsWithTheColumnsType)
+{
+    auto statement = run("SELECT preco, nome, emissao, foto FROM item RIGHT JOIN (SELECT 1) AS one ON false");
+    ASSERT_TRUE(statement->fetch());
+    const FieldType types[] = {FieldType::Float, FieldType::Text, FieldType::DateTime, FieldType::Blob};
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_FALSE(statement->value(column).isValid());
+        EXPECT_EQ(statement->columnType(column), types[column]);
+    }
+}
+
+TEST_F(PostgresDriverTest, ParametersRoundTripWithTheirTypes)
+{
+    const QDateTime when(QDate(2023, 12, 31), QTime(23, 59, 58));
+    const QByteArray logo("\x89PNG\x00\x01\x02", 7);
+    auto insert = run("INSERT INTO item (id, preco, nome, emissao, foto) VALUES ($1, $2, $3, $4, $5)",
+                      {1.0, 0.1, QStringLiteral("O'Brien; DROP TABLE item; --"), when, logo});
+    EXPECT_EQ(insert->rowsAffected(), 1);
+
+    auto row = run("SELECT id, preco, nome, emissao, foto FROM item WHERE emissao = $1 AND nome = $2",
+                   {when, QStringLiteral("O'Brien; DROP TABLE item; --")});
+    ASSERT_TRUE(row->fetch());
+    EXPECT_EQ(row->value(0), QVariant(1.0));
+    EXPECT_EQ(row->value(1), QVariant(0.1));
+    EXPECT_EQ(row->value(2), QVariant(QStringLiteral("O'Brien; DROP TABLE item; --")));
+    EXPECT_EQ(row->value(3), QVariant(when));
+    EXPECT_EQ(row->value(4), QVariant(logo));
+    EXPECT_FALSE(row->fetch());
+    EXPECT_EQ(row->columnName(2), QStringLiteral("nome"));
+}
+
+TEST_F(PostgresDriverTest, NumberParametersAreExactDecimals)
+{
+    // numeric, not double precision: ROUND(x, n) exists and 0.1 + 0.2 is 0.3.
+    EXPECT_EQ(scalar("SELECT round($1 * 3, 2)", {2.675}), QVariant(8.03));
+    EXPECT_EQ(scalar("SELECT $1 + $2 = 0.3", {0.1, 0.2}), QVariant(1.0));
+    EXPECT_EQ(scalar("SELECT $1", {1e20}), QVariant(1e20));
+    EXPECT_EQ(scalar("SELECT $1", {-0.5}), QVariant(-0.5));
+}
+
+TEST_F(PostgresDriverTest, OneParameterInSeveralContextsNeedsNoGuessing)
+{
+    run("INSERT INTO item (id, nome) VALUES (1, 'um'), (2, 'dois')");
+    struct Case {
+        const char* sql;
+        QVariant value;
+        FieldType type;
+        double expected;
+    };
+    const Case cases[] = {
+        {"SELECT count(*) FROM item WHERE $1 IS NULL OR id = $1", 2.0, FieldType::Float, 1},
+        {"SELECT count(*) FROM item WHERE $1 IS NULL OR id = $1", QVariant(), FieldType::Float, 2},
+        {"SELECT count(*) FROM item WHERE $1 IS NULL OR nome = $1", QVariant(), FieldType::Text, 2},
+        {"SELECT count(*) FROM item WHERE coalesce($1, nome) = nome", QVariant(), FieldType::Unknown, 2},
+        {"SELECT count(*) FROM item WHERE $1::text IS NULL", QVariant(), FieldType::Unknown, 2},
+        {"SELECT count(*) FROM item WHERE emissao IS NULL AND ($1 IS NULL OR emissao > $1)", QVariant(),
+         FieldType::DateTime, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(scalar(c.sql, {c.value}, {c.type}).toDouble(), c.expected);
+    }
+    // A null without any type and no context to give one arrives as text null.
+    EXPECT_FALSE(scalar("SELECT $1", {QVariant()}, {FieldType::Unknown}).isValid());
+}
+
+TEST_F(PostgresDriverTest, TransactionsAndSavepoints)
+{
+    connection_->begin();
+    EXPECT_TRUE(connection_->inTransaction());
+    run("INSERT INTO item (id) VALUES (1)");
+    connection_->rollback();
+    EXPECT_FALSE(connection_->inTransaction());
+    EXPECT_EQ(count("item"), 0);
+
+    connection_->begin();
+    run("INSERT INTO item (id) VALUES (1)");
+    connection_->savepoint("s1");
+    run("INSERT INTO item (id) VALUES (2)");
+    connection_->rollbackToSavepoint("s1");
+    connection_->releaseSavepoint("s1");
+    connection_->commit();
+    EXPECT_EQ(count("item"), 1);
+
+    // A savepoint set outside a transaction opens one; releasing it commits.
+    connection_->savepoint("outer");
+    EXPECT_TRUE(connection_->inTransaction());
+    run("INSERT INTO item (id) VALUES (3)");
+    connection_->releaseSavepoint("outer");
+    EXPECT_FALSE(connection_->inTransaction());
+    EXPECT_EQ(count("item"), 2);
+
+    EXPECT_THROW(
+        {
+            connection_->begin();
+            connection_->begin();
+        },
+        DatabaseError);
+    connection_->rollback();
+}
+
+TEST_F(PostgresDriverTest, AFailedStatementKeepsTheTransactionUsable)
+{
+    connection_->begin();
+    run("INSERT INTO item (id) VALUES (1)");
+    EXPECT_THROW(run("INSERT INTO item (id) VALUES (1)"), DatabaseError);
+    run("INSERT INTO item (id) VALUES (2)");
+    connection_->commit();
+    EXPECT_EQ(count("item"), 2);
+}
+
+TEST_F(PostgresDriverTest, ServerErrorsCarryMessageAndCategory)
+{
+    run("INSERT INTO item (id) VALUES (1)");
+    struct Case {
+        const char* sql;
+        ErrorCategory category;
+        const char* inMessage;
+    };
+    const Case cases[] = {
+        {"SELEC 1", ErrorCategory::Syntax, "syntax error"},
+        {"SELECT * FROM missing_table", ErrorCategory::Syntax, "missing_table"},
+        {"SELECT missing_column FROM item", ErrorCategory::Syntax, "missing_column"},
+        {"INSERT INTO item (id) VALUES (1)", ErrorCategory::Constraint, "duplicate key"},
+        {"INSERT INTO item (id, nome) VALUES (2, repeat('x', 41))", ErrorCategory::Parameter, "too long"},
+        {"SELECT 1 / 0", ErrorCategory::Parameter, "division by zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            run(c.sql);
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.category(), c.category);
+            EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(connection_->executeNative("CREATE TABLE item (x int)"), DatabaseError);
+    EXPECT_EQ(count("item"), 1);
+}
+
+TEST_F(PostgresDriverTest, ATerminatedServerProcessGivesAClearErrorAndANewConnectionWorks)
+{
+    const double pid = scalar("SELECT pg_backend_pid()").toDouble();
+    postgresAdmin(postgresServerUri(),
+                  "SELECT pg_terminate_backend(" + std::to_string(static_cast<long long>(pid)) + ")");
+    try {
+        run("SELECT 1");
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::Connection);
+        EXPECT_NE(std::string(e.what()).find("connection to the database server was lost"), std::string::npos)
+            << e.what();
+    }
+    connection_ = std::make_unique<PostgresConnection>(paramsFor(database_->uri()));
+    EXPECT_EQ(scalar("SELECT 40 + 2").toDouble(), 42.0);
+}
+
+// A loopback port nobody listens on.
+int closedPort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+TEST(PostgresConnectTest, BadConnectionsAreClearAndNeverShowThePassword)
+{
+    const std::string server = postgresServerUri();
+    if (server.empty())
+        GTEST_SKIP() << "TAVRO_TEST_PG not set";
+    const std::string role = "tavro_pw_" + std::to_string(getpid());
+    const QString password = QStringLiteral("S3cret-Pw-%1").arg(getpid());
+    postgresAdmin(server, "DROP ROLE IF EXISTS " + role + "; CREATE ROLE " + role + " LOGIN PASSWORD '"
+                              + password.toStdString() + "'");
+
+    // The right password works, so a refusal below is about what is wrong.
+    EXPECT_NO_THROW(PostgresConnection(paramsFor(server, QString::fromStdString(role), password)));
+
+    const std::string hostPort = server.substr(server.find('@') + 1);   // 127.0.0.1:port/postgres
+    const std::string address = hostPort.substr(0, hostPort.find(':'));
+    struct Case {
+        const char* what;
+        ConnectionParams params;
+        const char* inMessage;
+    };
+    const std::string roleAt = "postgresql://" + role;
+    const Case cases[] = {
+        {"wrong password", paramsFor(server, QString::fromStdString(role), QStringLiteral("wrong-") + password),
+         "password authentication failed"},
+        {"wrong password in the URI",
+         paramsFor(roleAt + ":" + password.toStdString() + "x@" + hostPort), "password authentication failed"},
+        {"unknown database", paramsFor(postgresUriFor(server, "no_such_db"), {}, password), "no_such_db"},
+        {"server not running",
+         paramsFor("postgresql://tavro:" + password.toStdString() + "@" + address + ":"
+                   + std::to_string(closedPort()) + "/postgres"),
+         "Connection refused"},
+        {"password given, server not running",
+         paramsFor("postgresql://tavro@" + address + ":" + std::to_string(closedPort()) + "/postgres?password="
+                   + password.toStdString()),
+         "Connection refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            PostgresConnection connection(c.params);
+            ADD_FAILURE() << "connected";
+        } catch (const DatabaseError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(e.category(), ErrorCategory::Connection);
+            EXPECT_NE(message.find(c.inMessage), std::string::npos) << message;
+            EXPECT_EQ(message.find(password.toStdString()), std::string::npos) << message;
+            EXPECT_EQ(message.find("S3cret"), std::string::npos) << message;
+            if (::testing::Test::HasFailure())
+                std::cerr << message << '\n';
+        }
+    }
+    postgresAdmin(server, "DROP ROLE " + role);
+}
+
+TEST(PostgresUriTest, RedactsPasswords)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"postgresql://u:pw@h:5432/db", "postgresql://u@h:5432/db"},
+        {"postgres://u@h/db", "postgres://u@h/db"},
+        {"postgresql://h/db?password=pw&sslmode=disable", "postgresql://h/db?sslmode=disable"},
+        {"postgresql://u:p@ss@h/db", "postgresql://u@h/db"},
+        {"postgresql://h:1,k:2/db", "postgresql://h:1,k:2/db"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(redactUri(c.in), c.out) << c.in;
+}
+
+TEST(PostgresUriTest, RecognisesServerNames)
+{
+    EXPECT_TRUE(isPostgresUri(QStringLiteral("postgresql://h/db")));
+    EXPECT_TRUE(isPostgresUri(QStringLiteral(" POSTGRES://h/db")));
+    EXPECT_FALSE(isPostgresUri(QStringLiteral("/tmp/postgresql.db")));
+    EXPECT_FALSE(isPostgresUri(QStringLiteral("demo.db")));
+}
+
+} // namespace
+} // namespace tavro::db::postgres
