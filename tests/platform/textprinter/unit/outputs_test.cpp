@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/textprinter/delivery.h"
+#include "platform/textprinter/escpencoder.h"
+#include "platform/textprinter/jsondump.h"
+#include "platform/textprinter/textoutput.h"
+#include "platform/textprinter/textprintererror.h"
+#include "test_support.h"
+
+using namespace tavro::textprinter;
+using test::buildJob;
+using Kind = TextPrinterOutput::Kind;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Outputs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::application();
+        TRDprint printer;
+        job = buildJob(printer, {{{1, 1, "first"}}, {{2, 3, "second", 8}}});
+    }
+    QTemporaryDir dir;
+    PrintJob job;
+};
+
+TEST_F(Outputs, EachFileKindWritesItsFormat)
+{
+    const struct {
+        const char* name;
+        QByteArray expected;   // empty: only the start is known
+        const char* start;
+    } table[] = {
+        {"job.txt", renderPlainText(job).toUtf8(), ""},
+        {"job.json", jobToJson(job).toJson(QJsonDocument::Indented), "{"},
+        {"job.prn", encodeEscP(job), "\x1b@"},
+        {"job.pdf", {}, "%PDF"},
+    };
+    for (const auto& c : table) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        deliverJob(job, TextPrinterOutput::fileBySuffix(path), false);
+        const QByteArray written = readAll(path);
+        EXPECT_TRUE(written.startsWith(c.start)) << c.name;
+        if (!c.expected.isEmpty())
+            EXPECT_EQ(written, c.expected) << c.name;
+        else
+            EXPECT_GT(written.size(), 100) << c.name;
+    }
+}
+
+TEST_F(Outputs, AnUnwritablePathIsNamedInTheError)
+{
+    const QString folder = dir.filePath("no-such-folder");
+    for (const auto& target :
+         {TextPrinterOutput::textFile(folder + "/a.txt"), TextPrinterOutput::jsonDump(folder + "/a.json"),
+          TextPrinterOutput::pdfFile(folder + "/a.pdf"), TextPrinterOutput::escpFile(folder + "/a.prn")}) {
+        try {
+            deliverJob(job, target, false);
+            ADD_FAILURE() << "no error for " << target.target().toStdString();
+        } catch (const TextPrinterError& e) {
+            EXPECT_TRUE(e.message().contains(target.target())) << e.what();
+        }
+    }
+}
+
+TEST_F(Outputs, MemoryWritesNothing)
+{
+    deliverJob(job, TextPrinterOutput::memory(), false);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST(TextPrinterOutputKind, FollowsTheFileSuffix)
+{
+    const struct {
+        const char* path;
+        Kind kind;
+    } table[] = {{"/t/a.txt", Kind::TextFile}, {"/t/a.JSON", Kind::JsonDump},
+                 {"/t/a.pdf", Kind::PdfFile},  {"/t/a.prn", Kind::EscPFile},
+                 {"/t/a.doc", Kind::Memory},   {"/t/a", Kind::Memory}};
+    for (const auto& c : table) {
+        const TextPrinterOutput output = TextPrinterOutput::fileBySuffix(c.path);
+        EXPECT_EQ(output.kind(), c.kind) << c.path;
+        EXPECT_EQ(output.isFile(), c.kind != Kind::Memory) << c.path;
+    }
+    EXPECT_EQ(TextPrinterOutput().kind(), Kind::Printer);
+}
+
+} // namespace
