@@ -1,0 +1,248 @@
+// A private CUPS server in a temporary folder, with one raw queue whose device
+// is a file: what the component sends must arrive there byte for byte.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cups/cups.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "platform/textprinter/escpencoder.h"
+#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/trdprint.h"
+
+using namespace tavro::textprinter;
+
+namespace {
+
+const QStringList kSbin = {"/usr/sbin", "/sbin", "/usr/bin"};
+
+int freeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool writeText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+}
+
+// Raw queues have no filter, and cupsd writes a file: device only as a
+// filter's output, so the queue gets a pass-through one.
+const char kPassThroughPpd[] = R"PPD(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "PASSTHRU.PPD"
+*Manufacturer: "Tavro"
+*Product: "(Passthru)"
+*ModelName: "Tavro Passthru"
+*ShortNickName: "Tavro Passthru"
+*NickName: "Tavro Passthru"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*cupsVersion: 2.4
+*cupsFilter: "application/vnd.cups-raw 0 gziptoany"
+*OpenUI *PageSize: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "0 0 595 842"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+)PPD";
+
+class PrivateCups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString cupsd = QStandardPaths::findExecutable("cupsd", kSbin);
+        lpadmin_ = QStandardPaths::findExecutable("lpadmin", kSbin);
+        if (cupsd.isEmpty() || lpadmin_.isEmpty())
+            GTEST_SKIP() << "cupsd or lpadmin is not installed (packages cups, cups-client)";
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "the private CUPS server runs its filters as lp: needs root";
+        ASSERT_TRUE(root_.isValid());
+        // Filters run as lp and must reach the spool below the folder.
+        QFile::setPermissions(root_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                | QFile::ReadGroup | QFile::ExeGroup
+                                                | QFile::ReadOther | QFile::ExeOther);
+        const QString t = root_.path();
+        for (const char* sub : {"etc", "spool", "cache", "run", "tmp", "log"})
+            ASSERT_TRUE(QDir(t).mkpath(sub));
+        for (const char* file : {"raw.types", "raw.convs"})
+            QFile::copy(QStringLiteral("/etc/cups/") + file, t + "/etc/" + file);
+        ASSERT_TRUE(writeText(t + "/etc/cups-files.conf",
+                              QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\n"
+                                             "CacheDir %1/cache\nStateDir %1/run\nTempDir %1/tmp\n"
+                                             "AccessLog %1/log/access_log\n"
+                                             "ErrorLog %1/log/error_log\n"
+                                             "PageLog %1/log/page_log\n"
+                                             "SystemGroup root\nFileDevice Yes\n")
+                                  .arg(t)));
+        socket_ = t + "/cups.sock";
+        ASSERT_TRUE(writeText(t + "/etc/cupsd.conf",
+                              QStringLiteral("Listen %1\nListen 127.0.0.1:%2\nBrowsing No\n"
+                                             "LogLevel warn\n"
+                                             "<Location />\n  Order allow,deny\n  Allow localhost\n"
+                                             "</Location>\n"
+                                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                                             "  </Limit>\n</Policy>\n")
+                                  .arg(socket_)
+                                  .arg(freeLoopbackPort())));
+        ASSERT_TRUE(writeText(t + "/passthru.ppd", QString::fromLatin1(kPassThroughPpd)));
+
+        server_.setProcessChannelMode(QProcess::MergedChannels);
+        server_.start(cupsd, {"-f", "-c", t + "/etc/cupsd.conf", "-s", t + "/etc/cups-files.conf"});
+        ASSERT_TRUE(server_.waitForStarted()) << server_.errorString().toStdString();
+        const QDeadlineTimer ready(20000);
+        while (!QFileInfo(socket_).exists() && server_.state() == QProcess::Running
+               && !ready.hasExpired())
+            QThread::msleep(50);
+        ASSERT_TRUE(QFileInfo(socket_).exists()) << serverLog().toStdString();
+
+        // The component finds the server as any CUPS client would.
+        qputenv("CUPS_SERVER", socket_.toUtf8());
+        cupsSetServer(nullptr);
+
+        output_ = t + "/out.prn";
+        runAdmin({"-p", "fileq", "-v", "file://" + output_, "-E", "-P", t + "/passthru.ppd"});
+    }
+
+    void TearDown() override
+    {
+        if (server_.state() != QProcess::NotRunning) {
+            server_.terminate();
+            if (!server_.waitForFinished(10000))
+                server_.kill();
+            server_.waitForFinished();
+        }
+    }
+
+    void runAdmin(const QStringList& arguments)
+    {
+        QProcess admin;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("CUPS_SERVER", socket_);
+        admin.setProcessEnvironment(environment);
+        admin.setProcessChannelMode(QProcess::MergedChannels);
+        admin.start(lpadmin_, arguments);
+        ASSERT_TRUE(admin.waitForFinished(30000));
+        ASSERT_EQ(admin.exitCode(), 0) << admin.readAll().toStdString() << serverLog().toStdString();
+    }
+
+    // Jobs are processed after the request returns: wait until none is active.
+    void waitForQueue(const char* queue)
+    {
+        const QDeadlineTimer deadline(30000);
+        for (;;) {
+            cups_job_t* jobs = nullptr;
+            const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ACTIVE);
+            cupsFreeJobs(active, jobs);
+            if (active == 0 || deadline.hasExpired())
+                break;
+            QThread::msleep(50);
+        }
+    }
+
+    QString serverLog() const
+    {
+        QFile log(root_.path() + "/log/error_log");
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+    QTemporaryDir root_;
+    QProcess server_;
+    QString lpadmin_;
+    QString socket_;
+    QString output_;
+};
+
+TEST_F(PrivateCups, RawQueueReceivesTheBytesUnchanged)
+{
+    TRDprint printer;
+    printer.MostrarProgresso = false;
+    printer.Titulo = "Espelho 123";
+    printer.TamanhoQteLinhas = 96;
+    printer.TamanhoQteLPP = TRDprint::LinhasPorPolegada::Oito;
+    printer.Output = TextPrinterOutput::cupsQueue("fileq");
+    printer.Abrir();
+    printer.ImpF(4, 5, "EMPRESA DEMONSTRACAO", TextStyle::Expanded);
+    printer.ImpF(14, 5, "VENDA", TextStyle::Cpi17);
+    printer.Novapagina();
+    printer.Imprime(1, 160, "page two");
+    printer.Fechar();
+    waitForQueue("fileq");
+
+    QFile received(output_);
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly)) << serverLog().toStdString();
+    const QByteArray sent = encodeEscP(*printer.lastJob());
+    EXPECT_EQ(received.readAll().toHex().toStdString(), sent.toHex().toStdString()) << serverLog().toStdString();
+
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "fileq", 0, CUPS_WHICHJOBS_COMPLETED);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(jobs[0].title, "Espelho 123");
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED);
+    cupsFreeJobs(count, jobs);
+}
+
+TEST_F(PrivateCups, AnUnknownQueueIsNamedInTheError)
+{
+    TRDprint printer;
+    printer.MostrarProgresso = false;
+    printer.Output = TextPrinterOutput::cupsQueue("no_such_queue");
+    printer.Abrir();
+    printer.Imprime(1, 1, "x");
+    try {
+        printer.Fechar();
+        FAIL() << "an unknown queue must fail";
+    } catch (const TextPrinterError& e) {
+        EXPECT_TRUE(e.message().contains("\"no_such_queue\"")) << e.what();
+    }
+    EXPECT_FALSE(printer.isOpen());
+}
+
+TEST_F(PrivateCups, AJobWithoutTextSendsNothing)
+{
+    TRDprint printer;
+    printer.MostrarProgresso = false;
+    printer.Output = TextPrinterOutput::cupsQueue("fileq");
+    printer.Abrir();
+    printer.Fechar();
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "fileq", 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    EXPECT_EQ(count, 0);
+}
+
+} // namespace
