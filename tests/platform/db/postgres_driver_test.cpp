@@ -173,6 +173,25 @@ TEST_F(PostgresDriverTest, OneParameterInSeveralContextsNeedsNoGuessing)
         SCOPED_TRACE(c.sql);
         EXPECT_EQ(scalar(c.sql, {c.value}, {c.type}).toDouble(), c.expected);
     }
+    // Text takes the type of its place, as a key bound as text must still find its row.
+    const Case texts[] = {
+        {"SELECT count(*) FROM item WHERE id = $1", QStringLiteral("2"), FieldType::Text, 1},
+        {"SELECT count(*) FROM item WHERE nome LIKE $1", QStringLiteral("d%"), FieldType::Text, 1},
+        {"SELECT count(*) FROM item WHERE nome = $1 || 's'", QStringLiteral("doi"), FieldType::Text, 1},
+        {"SELECT count(*) FROM item WHERE $1 IS NULL OR nome = $1", QStringLiteral("um"), FieldType::Text, 1},
+    };
+    for (const Case& c : texts) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(scalar(c.sql, {c.value}, {c.type}).toDouble(), c.expected);
+    }
+    EXPECT_EQ(scalar("SELECT $1", {QStringLiteral("só texto")}), QVariant(QStringLiteral("só texto")));
+    EXPECT_EQ(scalar("SELECT $1 || $1", {QStringLiteral("ab")}), QVariant(QStringLiteral("abab")));
+    try {
+        run("SELECT count(*) FROM item WHERE id = $1", {QStringLiteral("dois")});
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::Parameter) << e.what();
+    }
     // A null without any type and no context to give one arrives as text null.
     EXPECT_FALSE(scalar("SELECT $1", {QVariant()}, {FieldType::Unknown}).isValid());
 }

@@ -19,14 +19,17 @@ constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText
               kFloat4 = 700, kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184,
               kNumeric = 1700;
 
-Oid oidOf(FieldType type)
+// Text goes untyped at first, so the server reads it as the type its place
+// asks for (a key column compared with a text parameter, as Oracle would
+// convert it); only where the place gives no type is it sent as text.
+Oid oidOf(FieldType type, bool untypedAsText)
 {
     switch (type) {
     case FieldType::Float: return kNumeric;
-    case FieldType::Text: return kText;
+    case FieldType::Text: return untypedAsText ? kText : 0;
     case FieldType::DateTime: return kTimestamp;
     case FieldType::Blob: return kBytea;
-    case FieldType::Unknown: return 0;   // the server takes it from the context
+    case FieldType::Unknown: return untypedAsText ? kText : 0;
     }
     return 0;
 }
@@ -108,7 +111,7 @@ void PostgresStatement::clearResult()
 }
 
 PGresult* PostgresStatement::run(const std::vector<QVariant>& values, const std::vector<FieldType>& types,
-                                 bool nullAsText)
+                                 bool untypedAsText)
 {
     const size_t n = values.size();
     std::vector<Oid> oids(n);
@@ -123,9 +126,7 @@ PGresult* PostgresStatement::run(const std::vector<QVariant>& values, const std:
         const bool null = !v.isValid() || v.isNull();
         if (type == FieldType::Unknown && !null)
             type = fieldTypeOf(v);
-        oids[i] = oidOf(type);
-        if (oids[i] == 0 && nullAsText)
-            oids[i] = kText;
+        oids[i] = oidOf(type, untypedAsText);
         if (null)
             continue;
         switch (type) {
@@ -164,10 +165,11 @@ void PostgresStatement::execute(const std::vector<QVariant>& values, const std::
 
     PGresult* result = run(values, types, false);
     if (result && PQresultStatus(result) == PGRES_FATAL_ERROR) {
-        // A parameter bound to null of no particular type that the statement
-        // gives no type either (SELECT :x): send it as text.
+        // An untyped parameter the statement gives no type (SELECT :x), or
+        // two different ones (42P08), or an ambiguous call: send it as text.
         const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-        if (state && std::strcmp(state, "42P18") == 0) {
+        if (state && (std::strcmp(state, "42P18") == 0 || std::strcmp(state, "42P08") == 0
+                      || std::strcmp(state, "42725") == 0)) {
             PQclear(result);
             if (guarded)
                 handle_->exec("ROLLBACK TO SAVEPOINT tavro_statement", "Cannot run the statement");

@@ -1,8 +1,9 @@
 #pragma once
 // One statement with $N placeholders. Parameters go to the server with
 // explicit types (numbers as numeric, so ROUND and exact decimals keep
-// working; text as text; dates as timestamp; blobs as bytea), so the server
-// never has to guess. Results: every numeric type as double, timestamp and
+// working; dates as timestamp; blobs as bytea). Text takes the type of the
+// place it stands in, as Oracle converts it, and is plain text where the
+// place has none. Results: every numeric type as double, timestamp and
 // date as QDateTime (local, no zone conversion), bytea as QByteArray, the rest
 // as QString, SQL null as an invalid QVariant.
 #include <memory>
@@ -31,7 +32,7 @@ public:
 
 private:
     PGresult* run(const std::vector<QVariant>& values, const std::vector<FieldType>& types,
-                  bool nullAsText);
+                  bool untypedAsText);
     void clearResult();
 
     std::shared_ptr<PostgresHandle> handle_;
