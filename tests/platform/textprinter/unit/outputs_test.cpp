@@ -6,6 +6,8 @@
 #include "platform/textprinter/delivery.h"
 #include "platform/textprinter/escpencoder.h"
 #include "platform/textprinter/jsondump.h"
+#include "platform/textprinter/pdfoutput.h"
+#include "platform/textprinter/progress.h"
 #include "platform/textprinter/textoutput.h"
 #include "platform/textprinter/textprintererror.h"
 #include "test_support.h"
@@ -77,6 +79,33 @@ TEST_F(Outputs, MemoryWritesNothing)
 {
     deliverJob(job, TextPrinterOutput::memory(), false);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Records what an output reports, in order.
+class RecordingProgress : public ProgressReporter {
+public:
+    void start(int pageCount) override { events.push_back("start " + std::to_string(pageCount)); }
+    void pageDone(int pagesDone) override { events.push_back("page " + std::to_string(pagesDone)); }
+    void finish() override { events.push_back("finish"); }
+    std::vector<std::string> events;
+};
+
+TEST_F(Outputs, LongOutputsReportEachPage)
+{
+    const std::vector<std::string> expected = {"start 2", "page 1", "page 2", "finish"};
+    RecordingProgress escp;
+    encodeEscP(job, &escp);
+    EXPECT_EQ(escp.events, expected);
+    RecordingProgress pdf;
+    renderPdf(job, &pdf);
+    EXPECT_EQ(pdf.events, expected);
+}
+
+TEST_F(Outputs, NoProgressWindowWithoutADisplay)
+{
+    if (QGuiApplication::platformName() != "offscreen")
+        GTEST_SKIP() << "runs only without a display";
+    EXPECT_EQ(makeProgressReporter("job"), nullptr);
 }
 
 TEST(TextPrinterOutputKind, FollowsTheFileSuffix)

@@ -29,8 +29,9 @@ inline QApplication& application()
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: tearing Qt down among other statics at exit crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // A job as the component builds it: geometry, then texts page by page.

@@ -63,6 +63,11 @@ struct PlacementCase {
     bool kept;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << "row " << c.row << ", column " << c.column << (c.kept ? " kept" : " dropped");
+}
+
 class PlacementEdges : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlacementEdges, TextsOutsideTheAcceptedCellsAreDroppedAndTheJobGoesOn)
