@@ -11,6 +11,29 @@
 // from several threads. Anything it cannot translate throws DatabaseError with
 // category Syntax and a message naming the construct; nothing is passed through
 // half-translated.
+//
+// Supported: SELECT [DISTINCT] with aliases (AS optional, quoted with accents),
+// t.* and *; FROM with comma joins, [INNER|LEFT] JOIN ... ON, table aliases and
+// inline views (alias optional, ORDER BY inside); WHERE, GROUP BY, HAVING,
+// ORDER BY [ASC|DESC] [NULLS FIRST|LAST]; UNION [ALL], MINUS, INTERSECT; scalar
+// subqueries, IN (list | subquery), [NOT] EXISTS, BETWEEN, LIKE [ESCAPE],
+// IS [NOT] NULL, searched and simple CASE; (+) outer joins; DUAL; ROWID;
+// schema.table of any schema; schema.function(...), schema.package.function(...)
+// and schema.package.function without parentheses; the functions DECODE, NVL,
+// NVL2, COALESCE, NULLIF, SUBSTR, TRIM, LTRIM, RTRIM, LENGTH, UPPER, LOWER,
+// INSTR (two arguments), REPLACE, ROUND, TRUNC (number and date), MOD, ABS,
+// GREATEST, LEAST, TO_CHAR, TO_DATE, TO_NUMBER, ADD_MONTHS, LAST_DAY, SYSDATE,
+// MAX, MIN, SUM, COUNT, AVG; || with Oracle's null rule; '' as NULL; date plus
+// or minus days where the date side is SYSDATE, TO_DATE, TRUNC or ADD_MONTHS;
+// INSERT (VALUES | SELECT), UPDATE, DELETE with or without FROM; SET ROLE r
+// IDENTIFIED BY password (a call of tavro.set_role); BEGIN call; call(args);
+// DML; NULL; END. Not supported, refused by name: CONNECT BY, START WITH,
+// MODEL, PIVOT, analytic OVER, ROWNUM, RIGHT/FULL JOIN, FOR UPDATE, WITH,
+// DECLARE and other PL/SQL statements, functions not in the list above.
+//
+// SQLite needs the ora_* functions of sqlite/oracle_functions.h on the
+// connection; tables SCHEMA.TABLE are schema__table there, routines
+// schema__package__routine; on PostgreSQL schema.package__routine.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,0 +1,154 @@
+#pragma once
+// The small tree the parser builds and the rewrite passes change in place.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavro::db::sql {
+
+struct Query;
+struct Expr;
+using ExprPtr = std::shared_ptr<Expr>;
+using QueryPtr = std::shared_ptr<Query>;
+
+// A name part. `upper` is used for comparison; quoted names print quoted.
+struct Ident {
+    std::string text;
+    std::string upper;
+    bool quoted = false;
+};
+
+enum class ExprKind {
+    Number,     // text
+    String,     // text (value)
+    Null,
+    Param,      // paramIndex (1-based)
+    Column,     // name parts; star for t.*; outerMark for (+)
+    Star,       // bare *
+    Function,   // name parts, args; distinct; starArg for COUNT(*)
+    Binary,     // op in text: + - * / || = <> < > <= >= AND OR LIKE, ISNULLSAFE; args[0], args[1]; args[2] ESCAPE
+    Unary,      // op in text: - NOT
+    Between,    // args: value, low, high; negated
+    InList,     // args[0] value, rest the list; negated
+    InQuery,    // args[0] value, query; negated
+    Exists,     // query; negated
+    IsNull,     // args[0]; negated
+    Subquery,   // scalar subquery
+    Case,       // operand (simple CASE) or null; args: when, then, when, then ...; elseExpr
+    Ordinal     // ORDER BY position, in text
+};
+
+struct Expr {
+    ExprKind kind = ExprKind::Null;
+    std::string text;
+    std::vector<Ident> name;
+    std::vector<ExprPtr> args;
+    QueryPtr query;
+    ExprPtr operand;
+    ExprPtr elseExpr;
+    int paramIndex = 0;
+    bool negated = false;
+    bool outerMark = false;
+    bool distinct = false;
+    bool starArg = false;
+    bool star = false;
+    bool noParentheses = false;  // a routine called without an argument list
+    bool nullSafe = false;       // an equality where null matches null (Binary "=")
+};
+
+struct SelectItem {
+    ExprPtr expr;
+    std::optional<Ident> alias;
+};
+
+enum class JoinKind { Comma, Inner, Left };
+
+struct TableRef {
+    std::vector<Ident> name;  // schema-qualified table name, or empty for a subquery
+    QueryPtr subquery;
+    std::optional<Ident> alias;
+    JoinKind join = JoinKind::Comma;
+    std::vector<ExprPtr> on;  // AND-ed conditions of an explicit or rewritten join
+    bool isDual() const { return !subquery && name.size() == 1 && name[0].upper == "DUAL"; }
+    // The name a column reference uses for this table: alias, else table name.
+    std::string refName() const {
+        if (alias) return alias->upper;
+        return name.empty() ? std::string() : name.back().upper;
+    }
+};
+
+struct OrderItem {
+    ExprPtr expr;
+    bool descending = false;
+    enum class Nulls { Default, First, Last } nulls = Nulls::Default;
+};
+
+struct Select {
+    bool distinct = false;
+    std::vector<SelectItem> items;
+    std::vector<TableRef> from;
+    ExprPtr where;
+    std::vector<ExprPtr> groupBy;
+    ExprPtr having;
+};
+
+// A SELECT or a chain of them joined by UNION [ALL] / MINUS / INTERSECT.
+struct Query {
+    std::vector<std::shared_ptr<Select>> selects;
+    std::vector<std::string> setOps;  // between selects: UNION, UNION ALL, MINUS, INTERSECT
+    std::vector<OrderItem> orderBy;
+};
+
+struct Assignment {
+    Ident column;
+    ExprPtr value;
+};
+
+enum class StatementKind { Query, Insert, Update, Delete, Call, SetRole, Block, NoOp };
+
+struct Statement {
+    StatementKind kind = StatementKind::NoOp;
+    QueryPtr query;                      // Query; Insert ... SELECT
+    TableRef table;                      // Insert, Update, Delete
+    std::vector<Ident> columns;          // Insert
+    std::vector<ExprPtr> values;         // Insert ... VALUES
+    std::vector<Assignment> assignments; // Update
+    ExprPtr where;                       // Update, Delete
+    ExprPtr call;                        // Call: a Function expression
+    Ident role;                          // SetRole
+    ExprPtr password;                    // SetRole: Param or String
+    std::vector<Statement> body;         // Block
+};
+
+inline ExprPtr makeExpr(ExprKind kind, std::string text = {}) {
+    auto e = std::make_shared<Expr>();
+    e->kind = kind;
+    e->text = std::move(text);
+    return e;
+}
+
+inline ExprPtr makeBinary(const std::string& op, ExprPtr a, ExprPtr b) {
+    auto e = makeExpr(ExprKind::Binary, op);
+    e->args = {std::move(a), std::move(b)};
+    return e;
+}
+
+inline ExprPtr makeFunction(const std::string& upperName, std::vector<ExprPtr> args) {
+    auto e = makeExpr(ExprKind::Function);
+    e->name = {Ident{upperName, upperName, false}};
+    e->args = std::move(args);
+    return e;
+}
+
+// The upper-cased, dot-joined function name of a Function expression.
+inline std::string functionName(const Expr& e) {
+    std::string s;
+    for (const auto& p : e.name) {
+        if (!s.empty()) s += '.';
+        s += p.upper;
+    }
+    return s;
+}
+
+} // namespace tavro::db::sql

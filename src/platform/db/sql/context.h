@@ -1,0 +1,24 @@
+#pragma once
+// State one translation carries through every stage.
+#include <string>
+#include <vector>
+
+#include "platform/db/dialect.h"
+
+namespace tavro::db::sql {
+
+struct Context {
+    Dialect target = Dialect::SQLite;
+    std::vector<std::string> parameters;  // upper-cased, in order of first use
+    int derivedTables = 0;                // names generated for unnamed inline views
+
+    // The 1-based slot of a parameter name, adding it on first use.
+    int parameterSlot(const std::string& upperName) {
+        for (size_t i = 0; i < parameters.size(); ++i)
+            if (parameters[i] == upperName) return static_cast<int>(i) + 1;
+        parameters.push_back(upperName);
+        return static_cast<int>(parameters.size());
+    }
+};
+
+} // namespace tavro::db::sql

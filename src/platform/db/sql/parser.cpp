@@ -1,0 +1,663 @@
+#include "platform/db/sql/parser.h"
+
+#include <set>
+
+#include "platform/db/error.h"
+
+namespace tavro::db::sql {
+namespace {
+
+const std::set<std::string>& reservedWords() {
+    static const std::set<std::string> words = {
+        "SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "MINUS", "INTERSECT", "EXCEPT",
+        "AND", "OR", "NOT", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "OUTER", "NATURAL",
+        "CONNECT", "START", "MODEL", "PIVOT", "UNPIVOT", "BY", "AS", "IS", "NULL", "IN", "LIKE",
+        "BETWEEN", "CASE", "WHEN", "THEN", "ELSE", "END", "EXISTS", "DISTINCT", "ALL", "ASC", "DESC",
+        "NULLS", "FOR", "WITH", "SET", "VALUES", "INTO", "RETURNING", "PRIOR", "USING", "FETCH",
+        "OFFSET", "ESCAPE", "PARTITION", "SAMPLE", "LIMIT"};
+    return words;
+}
+
+// Constructs Oracle has and the targets cannot take; named in the error.
+std::string unsupportedConstruct(const Token& t, const Token& next) {
+    const std::string& u = t.upper;
+    if (t.kind != TokenKind::Identifier) return {};
+    if (u == "CONNECT" && next.upper == "BY") return "CONNECT BY";
+    if (u == "START" && next.upper == "WITH") return "START WITH";
+    if (u == "MODEL") return "MODEL clause";
+    if (u == "PIVOT" || u == "UNPIVOT") return u;
+    if (u == "FOR" && next.upper == "UPDATE") return "FOR UPDATE";
+    if (u == "RETURNING") return "RETURNING";
+    if (u == "PRIOR") return "PRIOR";
+    if (u == "RIGHT" || u == "FULL" || u == "NATURAL") return u + " JOIN";
+    if (u == "PARTITION" || u == "SAMPLE") return u;
+    if (u == "WITH") return "WITH clause";
+    if (u == "MERGE") return "MERGE";
+    if (u == "FETCH" || u == "OFFSET") return u;
+    return {};
+}
+
+class Parser {
+public:
+    Parser(Context& ctx, const std::vector<Token>& tokens) : ctx_(ctx), t_(tokens) {}
+
+    Statement statement() {
+        Statement st = oneStatement(false);
+        accept(";");
+        if (peek().kind != TokenKind::End) unexpected();
+        return st;
+    }
+
+private:
+    Context& ctx_;
+    const std::vector<Token>& t_;
+    size_t p_ = 0;
+
+    const Token& peek(size_t ahead = 0) const {
+        size_t i = p_ + ahead;
+        return i < t_.size() ? t_[i] : t_.back();
+    }
+    const Token& next() {
+        const Token& tok = peek();
+        if (p_ < t_.size() - 1) ++p_;
+        return tok;
+    }
+    bool isWord(const char* w, size_t ahead = 0) const {
+        const Token& tok = peek(ahead);
+        return tok.kind == TokenKind::Identifier && tok.upper == w;
+    }
+    bool isOp(const char* op, size_t ahead = 0) const {
+        const Token& tok = peek(ahead);
+        return tok.kind == TokenKind::Operator && tok.text == op;
+    }
+    bool acceptWord(const char* w) {
+        if (!isWord(w)) return false;
+        next();
+        return true;
+    }
+    bool accept(const char* op) {
+        if (!isOp(op)) return false;
+        next();
+        return true;
+    }
+    void expectWord(const char* w) {
+        if (!acceptWord(w)) unexpected(std::string("expected ") + w);
+    }
+    void expect(const char* op) {
+        if (!accept(op)) unexpected(std::string("expected '") + op + "'");
+    }
+
+    [[noreturn]] void unexpected(const std::string& hint = {}) const {
+        const Token& tok = peek();
+        std::string construct = unsupportedConstruct(tok, peek(1));
+        if (!construct.empty())
+            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + construct);
+        if (tok.kind == TokenKind::OuterMark)
+            throw DatabaseError(ErrorCategory::Syntax, "outer-join mark (+) in a place it cannot apply");
+        std::string what = tok.kind == TokenKind::End ? std::string("end of text")
+                         : tok.kind == TokenKind::String ? std::string("a string literal")
+                         : tok.kind == TokenKind::Parameter ? ":" + tok.text
+                                                            : "'" + tok.text + "'";
+        throw DatabaseError(ErrorCategory::Syntax,
+                            "unexpected " + what + " at offset " + std::to_string(tok.offset) +
+                                (hint.empty() ? "" : " (" + hint + ")"));
+    }
+
+    Ident ident() {
+        const Token& tok = peek();
+        if (tok.kind != TokenKind::Identifier && tok.kind != TokenKind::QuotedIdentifier) unexpected("expected a name");
+        next();
+        return Ident{tok.text, tok.kind == TokenKind::QuotedIdentifier ? tok.text : tok.upper,
+                     tok.kind == TokenKind::QuotedIdentifier};
+    }
+
+    std::vector<Ident> dottedName() {
+        std::vector<Ident> parts{ident()};
+        while (isOp(".") && (peek(1).kind == TokenKind::Identifier || peek(1).kind == TokenKind::QuotedIdentifier)) {
+            next();
+            parts.push_back(ident());
+        }
+        return parts;
+    }
+
+    bool canBeAlias() const {
+        const Token& tok = peek();
+        if (tok.kind == TokenKind::QuotedIdentifier) return true;
+        return tok.kind == TokenKind::Identifier && !reservedWords().count(tok.upper);
+    }
+
+    // ---- statements ------------------------------------------------------
+
+    Statement oneStatement(bool inBlock) {
+        if (isWord("SELECT") || isOp("(")) {
+            Statement st;
+            st.kind = StatementKind::Query;
+            st.query = query();
+            return st;
+        }
+        if (isWord("INSERT")) return insertStatement();
+        if (isWord("UPDATE")) return updateStatement();
+        if (isWord("DELETE")) return deleteStatement();
+        if (!inBlock && isWord("SET") && isWord("ROLE", 1)) return setRole();
+        if (!inBlock && (isWord("BEGIN") || isWord("DECLARE"))) return block();
+        unexpected(inBlock ? "expected a routine call, DML or NULL" : "expected a statement");
+    }
+
+    Statement block() {
+        if (isWord("DECLARE")) throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct DECLARE section in a PL/SQL block");
+        expectWord("BEGIN");
+        Statement st;
+        st.kind = StatementKind::Block;
+        while (!isWord("END")) {
+            if (peek().kind == TokenKind::End) unexpected("expected END");
+            if (accept(";")) continue;
+            if (isWord("NULL") && isOp(";", 1)) {
+                next();
+                continue;
+            }
+            if (isWord("SELECT") || isWord("INSERT") || isWord("UPDATE") || isWord("DELETE")) {
+                Statement inner = oneStatement(true);
+                if (inner.kind == StatementKind::Query)
+                    throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct SELECT inside a PL/SQL block");
+                st.body.push_back(std::move(inner));
+            } else if (peek().kind == TokenKind::Identifier && !reservedWords().count(peek().upper) &&
+                       !isWord("IF") && !isWord("LOOP") && !isWord("FOR") && !isWord("WHILE") &&
+                       !isWord("DECLARE") && !isWord("BEGIN") && !isWord("EXCEPTION") && !isWord("COMMIT") &&
+                       !isWord("ROLLBACK") && !isWord("RAISE") && !isWord("RETURN") && !isWord("EXECUTE") &&
+                       !isWord("MERGE") && !isWord("GOTO") && !isWord("OPEN") && !isWord("CLOSE") &&
+                       !isWord("FETCH") && !isWord("EXIT") && !(peek(1).kind == TokenKind::Operator && peek(1).text == ":")) {
+                Statement call;
+                call.kind = StatementKind::Call;
+                auto e = makeExpr(ExprKind::Function);
+                e->name = dottedName();
+                if (accept("(")) {
+                    if (!accept(")")) {
+                        e->args = exprList();
+                        expect(")");
+                    }
+                } else {
+                    e->noParentheses = true;
+                }
+                call.call = e;
+                st.body.push_back(std::move(call));
+            } else {
+                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + describe(peek()) +
+                                                               " inside a PL/SQL block");
+            }
+            if (!isWord("END")) expect(";");
+        }
+        expectWord("END");
+        accept(";");
+        return st;
+    }
+
+    static std::string describe(const Token& tok) {
+        if (tok.kind == TokenKind::Identifier) return tok.upper;
+        if (tok.kind == TokenKind::Parameter) return ":" + tok.text;
+        return "'" + tok.text + "'";
+    }
+
+    Statement setRole() {
+        expectWord("SET");
+        expectWord("ROLE");
+        Statement st;
+        st.kind = StatementKind::SetRole;
+        st.role = ident();
+        expectWord("IDENTIFIED");
+        expectWord("BY");
+        const Token& tok = peek();
+        if (tok.kind == TokenKind::Parameter) {
+            auto e = makeExpr(ExprKind::Param, tok.text);
+            e->paramIndex = ctx_.parameterSlot(tok.text);
+            st.password = e;
+        } else if (tok.kind == TokenKind::String || tok.kind == TokenKind::Identifier ||
+                   tok.kind == TokenKind::QuotedIdentifier) {
+            // The password text itself is never echoed in a message.
+            st.password = makeExpr(ExprKind::String, tok.text);
+        } else {
+            throw DatabaseError(ErrorCategory::Syntax, "SET ROLE needs a password after IDENTIFIED BY");
+        }
+        next();
+        return st;
+    }
+
+    TableRef dmlTable() {
+        TableRef t;
+        t.name = dottedName();
+        if (canBeAlias() && !isWord("SET") && !isWord("WHERE") && !isWord("VALUES")) t.alias = ident();
+        return t;
+    }
+
+    Statement insertStatement() {
+        expectWord("INSERT");
+        expectWord("INTO");
+        Statement st;
+        st.kind = StatementKind::Insert;
+        st.table.name = dottedName();
+        if (accept("(")) {
+            do st.columns.push_back(ident());
+            while (accept(","));
+            expect(")");
+        }
+        if (acceptWord("VALUES")) {
+            expect("(");
+            st.values = exprList();
+            expect(")");
+        } else {
+            st.query = query();
+        }
+        return st;
+    }
+
+    Statement updateStatement() {
+        expectWord("UPDATE");
+        Statement st;
+        st.kind = StatementKind::Update;
+        st.table = dmlTable();
+        expectWord("SET");
+        do {
+            auto parts = dottedName();
+            Assignment a;
+            a.column = parts.back();
+            expect("=");
+            a.value = expr();
+            st.assignments.push_back(std::move(a));
+        } while (accept(","));
+        if (acceptWord("WHERE")) st.where = expr();
+        return st;
+    }
+
+    Statement deleteStatement() {
+        expectWord("DELETE");
+        acceptWord("FROM");
+        Statement st;
+        st.kind = StatementKind::Delete;
+        st.table = dmlTable();
+        if (acceptWord("WHERE")) st.where = expr();
+        return st;
+    }
+
+    // ---- queries ---------------------------------------------------------
+
+    QueryPtr query() {
+        auto q = std::make_shared<Query>();
+        q->selects.push_back(queryTerm());
+        for (;;) {
+            std::string op;
+            if (acceptWord("UNION")) op = acceptWord("ALL") ? "UNION ALL" : "UNION";
+            else if (acceptWord("MINUS")) op = "MINUS";
+            else if (acceptWord("INTERSECT")) op = "INTERSECT";
+            else break;
+            q->setOps.push_back(op);
+            q->selects.push_back(queryTerm());
+        }
+        if (isWord("ORDER") && isWord("BY", 1)) {
+            next();
+            next();
+            do q->orderBy.push_back(orderItem());
+            while (accept(","));
+        }
+        return q;
+    }
+
+    // A parenthesised query used as a set-operator term reads as SELECT * FROM (q).
+    std::shared_ptr<Select> queryTerm() {
+        if (isOp("(")) {
+            next();
+            auto inner = query();
+            expect(")");
+            auto s = std::make_shared<Select>();
+            s->items.push_back(SelectItem{makeExpr(ExprKind::Star), std::nullopt});
+            TableRef ref;
+            ref.subquery = inner;
+            s->from.push_back(std::move(ref));
+            return s;
+        }
+        return select();
+    }
+
+    OrderItem orderItem() {
+        OrderItem o;
+        o.expr = expr();
+        if (acceptWord("DESC")) o.descending = true;
+        else acceptWord("ASC");
+        if (acceptWord("NULLS")) {
+            if (acceptWord("FIRST")) o.nulls = OrderItem::Nulls::First;
+            else if (acceptWord("LAST")) o.nulls = OrderItem::Nulls::Last;
+            else unexpected("expected FIRST or LAST");
+        }
+        return o;
+    }
+
+    std::shared_ptr<Select> select() {
+        expectWord("SELECT");
+        auto s = std::make_shared<Select>();
+        if (acceptWord("DISTINCT") || acceptWord("UNIQUE")) s->distinct = true;
+        else acceptWord("ALL");
+        do s->items.push_back(selectItem());
+        while (accept(","));
+        if (acceptWord("INTO")) throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct SELECT INTO");
+        expectWord("FROM");
+        s->from.push_back(tableRef(JoinKind::Comma));
+        for (;;) {
+            if (accept(",")) {
+                s->from.push_back(tableRef(JoinKind::Comma));
+            } else if (isWord("JOIN") || (isWord("INNER") && isWord("JOIN", 1))) {
+                acceptWord("INNER");
+                next();
+                s->from.push_back(joined(JoinKind::Inner));
+            } else if (isWord("LEFT")) {
+                next();
+                acceptWord("OUTER");
+                expectWord("JOIN");
+                s->from.push_back(joined(JoinKind::Left));
+            } else if (isWord("CROSS") && isWord("JOIN", 1)) {
+                next();
+                next();
+                s->from.push_back(tableRef(JoinKind::Comma));
+            } else {
+                break;
+            }
+        }
+        if (acceptWord("WHERE")) s->where = expr();
+        if (isWord("GROUP") && isWord("BY", 1)) {
+            next();
+            next();
+            s->groupBy = exprList();
+        }
+        if (acceptWord("HAVING")) s->having = expr();
+        return s;
+    }
+
+    TableRef joined(JoinKind kind) {
+        TableRef t = tableRef(kind);
+        expectWord("ON");
+        t.on.push_back(expr());
+        return t;
+    }
+
+    TableRef tableRef(JoinKind kind) {
+        TableRef t;
+        t.join = kind;
+        if (accept("(")) {
+            t.subquery = query();
+            expect(")");
+        } else {
+            t.name = dottedName();
+            if (isOp("@")) throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct database link");
+        }
+        if (canBeAlias()) t.alias = ident();
+        return t;
+    }
+
+    SelectItem selectItem() {
+        SelectItem item;
+        if (accept("*")) {
+            item.expr = makeExpr(ExprKind::Star);
+            return item;
+        }
+        item.expr = expr();
+        if (acceptWord("AS")) item.alias = ident();
+        else if (canBeAlias()) item.alias = ident();
+        return item;
+    }
+
+    // ---- expressions -----------------------------------------------------
+
+    std::vector<ExprPtr> exprList() {
+        std::vector<ExprPtr> list{expr()};
+        while (accept(",")) list.push_back(expr());
+        return list;
+    }
+
+    ExprPtr expr() { return orExpr(); }
+
+    ExprPtr orExpr() {
+        ExprPtr left = andExpr();
+        while (acceptWord("OR")) left = makeBinary("OR", left, andExpr());
+        return left;
+    }
+
+    ExprPtr andExpr() {
+        ExprPtr left = notExpr();
+        while (acceptWord("AND")) left = makeBinary("AND", left, notExpr());
+        return left;
+    }
+
+    ExprPtr notExpr() {
+        if (acceptWord("NOT")) {
+            auto e = makeExpr(ExprKind::Unary, "NOT");
+            e->args = {notExpr()};
+            return e;
+        }
+        return comparison();
+    }
+
+    ExprPtr comparison() {
+        if (isWord("EXISTS")) {
+            next();
+            expect("(");
+            auto e = makeExpr(ExprKind::Exists);
+            e->query = query();
+            expect(")");
+            return e;
+        }
+        ExprPtr left = additive();
+        for (;;) {
+            const Token& tok = peek();
+            if (tok.kind == TokenKind::Operator &&
+                (tok.text == "=" || tok.text == "<>" || tok.text == "<" || tok.text == ">" || tok.text == "<=" ||
+                 tok.text == ">=")) {
+                std::string op = next().text;
+                if (isWord("ANY") || isWord("SOME") || isWord("ALL"))
+                    throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + peek().upper + " comparison");
+                left = makeBinary(op, left, additive());
+                continue;
+            }
+            bool negated = false;
+            size_t save = p_;
+            if (isWord("NOT") && (isWord("IN", 1) || isWord("LIKE", 1) || isWord("BETWEEN", 1))) {
+                next();
+                negated = true;
+            }
+            if (acceptWord("IS")) {
+                auto e = makeExpr(ExprKind::IsNull);
+                e->negated = acceptWord("NOT");
+                expectWord("NULL");
+                e->args = {left};
+                left = e;
+                continue;
+            }
+            if (acceptWord("LIKE")) {
+                auto e = makeBinary("LIKE", left, additive());
+                if (acceptWord("ESCAPE")) e->args.push_back(additive());
+                if (negated) {
+                    auto n = makeExpr(ExprKind::Unary, "NOT");
+                    n->args = {e};
+                    e = n;
+                }
+                left = e;
+                continue;
+            }
+            if (acceptWord("BETWEEN")) {
+                auto e = makeExpr(ExprKind::Between);
+                e->negated = negated;
+                ExprPtr low = additive();
+                expectWord("AND");
+                e->args = {left, low, additive()};
+                left = e;
+                continue;
+            }
+            if (acceptWord("IN")) {
+                expect("(");
+                if (isWord("SELECT")) {
+                    auto e = makeExpr(ExprKind::InQuery);
+                    e->negated = negated;
+                    e->args = {left};
+                    e->query = query();
+                    left = e;
+                } else {
+                    auto e = makeExpr(ExprKind::InList);
+                    e->negated = negated;
+                    e->args = {left};
+                    for (auto& x : exprList()) e->args.push_back(x);
+                    left = e;
+                }
+                expect(")");
+                continue;
+            }
+            p_ = save;
+            break;
+        }
+        return left;
+    }
+
+    ExprPtr additive() {
+        ExprPtr left = multiplicative();
+        for (;;) {
+            if (isOp("+") || isOp("-") || isOp("||")) {
+                std::string op = next().text;
+                left = makeBinary(op, left, multiplicative());
+            } else {
+                return left;
+            }
+        }
+    }
+
+    ExprPtr multiplicative() {
+        ExprPtr left = unary();
+        for (;;) {
+            if (isOp("*") || isOp("/")) {
+                std::string op = next().text;
+                left = makeBinary(op, left, unary());
+            } else {
+                return left;
+            }
+        }
+    }
+
+    ExprPtr unary() {
+        if (isOp("-") || isOp("+")) {
+            std::string op = next().text;
+            ExprPtr operand = unary();
+            if (op == "+") return operand;
+            auto e = makeExpr(ExprKind::Unary, "-");
+            e->args = {operand};
+            return e;
+        }
+        return primary();
+    }
+
+    ExprPtr primary() {
+        const Token& tok = peek();
+        switch (tok.kind) {
+        case TokenKind::Number:
+            next();
+            return makeExpr(ExprKind::Number, tok.text);
+        case TokenKind::String:
+            next();
+            return makeExpr(ExprKind::String, tok.text);
+        case TokenKind::Parameter: {
+            next();
+            auto e = makeExpr(ExprKind::Param, tok.text);
+            e->paramIndex = ctx_.parameterSlot(tok.text);
+            return e;
+        }
+        case TokenKind::LiteralColon:
+            throw DatabaseError(ErrorCategory::Syntax, "a literal colon '::' outside a string or comment at offset " +
+                                                           std::to_string(tok.offset));
+        case TokenKind::OuterMark:
+            unexpected();
+        case TokenKind::Operator:
+            if (tok.text == "(") {
+                next();
+                if (isWord("SELECT")) {
+                    auto e = makeExpr(ExprKind::Subquery);
+                    e->query = query();
+                    expect(")");
+                    return e;
+                }
+                ExprPtr inner = expr();
+                expect(")");
+                return inner;
+            }
+            unexpected();
+        case TokenKind::Identifier:
+            if (tok.upper == "NULL") {
+                next();
+                return makeExpr(ExprKind::Null);
+            }
+            if (tok.upper == "CASE") return caseExpr();
+            if (reservedWords().count(tok.upper) && tok.upper != "LEFT") unexpected();
+            [[fallthrough]];
+        case TokenKind::QuotedIdentifier:
+            return nameExpr();
+        case TokenKind::End:
+        default:
+            unexpected();
+        }
+    }
+
+    ExprPtr caseExpr() {
+        expectWord("CASE");
+        auto e = makeExpr(ExprKind::Case);
+        if (!isWord("WHEN")) e->operand = expr();
+        while (acceptWord("WHEN")) {
+            e->args.push_back(expr());
+            expectWord("THEN");
+            e->args.push_back(expr());
+        }
+        if (e->args.empty()) unexpected("expected WHEN");
+        if (acceptWord("ELSE")) e->elseExpr = expr();
+        expectWord("END");
+        return e;
+    }
+
+    ExprPtr nameExpr() {
+        std::vector<Ident> parts{ident()};
+        bool star = false;
+        while (isOp(".")) {
+            next();
+            if (accept("*")) {
+                star = true;
+                break;
+            }
+            parts.push_back(ident());
+        }
+        if (!star && isOp("(")) {
+            next();
+            auto f = makeExpr(ExprKind::Function);
+            f->name = parts;
+            if (accept(")")) return f;
+            if (accept("*")) {
+                f->starArg = true;
+                expect(")");
+                return f;
+            }
+            if (acceptWord("DISTINCT")) f->distinct = true;
+            else acceptWord("ALL");
+            f->args = exprList();
+            expect(")");
+            if (isWord("OVER")) throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct analytic function OVER");
+            if (isWord("KEEP")) throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct KEEP");
+            return f;
+        }
+        auto c = makeExpr(ExprKind::Column);
+        c->name = parts;
+        c->star = star;
+        if (peek().kind == TokenKind::OuterMark) {
+            next();
+            c->outerMark = true;
+        }
+        return c;
+    }
+};
+
+} // namespace
+
+Statement parseStatement(Context& ctx, const std::vector<Token>& tokens) {
+    Parser p(ctx, tokens);
+    return p.statement();
+}
+
+} // namespace tavro::db::sql

@@ -1,0 +1,74 @@
+#include <set>
+
+#include "platform/db/error.h"
+#include "platform/db/sql/passes.h"
+#include "platform/db/sql/walker.h"
+
+namespace tavro::db::sql {
+namespace {
+
+class NameResolver : public Visitor {
+public:
+    std::vector<std::set<std::string>> scopes;
+
+    void enterSelect(Select& s) override {
+        std::set<std::string> names;
+        for (const auto& t : s.from) {
+            if (!t.name.empty()) names.insert(t.name.back().upper);
+            if (t.alias) names.insert(t.alias->upper);
+        }
+        scopes.push_back(std::move(names));
+    }
+    void leaveSelect(Select&) override { scopes.pop_back(); }
+
+    bool inScope(const std::string& name) const {
+        for (const auto& s : scopes)
+            if (s.count(name)) return true;
+        return false;
+    }
+
+    ExprPtr leave(ExprPtr e) override {
+        if (e->kind != ExprKind::Column) return e;
+        auto& parts = e->name;
+        if (parts.size() == 1 && !parts[0].quoted) {
+            if (parts[0].upper == "SYSDATE") {
+                auto f = makeFunction("SYSDATE", {});
+                f->noParentheses = true;
+                return f;
+            }
+            if (parts[0].upper == "ROWNUM")
+                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct ROWNUM");
+            if (parts[0].upper == "LEVEL")
+                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct LEVEL");
+        }
+        if (parts.size() == 3) {
+            if (inScope(parts[1].upper)) {
+                parts.erase(parts.begin());
+                return e;
+            }
+            if (e->outerMark || e->star)
+                throw DatabaseError(ErrorCategory::Syntax, "unknown table " + parts[0].text + "." + parts[1].text);
+            auto f = makeExpr(ExprKind::Function);
+            f->name = parts;
+            f->noParentheses = true;
+            return f;
+        }
+        if (parts.size() > 3)
+            throw DatabaseError(ErrorCategory::Syntax, "name with more than three parts: " + parts[0].text + "...");
+        return e;
+    }
+};
+
+} // namespace
+
+void resolveNames(Context&, Statement& st) {
+    NameResolver r;
+    if (!st.table.name.empty()) {
+        std::set<std::string> names{st.table.name.back().upper};
+        if (st.table.alias) names.insert(st.table.alias->upper);
+        r.scopes.push_back(names);
+    }
+    walk(r, st);
+}
+
+} // namespace tavro::db::sql

@@ -1,0 +1,39 @@
+#pragma once
+// Stage three of the translator: rewrites of the tree, each its own pass. They run
+// in the order declared here; the printers then only print.
+#include "platform/db/sql/ast.h"
+#include "platform/db/sql/context.h"
+
+namespace tavro::db::sql {
+
+// Gives names their meaning: a three-part name whose middle part is no table in
+// scope is a packaged routine called without parentheses
+// (TAVRO.PKG_TAVRO.GET_EMPRESA), SYSDATE is a call, schema.table.column loses
+// its schema, and ROWNUM, which neither target has, is refused.
+void resolveNames(Context& ctx, Statement& st);
+
+// Turns the (+) marks of a comma join into LEFT JOINs. A condition whose marked
+// columns all belong to one table becomes part of that table's ON; the optional
+// tables follow the preserved ones in the order their ON conditions allow
+// (FROM order among equals, so the output never depends on hashing). A condition
+// on an optional table without the mark stays in WHERE. A mark that names no
+// table of the FROM clause, marks on two tables, a mark under OR or NOT, or a
+// cycle throws DatabaseError(Syntax).
+void rewriteOuterJoins(Context& ctx, Statement& st);
+
+// DECODE(x, s1, r1, ..., [default]) becomes a CASE where a null search value
+// matches a null x; literal search values compare with '=', others null-safely.
+void rewriteDecode(Context& ctx, Statement& st);
+
+// '' is null in Oracle: the empty literal becomes NULL.
+void rewriteEmptyStrings(Context& ctx, Statement& st);
+
+// a || b || c becomes one call of the internal $CONCAT, which the printers turn
+// into a concatenation where null counts as empty and an empty result is null.
+void rewriteConcatenation(Context& ctx, Statement& st);
+
+// ORDER BY names that are select-list aliases or columns become positions, as
+// Oracle resolves them to the select list first.
+void resolveOrderBy(Context& ctx, Statement& st);
+
+} // namespace tavro::db::sql

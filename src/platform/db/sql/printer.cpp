@@ -1,0 +1,368 @@
+#include "platform/db/sql/printer.h"
+
+#include "platform/db/error.h"
+
+namespace tavro::db::sql {
+
+void Printer::unsupportedFunction(const Expr& e) {
+    throw DatabaseError(ErrorCategory::Syntax, "untranslatable function " + functionName(e));
+}
+
+void Printer::ident(const Ident& id) {
+    if (!id.quoted) {
+        emit(id.text);
+        return;
+    }
+    std::string q = "\"";
+    for (char c : id.text) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    emit(q + "\"");
+}
+
+void Printer::stringLiteral(const std::string& value) {
+    std::string q = "'";
+    for (char c : value) {
+        if (c == '\'') q += '\'';
+        q += c;
+    }
+    emit(q + "'");
+}
+
+int Printer::precedence(const Expr& e) {
+    switch (e.kind) {
+    case ExprKind::Binary:
+        if (e.text == "OR") return 1;
+        if (e.text == "AND") return 2;
+        if (e.text == "+" || e.text == "-") return isDateExpr(e) ? 8 : 5;
+        if (e.text == "*" || e.text == "/") return 6;
+        return 4;
+    case ExprKind::Unary:
+        return e.text == "NOT" ? 3 : 7;
+    case ExprKind::Between:
+    case ExprKind::InList:
+    case ExprKind::InQuery:
+    case ExprKind::IsNull:
+        return 4;
+    default:
+        return 9;
+    }
+}
+
+// Whether an expression is known to be a date, so + and - mean days.
+bool Printer::isDateExpr(const Expr& e) {
+    if (e.kind == ExprKind::Function && e.name.size() == 1) {
+        const std::string& n = e.name[0].upper;
+        if (n == "SYSDATE" || n == "TO_DATE" || n == "ADD_MONTHS" || n == "LAST_DAY") return true;
+        if (n == "TRUNC" && !e.args.empty())
+            return isDateExpr(*e.args[0]) || (e.args.size() > 1 && e.args[1]->kind == ExprKind::String);
+        return false;
+    }
+    if (e.kind == ExprKind::Binary && (e.text == "+" || e.text == "-")) {
+        bool l = isDateExpr(*e.args[0]), r = isDateExpr(*e.args[1]);
+        return e.text == "+" ? (l != r) : (l && !r);
+    }
+    return false;
+}
+
+void Printer::exprList(const std::vector<ExprPtr>& list, size_t from) {
+    for (size_t i = from; i < list.size(); ++i) {
+        if (i > from) emit(", ");
+        expr(*list[i]);
+    }
+}
+
+void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide) {
+    const int prec = precedence(e);
+    const bool parens = prec < parentPrecedence || (prec == parentPrecedence && prec >= 4 && (rightSide || prec == 4));
+    if (parens) emit("(");
+    switch (e.kind) {
+    case ExprKind::Number:
+    case ExprKind::Ordinal:
+        emit(e.text);
+        break;
+    case ExprKind::String:
+        stringLiteral(e.text);
+        break;
+    case ExprKind::Null:
+        typedNull(e);
+        break;
+    case ExprKind::Param:
+        placeholder(e.paramIndex);
+        break;
+    case ExprKind::Star:
+        emit("*");
+        break;
+    case ExprKind::Column: {
+        if (!e.star && e.name.back().upper == "ROWID" && !e.name.back().quoted) {
+            rowid(e);
+            break;
+        }
+        for (size_t i = 0; i < e.name.size(); ++i) {
+            if (i) emit(".");
+            ident(e.name[i]);
+        }
+        if (e.star) emit(".*");
+        break;
+    }
+    case ExprKind::Function:
+        if (e.name.size() == 1) builtinFunction(e);
+        else {
+            routineName(e.name);
+            emit("(");
+            exprList(e.args);
+            emit(")");
+        }
+        break;
+    case ExprKind::Binary:
+        if (e.nullSafe) {
+            nullSafeEquals(e, prec);
+        } else if ((e.text == "+" || e.text == "-") && (isDateExpr(*e.args[0]) || isDateExpr(*e.args[1]))) {
+            dateArithmetic(e);
+        } else if (e.text == "/") {
+            division(e, prec);
+        } else {
+            expr(*e.args[0], prec, false);
+            emit(" " + e.text + " ");
+            expr(*e.args[1], prec, true);
+            if (e.args.size() > 2) {
+                emit(" ESCAPE ");
+                expr(*e.args[2], prec, true);
+            }
+        }
+        break;
+    case ExprKind::Unary:
+        emit(e.text == "NOT" ? "NOT " : "-");
+        expr(*e.args[0], prec, true);
+        break;
+    case ExprKind::Between:
+        expr(*e.args[0], prec);
+        emit(e.negated ? " NOT BETWEEN " : " BETWEEN ");
+        expr(*e.args[1], 5);
+        emit(" AND ");
+        expr(*e.args[2], 5);
+        break;
+    case ExprKind::InList:
+        expr(*e.args[0], prec);
+        emit(e.negated ? " NOT IN (" : " IN (");
+        exprList(e.args, 1);
+        emit(")");
+        break;
+    case ExprKind::InQuery:
+        expr(*e.args[0], prec);
+        emit(e.negated ? " NOT IN (" : " IN (");
+        query(*e.query);
+        emit(")");
+        break;
+    case ExprKind::Exists:
+        emit(e.negated ? "NOT EXISTS (" : "EXISTS (");
+        query(*e.query);
+        emit(")");
+        break;
+    case ExprKind::IsNull:
+        expr(*e.args[0], prec);
+        emit(e.negated ? " IS NOT NULL" : " IS NULL");
+        break;
+    case ExprKind::Subquery:
+        emit("(");
+        query(*e.query);
+        emit(")");
+        break;
+    case ExprKind::Case:
+        emit("CASE");
+        if (e.operand) {
+            emit(" ");
+            expr(*e.operand);
+        }
+        for (size_t i = 0; i + 1 < e.args.size(); i += 2) {
+            emit(" WHEN ");
+            expr(*e.args[i]);
+            emit(" THEN ");
+            expr(*e.args[i + 1]);
+        }
+        if (e.elseExpr) {
+            emit(" ELSE ");
+            expr(*e.elseExpr);
+        }
+        emit(" END");
+        break;
+    }
+    if (parens) emit(")");
+}
+
+void Printer::tableRef(TableRef& t) {
+    if (t.subquery) {
+        emit("(");
+        query(*t.subquery);
+        emit(")");
+        if (t.alias) {
+            emit(" ");
+            ident(*t.alias);
+        } else {
+            derivedTableAlias(t);
+        }
+    } else {
+        tableName(t);
+    }
+}
+
+void Printer::select(Select& s) {
+    emit("SELECT ");
+    if (s.distinct) emit("DISTINCT ");
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        if (i) emit(", ");
+        expr(*s.items[i].expr);
+        if (s.items[i].alias) {
+            emit(" AS ");
+            ident(*s.items[i].alias);
+        } else if (s.items[i].expr->kind == ExprKind::Column && !s.items[i].expr->star &&
+                   s.items[i].expr->name.back().upper == "ROWID") {
+            emit(" AS ROWID");
+        }
+    }
+    std::vector<TableRef*> tables;
+    for (auto& t : s.from)
+        if (!t.isDual()) tables.push_back(&t);
+    if (!tables.empty()) {
+        emit(" FROM ");
+        for (size_t i = 0; i < tables.size(); ++i) {
+            TableRef& t = *tables[i];
+            if (i) {
+                if (t.join == JoinKind::Left) emit(" LEFT JOIN ");
+                else if (t.join == JoinKind::Inner) emit(" JOIN ");
+                else joinSeparator();
+            }
+            tableRef(t);
+            if (i && t.join != JoinKind::Comma) {
+                emit(" ON ");
+                for (size_t k = 0; k < t.on.size(); ++k) {
+                    if (k) emit(" AND ");
+                    expr(*t.on[k], 2);
+                }
+            }
+        }
+    }
+    if (s.where) {
+        emit(" WHERE ");
+        expr(*s.where);
+    }
+    if (!s.groupBy.empty()) {
+        emit(" GROUP BY ");
+        exprList(s.groupBy);
+    }
+    if (s.having) {
+        emit(" HAVING ");
+        expr(*s.having);
+    }
+}
+
+void Printer::query(Query& q) {
+    beforeQuery(q);
+    for (size_t i = 0; i < q.selects.size(); ++i) {
+        if (i) {
+            const std::string& op = q.setOps[i - 1];
+            emit(" " + (op == "MINUS" ? std::string("EXCEPT") : op) + " ");
+        }
+        select(*q.selects[i]);
+    }
+    if (!q.orderBy.empty()) {
+        emit(" ORDER BY ");
+        for (size_t i = 0; i < q.orderBy.size(); ++i) {
+            if (i) emit(", ");
+            expr(*q.orderBy[i].expr);
+            if (q.orderBy[i].descending) emit(" DESC");
+            nullsOrder(q.orderBy[i]);
+        }
+    }
+}
+
+void Printer::statement(Statement& st) {
+    switch (st.kind) {
+    case StatementKind::Query:
+        query(*st.query);
+        break;
+    case StatementKind::Insert:
+        emit("INSERT INTO ");
+        dmlTable(st.table, false);
+        if (!st.columns.empty()) {
+            emit(" (");
+            for (size_t i = 0; i < st.columns.size(); ++i) {
+                if (i) emit(", ");
+                ident(st.columns[i]);
+            }
+            emit(")");
+        }
+        if (st.query) {
+            emit(" ");
+            query(*st.query);
+        } else {
+            emit(" VALUES (");
+            exprList(st.values);
+            emit(")");
+        }
+        break;
+    case StatementKind::Update:
+        if (st.table.isDual()) {
+            // The statement that changes nothing, kept as a statement that reads nothing.
+            emit("SELECT 1 WHERE 1 = 0");
+            break;
+        }
+        emit("UPDATE ");
+        dmlTable(st.table, true);
+        emit(" SET ");
+        for (size_t i = 0; i < st.assignments.size(); ++i) {
+            if (i) emit(", ");
+            ident(st.assignments[i].column);
+            emit(" = ");
+            expr(*st.assignments[i].value);
+        }
+        if (st.where) {
+            emit(" WHERE ");
+            expr(*st.where);
+        }
+        break;
+    case StatementKind::Delete:
+        if (st.table.isDual()) throw DatabaseError(ErrorCategory::Syntax, "DELETE from DUAL");
+        emit("DELETE FROM ");
+        dmlTable(st.table, true);
+        if (st.where) {
+            emit(" WHERE ");
+            expr(*st.where);
+        }
+        break;
+    case StatementKind::Call:
+        // The host implements procedures as functions, so a call is a SELECT.
+        emit("SELECT ");
+        if (st.call->name.size() < 2) throw DatabaseError(ErrorCategory::Syntax, "call of a routine without schema: " + functionName(*st.call));
+        routineName(st.call->name);
+        emit("(");
+        exprList(st.call->args);
+        emit(")");
+        break;
+    case StatementKind::SetRole:
+        setRole(st);
+        break;
+    case StatementKind::Block:
+    case StatementKind::NoOp:
+        break;
+    }
+}
+
+std::vector<std::string> Printer::print(Statement& st) {
+    std::vector<std::string> texts;
+    if (st.kind == StatementKind::Block) {
+        for (auto& inner : st.body) {
+            out_.clear();
+            statement(inner);
+            texts.push_back(out_);
+        }
+        return texts;
+    }
+    out_.clear();
+    statement(st);
+    texts.push_back(out_);
+    return texts;
+}
+
+} // namespace tavro::db::sql

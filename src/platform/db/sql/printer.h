@@ -1,0 +1,58 @@
+#pragma once
+// Last stage of the translator: the tree, already rewritten, to target text. The
+// base class prints what both targets share; one subclass per target supplies
+// names, placeholders, functions and the few clauses that differ.
+#include <string>
+#include <vector>
+
+#include "platform/db/sql/ast.h"
+#include "platform/db/sql/context.h"
+
+namespace tavro::db::sql {
+
+class Printer {
+public:
+    explicit Printer(Context& ctx) : ctx_(ctx) {}
+    virtual ~Printer() = default;
+
+    // The texts to run for st, in order: one for a query or DML statement, one
+    // per call or DML for a block. Throws DatabaseError(Syntax) for a function
+    // the target cannot express.
+    std::vector<std::string> print(Statement& st);
+
+protected:
+    Context& ctx_;
+    std::string out_;
+
+    void emit(const std::string& s) { out_ += s; }
+    void ident(const Ident& id);
+    void expr(const Expr& e, int parentPrecedence = 0, bool rightSide = false);
+    void exprList(const std::vector<ExprPtr>& list, size_t from = 0);
+    void query(Query& q);
+    void select(Select& s);
+    void tableRef(TableRef& t);
+    void statement(Statement& st);
+    void stringLiteral(const std::string& value);
+    static int precedence(const Expr& e);
+    static bool isDateExpr(const Expr& e);
+    [[noreturn]] static void unsupportedFunction(const Expr& e);
+
+    // Target hooks.
+    virtual void placeholder(int slot) = 0;
+    virtual void tableName(const TableRef& t) = 0;
+    virtual void routineName(const std::vector<Ident>& parts) = 0;
+    virtual void builtinFunction(const Expr& e) = 0;  // one-part names, SYSDATE, $CONCAT
+    virtual void joinSeparator() = 0;                  // between comma-joined tables
+    virtual void nullsOrder(const OrderItem& o) = 0;
+    virtual void rowid(const Expr& column) = 0;
+    virtual void nullSafeEquals(const Expr& e, int prec) = 0;
+    virtual void division(const Expr& e, int prec) = 0;
+    virtual void dateArithmetic(const Expr& e) = 0;    // date +/- days, date - date
+    virtual void typedNull(const Expr& e) { (void)e; emit("NULL"); }
+    virtual void derivedTableAlias(TableRef&) {}
+    virtual void beforeQuery(Query&) {}
+    virtual void setRole(const Statement& st) = 0;
+    virtual void dmlTable(const TableRef& t, bool withAlias) = 0;
+};
+
+} // namespace tavro::db::sql

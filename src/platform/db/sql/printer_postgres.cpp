@@ -1,0 +1,420 @@
+#include "platform/db/sql/printer_postgres.h"
+
+#include "platform/db/error.h"
+#include "platform/db/sql/tokenizer.h"
+
+namespace tavro::db::sql {
+namespace {
+
+std::string lowerName(const Ident& id) { return id.quoted ? "\"" + id.text + "\"" : asciiLower(id.text); }
+
+bool isNumericLiteral(const Expr& e) {
+    if (e.kind == ExprKind::Number) return true;
+    return e.kind == ExprKind::Unary && e.text == "-" && e.args[0]->kind == ExprKind::Number;
+}
+
+// Whether a select-list expression is sure to be a number.
+bool isNumeric(const Expr& e) {
+    if (isNumericLiteral(e)) return true;
+    if (e.kind == ExprKind::Binary && (e.text == "*" || e.text == "/")) return true;
+    if (e.kind == ExprKind::Function && e.name.size() == 1) {
+        const std::string& n = e.name[0].upper;
+        if (n == "SUM" || n == "COUNT" || n == "AVG" || n == "ROUND" || n == "TO_NUMBER" || n == "LENGTH" ||
+            n == "MOD" || n == "ABS")
+            return true;
+        if ((n == "NVL" || n == "COALESCE" || n == "MAX" || n == "MIN") && !e.args.empty()) {
+            for (const auto& a : e.args)
+                if (isNumeric(*a)) return true;
+        }
+    }
+    return false;
+}
+
+// The select list a branch of a set operation yields, looking through
+// SELECT * FROM (inline view) to the view's first select.
+std::vector<SelectItem>* branchItems(Select& s) {
+    if (s.items.size() == 1 && s.items[0].expr->kind == ExprKind::Star && s.from.size() == 1 && s.from[0].subquery &&
+        !s.from[0].subquery->selects.empty())
+        return branchItems(*s.from[0].subquery->selects.front());
+    for (const auto& it : s.items)
+        if (it.expr->kind == ExprKind::Star || (it.expr->kind == ExprKind::Column && it.expr->star)) return nullptr;
+    return &s.items;
+}
+
+} // namespace
+
+void PostgresPrinter::placeholder(int slot) { emit("$" + std::to_string(slot)); }
+
+void PostgresPrinter::tableName(const TableRef& t) {
+    std::string flat;
+    for (size_t i = 0; i < t.name.size(); ++i) flat += (i ? "." : "") + lowerName(t.name[i]);
+    emit(flat);
+    if (t.alias) {
+        emit(" ");
+        ident(*t.alias);
+    }
+}
+
+void PostgresPrinter::dmlTable(const TableRef& t, bool withAlias) {
+    std::string flat;
+    for (size_t i = 0; i < t.name.size(); ++i) flat += (i ? "." : "") + lowerName(t.name[i]);
+    emit(flat);
+    if (withAlias && t.alias) {
+        emit(" AS ");
+        ident(*t.alias);
+    }
+}
+
+void PostgresPrinter::routineName(const std::vector<Ident>& parts) {
+    // PostgreSQL has no packages: schema.package.routine is schema.package__routine.
+    std::string s = lowerName(parts[0]);
+    for (size_t i = 1; i < parts.size(); ++i) s += (i == 1 ? "." : "__") + lowerName(parts[i]);
+    emit(s);
+}
+
+void PostgresPrinter::joinSeparator() {
+    // A comma would bind looser than the LEFT JOINs that follow and hide the
+    // earlier tables from their ON conditions.
+    emit(" CROSS JOIN ");
+}
+
+void PostgresPrinter::nullsOrder(const OrderItem& o) {
+    // PostgreSQL's default null order is Oracle's; only explicit choices print.
+    if (o.nulls == OrderItem::Nulls::First) emit(" NULLS FIRST");
+    if (o.nulls == OrderItem::Nulls::Last) emit(" NULLS LAST");
+}
+
+void PostgresPrinter::rowid(const Expr& column) {
+    emit("CAST(");
+    for (size_t i = 0; i + 1 < column.name.size(); ++i) {
+        ident(column.name[i]);
+        emit(".");
+    }
+    emit("ctid AS text)");
+}
+
+void PostgresPrinter::nullSafeEquals(const Expr& e, int prec) {
+    expr(*e.args[0], prec);
+    emit(" IS NOT DISTINCT FROM ");
+    expr(*e.args[1], prec, true);
+}
+
+void PostgresPrinter::division(const Expr& e, int prec) {
+    // Oracle divides exactly; two integers would truncate. numeric, never double.
+    emit("CAST(");
+    expr(*e.args[0]);
+    emit(" AS numeric) / ");
+    expr(*e.args[1], prec, true);
+}
+
+void PostgresPrinter::dateArithmetic(const Expr& e) {
+    const Expr& a = *e.args[0];
+    const Expr& b = *e.args[1];
+    if (e.text == "-" && isDateExpr(a) && isDateExpr(b)) {
+        emit("(EXTRACT(EPOCH FROM (");
+        expr(a, 5);
+        emit(" - ");
+        expr(b, 5, true);
+        emit(")) / 86400)");
+        return;
+    }
+    const bool dateFirst = isDateExpr(a);
+    emit("CAST(");
+    expr(dateFirst ? a : b, 5);
+    emit(e.text == "-" ? " - " : " + ");
+    emit("CAST(");
+    expr(dateFirst ? b : a);
+    emit(" AS numeric) * INTERVAL '1 day' AS timestamp(0))");
+}
+
+void PostgresPrinter::typedNull(const Expr& e) {
+    if (e.text.empty()) emit("NULL");
+    else emit("CAST(NULL AS " + e.text + ")");
+}
+
+void PostgresPrinter::derivedTableAlias(TableRef&) {
+    // PostgreSQL wants a name on every inline view; Oracle code often has none.
+    emit(" AS inline_view_" + std::to_string(++ctx_.derivedTables));
+}
+
+void PostgresPrinter::beforeQuery(Query& q) {
+    if (q.selects.size() < 2) return;
+    // A bare NULL alone in a branch is typed text; give it the numeric type when
+    // another branch has a number in that column.
+    std::vector<std::vector<SelectItem>*> branches;
+    for (auto& s : q.selects) branches.push_back(branchItems(*s));
+    size_t width = 0;
+    for (auto* b : branches)
+        if (b) width = std::max(width, b->size());
+    for (size_t col = 0; col < width; ++col) {
+        bool numeric = false;
+        for (auto* b : branches)
+            if (b && col < b->size() && isNumeric(*(*b)[col].expr)) numeric = true;
+        if (!numeric) continue;
+        for (auto* b : branches)
+            if (b && col < b->size() && (*b)[col].expr->kind == ExprKind::Null) (*b)[col].expr->text = "numeric";
+    }
+}
+
+void PostgresPrinter::setRole(const Statement& st) {
+    emit("SELECT tavro.set_role(");
+    stringLiteral(st.role.upper);
+    emit(", ");
+    if (st.password->kind == ExprKind::Param) {
+        emit("CAST(");
+        expr(*st.password);
+        emit(" AS text)");
+    } else {
+        expr(*st.password);
+    }
+    emit(")");
+}
+
+void PostgresPrinter::asText(const Expr& e) {
+    if (e.kind == ExprKind::String) {
+        expr(e);
+        return;
+    }
+    emit("CAST(");
+    expr(e);
+    emit(" AS text)");
+}
+
+void PostgresPrinter::asNumeric(const Expr& e) {
+    if (e.kind == ExprKind::Number) {
+        expr(e);
+        return;
+    }
+    emit("CAST(");
+    expr(e);
+    emit(" AS numeric)");
+}
+
+void PostgresPrinter::builtinFunction(const Expr& e) {
+    const std::string& n = e.name[0].upper;
+    const size_t argc = e.args.size();
+    auto need = [&](size_t lo, size_t hi) {
+        if (argc < lo || argc > hi)
+            throw DatabaseError(ErrorCategory::Syntax, n + " with " + std::to_string(argc) + " arguments");
+    };
+    auto integerArg = [&](const Expr& x) {
+        if (x.kind == ExprKind::Number) expr(x);
+        else {
+            emit("CAST(");
+            expr(x);
+            emit(" AS integer)");
+        }
+    };
+    if (n == "SYSDATE") {
+        need(0, 0);
+        emit("LOCALTIMESTAMP(0)");
+    } else if (n == "$CONCAT") {
+        emit("NULLIF(concat(");
+        exprList(e.args);
+        emit("), '')");
+    } else if (n == "NVL" || n == "COALESCE") {
+        if (n == "NVL") need(2, 2);
+        emit("COALESCE(");
+        exprList(e.args);
+        emit(")");
+    } else if (n == "NVL2") {
+        need(3, 3);
+        emit("CASE WHEN ");
+        expr(*e.args[0], 4);
+        emit(" IS NOT NULL THEN ");
+        expr(*e.args[1]);
+        emit(" ELSE ");
+        expr(*e.args[2]);
+        emit(" END");
+    } else if (n == "NULLIF" || n == "ABS") {
+        emit(asciiLower(n) + "(");
+        exprList(e.args);
+        emit(")");
+    } else if (n == "UPPER" || n == "LOWER") {
+        need(1, 1);
+        emit(asciiLower(n) + "(");
+        asText(*e.args[0]);
+        emit(")");
+    } else if (n == "SUBSTR") {
+        need(2, 3);
+        // Oracle: position 0 is 1, a negative position counts from the end, a
+        // start beyond either end or a length below 1 gives null.
+        const Expr& s = *e.args[0];
+        const Expr& p = *e.args[1];
+        emit("NULLIF(substr(");
+        asText(s);
+        emit(", ");
+        if (p.kind == ExprKind::Number) {
+            long v = std::stol(p.text);
+            emit(std::to_string(v == 0 ? 1 : v));
+        } else if (isNumericLiteral(p)) {
+            emit("CASE WHEN length(");
+            asText(s);
+            emit(") + 1 + (");
+            expr(p);
+            emit(") < 1 THEN length(");
+            asText(s);
+            emit(") + 1 ELSE length(");
+            asText(s);
+            emit(") + 1 + (");
+            expr(p);
+            emit(") END");
+        } else {
+            emit("CASE WHEN ");
+            expr(p, 4);
+            emit(" = 0 THEN 1 WHEN ");
+            expr(p, 4);
+            emit(" < 0 THEN CASE WHEN length(");
+            asText(s);
+            emit(") + 1 + ");
+            expr(p, 5, true);
+            emit(" < 1 THEN length(");
+            asText(s);
+            emit(") + 1 ELSE length(");
+            asText(s);
+            emit(") + 1 + ");
+            expr(p, 5, true);
+            emit(" END ELSE CAST(");
+            expr(p);
+            emit(" AS integer) END");
+        }
+        if (argc == 3) {
+            emit(", GREATEST(CAST(");
+            expr(*e.args[2]);
+            emit(" AS integer), 0)");
+        }
+        emit("), '')");
+    } else if (n == "TRIM" || n == "LTRIM" || n == "RTRIM") {
+        need(1, n == "TRIM" ? 1 : 2);
+        emit("NULLIF(" + asciiLower(n == "TRIM" ? std::string("BTRIM") : n) + "(");
+        asText(*e.args[0]);
+        if (argc == 2) {
+            emit(", ");
+            asText(*e.args[1]);
+        }
+        emit("), '')");
+    } else if (n == "LENGTH") {
+        need(1, 1);
+        emit("length(NULLIF(");
+        asText(*e.args[0]);
+        emit(", ''))");
+    } else if (n == "INSTR") {
+        need(2, 2);
+        emit("strpos(");
+        asText(*e.args[0]);
+        emit(", ");
+        asText(*e.args[1]);
+        emit(")");
+    } else if (n == "REPLACE") {
+        need(2, 3);
+        emit("replace(");
+        asText(*e.args[0]);
+        emit(", ");
+        asText(*e.args[1]);
+        emit(", ");
+        if (argc == 3) {
+            emit("COALESCE(");
+            asText(*e.args[2]);
+            emit(", '')");
+        } else {
+            emit("''");
+        }
+        emit(")");
+    } else if (n == "ROUND" || (n == "TRUNC" && !(isDateExpr(e)))) {
+        need(1, 2);
+        emit(n == "ROUND" ? "round(" : "trunc(");
+        asNumeric(*e.args[0]);
+        if (argc == 2) {
+            emit(", ");
+            integerArg(*e.args[1]);
+        }
+        emit(")");
+    } else if (n == "TRUNC") {
+        need(1, 2);
+        std::string unit = "day";
+        if (argc == 2) {
+            if (e.args[1]->kind != ExprKind::String)
+                throw DatabaseError(ErrorCategory::Syntax, "TRUNC of a date with a format that is not a literal");
+            std::string f = asciiUpper(e.args[1]->text);
+            if (f == "MM" || f == "MON" || f == "MONTH") unit = "month";
+            else if (f == "YYYY" || f == "YEAR" || f == "YY") unit = "year";
+            else if (f == "HH" || f == "HH24") unit = "hour";
+            else if (f == "MI") unit = "minute";
+            else if (f != "DD" && f != "DDD") throw DatabaseError(ErrorCategory::Syntax, "TRUNC with format " + f);
+        }
+        emit("CAST(date_trunc('" + unit + "', ");
+        expr(*e.args[0]);
+        emit(") AS timestamp(0))");
+    } else if (n == "TO_CHAR") {
+        need(1, 2);
+        if (argc == 2) {
+            emit("to_char(");
+            exprList(e.args);
+            emit(")");
+        } else if (isDateExpr(*e.args[0])) {
+            emit("to_char(");
+            expr(*e.args[0]);
+            emit(", 'DD/MM/YYYY HH24:MI:SS')");
+        } else {
+            // Oracle prints whole numbers without a decimal part.
+            emit("CAST(trim_scale(");
+            asNumeric(*e.args[0]);
+            emit(") AS text)");
+        }
+    } else if (n == "TO_DATE") {
+        need(1, 2);
+        if (argc == 2) {
+            emit("CAST(to_timestamp(");
+            asText(*e.args[0]);
+            emit(", ");
+            expr(*e.args[1]);
+            emit(") AS timestamp(0))");
+        } else {
+            emit("CAST(");
+            asText(*e.args[0]);
+            emit(" AS timestamp(0))");
+        }
+    } else if (n == "TO_NUMBER") {
+        need(1, 1);
+        emit("CAST(");
+        asText(*e.args[0]);
+        emit(" AS numeric)");
+    } else if (n == "ADD_MONTHS") {
+        need(2, 2);
+        emit("CAST(");
+        expr(*e.args[0], 5);
+        emit(" + ");
+        integerArg(*e.args[1]);
+        emit(" * INTERVAL '1 month' AS timestamp(0))");
+    } else if (n == "LAST_DAY") {
+        need(1, 1);
+        emit("CAST(date_trunc('month', ");
+        expr(*e.args[0]);
+        emit(") + INTERVAL '1 month' - INTERVAL '1 day' AS timestamp(0))");
+    } else if (n == "MOD") {
+        need(2, 2);
+        emit("mod(");
+        asNumeric(*e.args[0]);
+        emit(", ");
+        asNumeric(*e.args[1]);
+        emit(")");
+    } else if (n == "GREATEST" || n == "LEAST") {
+        if (argc < 2) need(2, 99);
+        emit(asciiLower(n) + "(");
+        exprList(e.args);
+        emit(")");
+    } else if (n == "MAX" || n == "MIN" || n == "SUM" || n == "AVG" || n == "COUNT") {
+        emit(asciiLower(n) + "(");
+        if (e.starArg) emit("*");
+        else {
+            need(1, 1);
+            if (e.distinct) emit("DISTINCT ");
+            exprList(e.args);
+        }
+        emit(")");
+    } else {
+        unsupportedFunction(e);
+    }
+}
+
+} // namespace tavro::db::sql

@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/db/sql/printer.h"
+
+namespace tavro::db::sql {
+
+// Prints for SQLite 3.40: schema.table as schema__table aliased by the table's
+// own name, routines as schema__package__routine, Oracle functions SQLite lacks
+// as the ora_* functions of registerOracleFunctions(), ?N placeholders, Oracle's
+// null ordering spelt out.
+class SqlitePrinter : public Printer {
+public:
+    using Printer::Printer;
+
+protected:
+    void placeholder(int slot) override;
+    void tableName(const TableRef& t) override;
+    void routineName(const std::vector<Ident>& parts) override;
+    void builtinFunction(const Expr& e) override;
+    void joinSeparator() override;
+    void nullsOrder(const OrderItem& o) override;
+    void rowid(const Expr& column) override;
+    void nullSafeEquals(const Expr& e, int prec) override;
+    void division(const Expr& e, int prec) override;
+    void dateArithmetic(const Expr& e) override;
+    void setRole(const Statement& st) override;
+    void dmlTable(const TableRef& t, bool withAlias) override;
+};
+
+} // namespace tavro::db::sql
