@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/textprinter/pagerenderer.h"
 #include "platform/textprinter/pdfoutput.h"
+#include "platform/textprinter/printeroutput.h"
 #include "test_support.h"
 
 using namespace tavro::textprinter;
@@ -138,6 +140,22 @@ TEST_F(PageDrawing, PdfFileIsWrittenAtClose)
     printer.Novapagina();
     printer.Imprime(1, 1, "world");
     printer.Fechar();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdfPageCount(pdf), 2);
+}
+
+TEST_F(PageDrawing, PrinterGetsTheSameDrawingPageByPage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("printer.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    TRDprint component;
+    printOnPrinter(buildJob(component, {{{1, 1, "a"}}, {{1, 1, "b"}}}), printer);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
