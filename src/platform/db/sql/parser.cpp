@@ -628,16 +628,15 @@ private:
             next();
             auto f = makeExpr(ExprKind::Function);
             f->name = parts;
-            if (accept(")")) return f;
             if (accept("*")) {
                 f->starArg = true;
                 expect(")");
-                return f;
+            } else if (!accept(")")) {
+                if (acceptWord("DISTINCT")) f->distinct = true;
+                else acceptWord("ALL");
+                f->args = exprList();
+                expect(")");
             }
-            if (acceptWord("DISTINCT")) f->distinct = true;
-            else acceptWord("ALL");
-            f->args = exprList();
-            expect(")");
             if (isWord("OVER")) throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct analytic function OVER");
             if (isWord("KEEP")) throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct KEEP");
             return f;

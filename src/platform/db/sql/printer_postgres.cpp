@@ -1,5 +1,8 @@
 #include "platform/db/sql/printer_postgres.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/db/error.h"
 #include "platform/db/sql/tokenizer.h"
 
@@ -46,6 +49,14 @@ std::vector<SelectItem>* branchItems(Select& s) {
 void PostgresPrinter::placeholder(int slot) { emit("$" + std::to_string(slot)); }
 
 void PostgresPrinter::tableName(const TableRef& t) {
+    if (t.name.size() == 1) {
+        ident(t.name[0]);
+        if (t.alias) {
+            emit(" ");
+            ident(*t.alias);
+        }
+        return;
+    }
     std::string flat;
     for (size_t i = 0; i < t.name.size(); ++i) flat += (i ? "." : "") + lowerName(t.name[i]);
     emit(flat);
@@ -181,7 +192,7 @@ void PostgresPrinter::asText(const Expr& e) {
 }
 
 void PostgresPrinter::asNumeric(const Expr& e) {
-    if (e.kind == ExprKind::Number) {
+    if (e.kind == ExprKind::Number || (e.kind == ExprKind::Binary && e.text == "/")) {
         expr(e);
         return;
     }
@@ -245,7 +256,7 @@ void PostgresPrinter::builtinFunction(const Expr& e) {
         asText(s);
         emit(", ");
         if (p.kind == ExprKind::Number) {
-            long v = std::stol(p.text);
+            long long v = static_cast<long long>(std::strtod(p.text.c_str(), nullptr));
             emit(std::to_string(v == 0 ? 1 : v));
         } else if (isNumericLiteral(p)) {
             emit("CASE WHEN length(");
@@ -278,7 +289,11 @@ void PostgresPrinter::builtinFunction(const Expr& e) {
             expr(p);
             emit(" AS integer) END");
         }
-        if (argc == 3) {
+        if (argc == 3 && e.args[2]->kind == ExprKind::Number) {
+            emit(", ");
+            expr(*e.args[2]);
+        } else if (argc == 3) {
+            // Oracle gives null for a length below 1; PostgreSQL would raise.
             emit(", GREATEST(CAST(");
             expr(*e.args[2]);
             emit(" AS integer), 0)");

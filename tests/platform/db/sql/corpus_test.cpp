@@ -1,0 +1,116 @@
+// Every statement the system sends, translated for both targets; the SQLite
+// text must prepare against tables holding the columns the statements name.
+#include <gtest/gtest.h>
+
+#include "platform/db/error.h"
+#include "sql_test_support.h"
+
+namespace tavro::db::sql {
+namespace {
+
+using namespace testing;
+
+class Corpus : public ::testing::TestWithParam<std::string> {
+protected:
+    static void checkPrepares(const std::string& oracle) {
+        MemoryDb db;
+        ASSERT_EQ(db.exec(readFile(testDataDir() / "sqlite_schema.sql")), "");
+        auto t = translate(oracle, Dialect::SQLite);
+        ASSERT_FALSE(t->statements.empty());
+        for (const auto& s : t->statements) {
+            db.stubRoutines(s);
+            EXPECT_EQ(db.prepare(s), "") << s;
+        }
+    }
+};
+
+TEST_P(Corpus, TranslatesForBothTargets) {
+    const std::string text = corpusText(GetParam());
+    std::shared_ptr<const Translation> lite, pg;
+    ASSERT_NO_THROW(lite = translate(text, Dialect::SQLite));
+    ASSERT_NO_THROW(pg = translate(text, Dialect::PostgreSQL));
+    EXPECT_EQ(lite->parameters, pg->parameters);
+    EXPECT_EQ(lite->statements.size(), pg->statements.size());
+    for (const auto& s : pg->statements) EXPECT_EQ(s.find('?'), std::string::npos) << s;
+}
+
+TEST_P(Corpus, SqliteTextPrepares) { checkPrepares(corpusText(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Statements, Corpus, ::testing::ValuesIn(corpusNames()),
+                         [](const auto& info) { return info.param; });
+
+struct ParameterCase {
+    const char* statement;
+    std::vector<std::string> parameters;
+};
+
+TEST(CorpusParameters, NamesInOrderOfFirstUse) {
+    const ParameterCase cases[] = {
+        {"nota_saida_consulta", {"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL", "EMPRESA", "CODIGO_CLIENTE"}},
+        {"detalhe_item_nota", {"SEQUENCIAL_NOTA"}},
+        {"detalhe_titulo", {"SEQUENCIAL_PEDIDO", "SEQUENCIAL_NOTA_SAIDA"}},
+        {"impressao_titulo", {"SEQUENCIAL_PEDIDO", "SEQUENCIAL_NOTA_SAIDA"}},
+        {"boletim_ocorrencia", {"SEQUENCIAL_NOTA_SAIDA"}},
+        {"empresa_pesquisa", {"WORDSEARCH"}},
+        {"mensagem_erro", {"1"}},
+        {"set_empresa", {"EMPRESA"}},
+        {"empresa_logotipo", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(translate(corpusText(c.statement), Dialect::SQLite)->parameters, c.parameters) << c.statement;
+}
+
+TEST(CorpusParameters, EveryOccurrenceOfANameSharesOnePlaceholder) {
+    auto t = translate(corpusText("detalhe_item_nota"), Dialect::SQLite);
+    const std::string& s = t->statements[0];
+    size_t count = 0;
+    for (size_t p = s.find("?1"); p != std::string::npos; p = s.find("?1", p + 1)) ++count;
+    EXPECT_EQ(count, 5u);
+    EXPECT_EQ(s.find("?2"), std::string::npos);
+}
+
+TEST(RemarkedClauses, DeclareNothingAndStillPrepare) {
+    const std::string query = corpusText("nota_saida_consulta");
+    const std::string allOff = remarkClause(
+        remarkClause(remarkClause(remarkClause(query, "NOTA_SAIDA"), "DATA_EMISSAO"), "EMPRESA"), "CODIGO_CLIENTE");
+    ASSERT_NE(allOff.find("/*EMPRESA(R)        AND NOTA_SAIDA.CODIGO_EMPRESA           = ::EMPRESA EMPRESA(R)*/"),
+              std::string::npos);
+    auto t = translate(allOff, Dialect::SQLite);
+    // The select list still names all five, so the statement keeps them all.
+    EXPECT_EQ(t->parameters,
+              (std::vector<std::string>{"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL", "EMPRESA", "CODIGO_CLIENTE"}));
+    EXPECT_EQ(t->statements[0].find("CODIGO_EMPRESA"), std::string::npos);
+    MemoryDb db;
+    ASSERT_EQ(db.exec(readFile(testDataDir() / "sqlite_schema.sql")), "");
+    db.stubRoutines(t->statements[0]);
+    EXPECT_EQ(db.prepare(t->statements[0]), "");
+    for (const char* tag : {"NOTA_SAIDA", "DATA_EMISSAO", "EMPRESA", "CODIGO_CLIENTE"}) {
+        auto one = translate(remarkClause(query, tag), Dialect::SQLite);
+        EXPECT_EQ(db.prepare(one->statements[0]), "") << tag;
+    }
+
+    // A clause that alone holds its parameter takes the parameter with it.
+    auto example = translate(remarkClause(corpusText("clausula_exemplo"), "EMPRESA"), Dialect::SQLite);
+    EXPECT_TRUE(example->parameters.empty());
+    EXPECT_EQ(example->statements[0], "SELECT * FROM T WHERE 1 = 1");
+}
+
+TEST(CorpusShapes, OuterJoinsOfTheInvoiceQueryFollowTheirDependencies) {
+    const std::string s = translate(corpusText("nota_saida_consulta"), Dialect::PostgreSQL)->statements[0];
+    auto at = [&](const std::string& needle) {
+        size_t p = s.find(needle);
+        EXPECT_NE(p, std::string::npos) << needle;
+        return p;
+    };
+    // Preserved table first, then each optional table after those its ON names.
+    EXPECT_LT(at("FROM tavro_mat.nota_saida"), at("LEFT JOIN tavro_ven.romaneio"));
+    EXPECT_LT(at("LEFT JOIN tavro_ven.romaneio"), at("LEFT JOIN tavro_rh.funcionario"));
+    EXPECT_LT(at("LEFT JOIN tavro_rh.funcionario"), at("LEFT JOIN tavro_ven.entidade EFU"));
+    EXPECT_LT(at("LEFT JOIN tavro_ven.transportadora"), at("LEFT JOIN tavro_ven.entidade ETR"));
+    EXPECT_LT(at("LEFT JOIN tavro_ven.pedido"), at("LEFT JOIN tavro_fin.representante"));
+    // The unmarked condition on the order category filters in WHERE.
+    EXPECT_LT(at(" WHERE "), at("CATEGORIA_PEDIDO.LIVRO_FISCAL = 1"));
+}
+
+} // namespace
+} // namespace tavro::db::sql

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/error.h"
+#include "sql_test_support.h"
+
+namespace tavro::db::sql {
+namespace {
+
+struct ErrorCase {
+    const char* oracle;
+    const char* named;  // what the message must name
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.oracle; }
+
+class Untranslatable : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(Untranslatable, RaisesSyntaxErrorNamingTheConstruct) {
+    for (Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
+        try {
+            translate(GetParam().oracle, d);
+            ADD_FAILURE() << "translated: " << GetParam().oracle;
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.category(), ErrorCategory::Syntax);
+            EXPECT_NE(std::string(e.what()).find(GetParam().named), std::string::npos) << e.what();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Untranslatable,
+    ::testing::Values(
+        ErrorCase{"SELECT a FROM t START WITH a = 1 CONNECT BY PRIOR a = b", "START WITH"},
+        ErrorCase{"SELECT a FROM t CONNECT BY PRIOR a = b", "CONNECT BY"},
+        ErrorCase{"SELECT a FROM t MODEL DIMENSION BY (a) MEASURES (b) RULES ()", "MODEL"},
+        ErrorCase{"SELECT a FROM t WHERE ROWNUM = 1", "ROWNUM"},
+        ErrorCase{"SELECT ROW_NUMBER() OVER (ORDER BY a) FROM t", "OVER"},
+        ErrorCase{"SELECT a FROM t FOR UPDATE", "FOR UPDATE"},
+        ErrorCase{"SELECT a FROM t, u WHERE t.id(+) = u.id(+)", "(+)"},
+        ErrorCase{"SELECT a FROM t, u WHERE t.id(+) = u.id OR t.x = 1", "(+)"},
+        ErrorCase{"SELECT a FROM t WHERE x.id(+) = t.id", "(+)"},
+        ErrorCase{"SELECT a FROM t, u WHERE id(+) = u.id", "(+)"},
+        ErrorCase{"SELECT t.a(+) FROM t", "(+)"},
+        ErrorCase{"SELECT a FROM t, u, v WHERE t.id(+) = u.id AND u.id(+) = t.id AND v.x = 1", "cycle"},
+        ErrorCase{"SELECT LPAD(a, 3) FROM t", "LPAD"},
+        ErrorCase{"SELECT a FROM t WHERE", "end of text"},
+        ErrorCase{"SELECT a FROM t garbage more", "'more'"},
+        ErrorCase{"BEGIN IF a THEN NULL; END IF; END;", "IF"},
+        ErrorCase{"BEGIN x := 1; END;", "colon"},
+        ErrorCase{"DECLARE v NUMBER; BEGIN NULL; END;", "DECLARE"},
+        ErrorCase{"BEGIN SELECT a INTO b FROM t; END;", "SELECT"},
+        ErrorCase{"WITH q AS (SELECT 1 FROM DUAL) SELECT * FROM q", "WITH"},
+        ErrorCase{"SELECT a FROM t RIGHT JOIN u ON t.a = u.a", "RIGHT JOIN"}));
+
+TEST(SetRoleErrors, PasswordNeverInTheMessage) {
+    for (const char* sql : {"SET ROLE TAVRO_USER IDENTIFIED BY 'Segredo42' garbage",
+                            "SET ROLE TAVRO_USER IDENTIFIED BY Segredo42 ,"}) {
+        try {
+            translate(sql, Dialect::SQLite);
+            ADD_FAILURE() << "translated";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()).find("Segredo42"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SetRole, PasswordStaysABindParameter) {
+    auto t = translate("SET ROLE TAVRO_USER IDENTIFIED BY :SENHA", Dialect::SQLite);
+    ASSERT_EQ(t->parameters, std::vector<std::string>{"SENHA"});
+    EXPECT_FALSE(t->returnsRows);
+}
+
+} // namespace
+} // namespace tavro::db::sql

@@ -1,0 +1,188 @@
+// Oracle in, target out: one table per rewrite pass and for the printers.
+#include <gtest/gtest.h>
+
+#include "sql_test_support.h"
+
+namespace tavro::db::sql {
+namespace {
+
+using testing::postgresText;
+using testing::sqliteText;
+
+struct PrintCase {
+    const char* oracle;
+    const char* sqlite;
+    const char* postgres;
+};
+
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.oracle; }
+
+class PrintTable : public ::testing::TestWithParam<PrintCase> {};
+
+TEST_P(PrintTable, SQLite) { EXPECT_EQ(sqliteText(GetParam().oracle), GetParam().sqlite); }
+TEST_P(PrintTable, PostgreSQL) { EXPECT_EQ(postgresText(GetParam().oracle), GetParam().postgres); }
+
+INSTANTIATE_TEST_SUITE_P(
+    OuterJoins, PrintTable,
+    ::testing::Values(
+        PrintCase{"SELECT a.x, b.y FROM ta a, tb b WHERE a.id = b.id(+)",
+                  "SELECT a.x, b.y FROM ta a LEFT JOIN tb b ON a.id = b.id",
+                  "SELECT a.x, b.y FROM ta a LEFT JOIN tb b ON a.id = b.id"},
+        // The optional table listed first still follows the preserved one.
+        PrintCase{"SELECT 1 FROM tb b, ta a WHERE b.id (+) = a.id",
+                  "SELECT 1 FROM ta a LEFT JOIN tb b ON b.id = a.id",
+                  "SELECT 1 FROM ta a LEFT JOIN tb b ON b.id = a.id"},
+        // A chain listed backwards: each optional table after the one it names.
+        PrintCase{"SELECT 1 FROM d, c, a, b WHERE a.id(+) = b.id AND c.id(+) = a.id AND d.id(+) = c.id",
+                  "SELECT 1 FROM b LEFT JOIN a ON a.id = b.id LEFT JOIN c ON c.id = a.id LEFT JOIN d ON d.id = c.id",
+                  "SELECT 1 FROM b LEFT JOIN a ON a.id = b.id LEFT JOIN c ON c.id = a.id LEFT JOIN d ON d.id = c.id"},
+        // Without the mark a condition on the optional table filters in WHERE.
+        PrintCase{"SELECT 1 FROM a, b WHERE b.id(+) = a.id AND b.flag = 1",
+                  "SELECT 1 FROM a LEFT JOIN b ON b.id = a.id WHERE b.flag = 1",
+                  "SELECT 1 FROM a LEFT JOIN b ON b.id = a.id WHERE b.flag = 1"},
+        PrintCase{"SELECT 1 FROM a, b WHERE b.id(+) = a.id AND b.kind(+) = 'X'",
+                  "SELECT 1 FROM a LEFT JOIN b ON b.id = a.id AND b.kind = 'X'",
+                  "SELECT 1 FROM a LEFT JOIN b ON b.id = a.id AND b.kind = 'X'"},
+        PrintCase{"SELECT 1 FROM a, b, c WHERE c.id(+) = a.id AND a.x = b.x",
+                  "SELECT 1 FROM a, b LEFT JOIN c ON c.id = a.id WHERE a.x = b.x",
+                  "SELECT 1 FROM a CROSS JOIN b LEFT JOIN c ON c.id = a.id WHERE a.x = b.x"},
+        PrintCase{"SELECT N.X FROM TAVRO_MAT.NOTA_SAIDA N, TAVRO_FIN.CLIENTE WHERE CLIENTE.CODIGO_CLIENTE(+) = N.CODIGO_CLIENTE",
+                  "SELECT N.X FROM tavro_mat__nota_saida N LEFT JOIN tavro_fin__cliente CLIENTE ON CLIENTE.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
+                  "SELECT N.X FROM tavro_mat.nota_saida N LEFT JOIN tavro_fin.cliente ON CLIENTE.CODIGO_CLIENTE = N.CODIGO_CLIENTE"},
+        // Marks inside a subquery belong to the subquery's own FROM.
+        PrintCase{"SELECT 1 FROM a WHERE EXISTS (SELECT 1 FROM b, c WHERE c.id(+) = b.id AND b.a = a.id)",
+                  "SELECT 1 FROM a WHERE EXISTS (SELECT 1 FROM b LEFT JOIN c ON c.id = b.id WHERE b.a = a.id)",
+                  "SELECT 1 FROM a WHERE EXISTS (SELECT 1 FROM b LEFT JOIN c ON c.id = b.id WHERE b.a = a.id)"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Decode, PrintTable,
+    ::testing::Values(
+        PrintCase{"SELECT DECODE(x, NULL, 'n', 'v') FROM t",
+                  "SELECT CASE WHEN x IS NULL THEN 'n' ELSE 'v' END FROM t",
+                  "SELECT CASE WHEN x IS NULL THEN 'n' ELSE 'v' END FROM t"},
+        PrintCase{"SELECT DECODE(x, 'A', 1, 'B', 2) FROM t",
+                  "SELECT CASE WHEN x = 'A' THEN 1 WHEN x = 'B' THEN 2 END FROM t",
+                  "SELECT CASE WHEN x = 'A' THEN 1 WHEN x = 'B' THEN 2 END FROM t"},
+        PrintCase{"SELECT DECODE(x, y, 1, 0) FROM t",
+                  "SELECT CASE WHEN x IS y THEN 1 ELSE 0 END FROM t",
+                  "SELECT CASE WHEN x IS NOT DISTINCT FROM y THEN 1 ELSE 0 END FROM t"},
+        PrintCase{"SELECT DECODE(x, '', 'e', 'f') FROM t",
+                  "SELECT CASE WHEN x IS NULL THEN 'e' ELSE 'f' END FROM t",
+                  "SELECT CASE WHEN x IS NULL THEN 'e' ELSE 'f' END FROM t"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    EmptyStringsAndConcatenation, PrintTable,
+    ::testing::Values(
+        PrintCase{"SELECT NVL('', 'x') FROM DUAL", "SELECT coalesce(NULL, 'x')", "SELECT COALESCE(NULL, 'x')"},
+        PrintCase{"SELECT CASE WHEN a = 1 THEN b ELSE '' END c FROM t",
+                  "SELECT CASE WHEN a = 1 THEN b ELSE NULL END AS c FROM t",
+                  "SELECT CASE WHEN a = 1 THEN b ELSE NULL END AS c FROM t"},
+        PrintCase{"SELECT a || b || c FROM t", "SELECT ora_concat(a, b, c) FROM t",
+                  "SELECT NULLIF(concat(a, b, c), '') FROM t"},
+        PrintCase{"SELECT SUBSTR(a || b, 1, 2) || c FROM t",
+                  "SELECT ora_concat(ora_substr(ora_concat(a, b), 1, 2), c) FROM t",
+                  "SELECT NULLIF(concat(NULLIF(substr(CAST(NULLIF(concat(a, b), '') AS text), 1, 2), ''), c), '') FROM t"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PrintTable,
+    ::testing::Values(
+        PrintCase{"SELECT TAVRO.PKG_TAVRO.GET_EMPRESA FROM DUAL", "SELECT tavro__pkg_tavro__get_empresa()",
+                  "SELECT tavro.pkg_tavro__get_empresa()"},
+        PrintCase{"SELECT TAVRO_VEN.CODIGO_NATUREZA(N.S) FROM TAVRO_MAT.NOTA_SAIDA N",
+                  "SELECT tavro_ven__codigo_natureza(N.S) FROM tavro_mat__nota_saida N",
+                  "SELECT tavro_ven.codigo_natureza(N.S) FROM tavro_mat.nota_saida N"},
+        PrintCase{"SELECT TAVRO_MAT.NOTA_SAIDA.SITUACAO FROM TAVRO_MAT.NOTA_SAIDA",
+                  "SELECT NOTA_SAIDA.SITUACAO FROM tavro_mat__nota_saida NOTA_SAIDA",
+                  "SELECT NOTA_SAIDA.SITUACAO FROM tavro_mat.nota_saida"},
+        PrintCase{"SELECT SYSDATE \"Data\" FROM DUAL", "SELECT datetime('now', 'localtime') AS \"Data\"",
+                  "SELECT LOCALTIMESTAMP(0) AS \"Data\""},
+        PrintCase{"SELECT X.\"A\", \"Razão Social\" FROM T X", "SELECT X.A, \"Razão Social\" FROM T X",
+                  "SELECT X.A, \"Razão Social\" FROM T X"},
+        PrintCase{"SELECT ROWID, t.a FROM t", "SELECT rowid AS ROWID, t.a FROM t",
+                  "SELECT CAST(ctid AS text) AS ROWID, t.a FROM t"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    OrderBy, PrintTable,
+    ::testing::Values(
+        // Oracle takes the select-list column first; SQLite would call it ambiguous.
+        PrintCase{"SELECT t.data_emissao, n.x FROM a t, b n ORDER BY data_emissao",
+                  "SELECT t.data_emissao, n.x FROM a t, b n ORDER BY 1 NULLS LAST",
+                  "SELECT t.data_emissao, n.x FROM a t CROSS JOIN b n ORDER BY 1"},
+        PrintCase{"SELECT a.x total FROM a ORDER BY total DESC", "SELECT a.x AS total FROM a ORDER BY 1 DESC NULLS FIRST",
+                  "SELECT a.x AS total FROM a ORDER BY 1 DESC"},
+        PrintCase{"SELECT a.x FROM a ORDER BY a.x NULLS FIRST", "SELECT a.x FROM a ORDER BY a.x NULLS FIRST",
+                  "SELECT a.x FROM a ORDER BY a.x NULLS FIRST"},
+        PrintCase{"SELECT t.*, x FROM t ORDER BY x", "SELECT t.*, x FROM t ORDER BY x NULLS LAST",
+                  "SELECT t.*, x FROM t ORDER BY x"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, PrintTable,
+    ::testing::Values(
+        PrintCase{"SELECT SUBSTR(a, 0, 2) FROM t", "SELECT ora_substr(a, 0, 2) FROM t",
+                  "SELECT NULLIF(substr(CAST(a AS text), 1, 2), '') FROM t"},
+        PrintCase{"SELECT ROUND(a / 3, 2) FROM t", "SELECT ora_round(CAST(a AS REAL) / 3, 2) FROM t",
+                  "SELECT round(CAST(a AS numeric) / 3, 2) FROM t"},
+        PrintCase{"SELECT TO_CHAR(n) FROM t", "SELECT ora_to_char(n) FROM t",
+                  "SELECT CAST(trim_scale(CAST(n AS numeric)) AS text) FROM t"},
+        PrintCase{"SELECT TRUNC(SYSDATE) FROM DUAL", "SELECT ora_trunc(datetime('now', 'localtime'))",
+                  "SELECT CAST(date_trunc('day', LOCALTIMESTAMP(0)) AS timestamp(0))"},
+        PrintCase{"SELECT SYSDATE + 1 FROM DUAL", "SELECT ora_add_days(datetime('now', 'localtime'), 1)",
+                  "SELECT CAST(LOCALTIMESTAMP(0) + CAST(1 AS numeric) * INTERVAL '1 day' AS timestamp(0))"},
+        PrintCase{"SELECT LENGTH(a) FROM t", "SELECT ora_length(a) FROM t",
+                  "SELECT length(NULLIF(CAST(a AS text), '')) FROM t"},
+        PrintCase{"SELECT COUNT(*), COUNT(DISTINCT a) FROM t", "SELECT count(*), count(DISTINCT a) FROM t",
+                  "SELECT count(*), count(DISTINCT a) FROM t"},
+        PrintCase{"SELECT (a + b) * c, a - (b - c), -a FROM t", "SELECT (a + b) * c, a - (b - c), -a FROM t",
+                  "SELECT (a + b) * c, a - (b - c), -a FROM t"},
+        PrintCase{"SELECT 1 FROM t WHERE (a = 1 OR b = 2) AND NOT c LIKE 'x%' AND d NOT IN (1, 2)",
+                  "SELECT 1 FROM t WHERE (a = 1 OR b = 2) AND NOT c LIKE 'x%' AND d NOT IN (1, 2)",
+                  "SELECT 1 FROM t WHERE (a = 1 OR b = 2) AND NOT c LIKE 'x%' AND d NOT IN (1, 2)"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, PrintTable,
+    ::testing::Values(
+        PrintCase{"SELECT * FROM (SELECT a FROM t ORDER BY a)", "SELECT * FROM (SELECT a FROM t ORDER BY 1 NULLS LAST)",
+                  "SELECT * FROM (SELECT a FROM t ORDER BY 1) AS inline_view_1"},
+        PrintCase{"SELECT 0 q, NULL c FROM t UNION ALL SELECT NULL, 5 FROM u",
+                  "SELECT 0 AS q, NULL AS c FROM t UNION ALL SELECT NULL, 5 FROM u",
+                  "SELECT 0 AS q, CAST(NULL AS numeric) AS c FROM t UNION ALL SELECT CAST(NULL AS numeric), 5 FROM u"},
+        PrintCase{"SELECT a FROM t MINUS SELECT a FROM u", "SELECT a FROM t EXCEPT SELECT a FROM u",
+                  "SELECT a FROM t EXCEPT SELECT a FROM u"},
+        PrintCase{"SELECT x FROM t WHERE x = :P AND y = :q AND z = :p", "SELECT x FROM t WHERE x = ?1 AND y = ?2 AND z = ?1",
+                  "SELECT x FROM t WHERE x = $1 AND y = $2 AND z = $1"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, PrintTable,
+    ::testing::Values(
+        PrintCase{"DELETE TAVRO_FIS.X WHERE X.A = 1", "DELETE FROM tavro_fis__x AS X WHERE X.A = 1",
+                  "DELETE FROM tavro_fis.x WHERE X.A = 1"},
+        PrintCase{"INSERT INTO TAVRO.T (A, B) VALUES (:a, '')", "INSERT INTO tavro__t (A, B) VALUES (?1, NULL)",
+                  "INSERT INTO tavro.t (A, B) VALUES ($1, NULL)"},
+        PrintCase{"UPDATE TAVRO.T SET A = :a WHERE T.B = 1", "UPDATE tavro__t AS T SET A = ?1 WHERE T.B = 1",
+                  "UPDATE tavro.t SET A = $1 WHERE T.B = 1"},
+        PrintCase{"SET ROLE TAVRO_USER IDENTIFIED BY :pw", "SELECT tavro__set_role('TAVRO_USER', ?1)",
+                  "SELECT tavro.set_role('TAVRO_USER', CAST($1 AS text))"},
+        PrintCase{"BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;", "SELECT tavro__pkg_tavro__set_empresa(?1)",
+                  "SELECT tavro.pkg_tavro__set_empresa($1)"},
+        PrintCase{"UPDATE DUAL SET DUMMY = DUMMY", "SELECT 1 WHERE 1 = 0", "SELECT 1 WHERE 1 = 0"}));
+
+TEST(Blocks, EachCallAndDmlIsItsOwnStatement) {
+    auto t = translate("BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  NULL; "
+                       "DELETE TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
+                       Dialect::SQLite);
+    ASSERT_EQ(t->statements.size(), 2u);
+    EXPECT_EQ(t->statements[0], "SELECT tavro_fis__pkg_inconsistencia_contabil__zera_inconsistencia()");
+    EXPECT_EQ(t->statements[1], "DELETE FROM tavro_fis__inconsistencia_contabilizacao AS INCONSISTENCIA_CONTABILIZACAO");
+    EXPECT_FALSE(t->returnsRows);
+}
+
+TEST(Cache, SameTextAndTargetGiveTheSameTranslation) {
+    const std::string sql = "SELECT a FROM cache_probe WHERE b = :b";
+    auto first = translate(sql, Dialect::SQLite);
+    EXPECT_EQ(first, translate(sql, Dialect::SQLite));
+    EXPECT_NE(first, translate(sql, Dialect::PostgreSQL));
+    EXPECT_TRUE(first->returnsRows);
+}
+
+} // namespace
+} // namespace tavro::db::sql
