@@ -1,5 +1,7 @@
 #include "platform/db/params.h"
 
+#include <algorithm>
+
 #include "platform/db/error.h"
 
 namespace tavro::db {
@@ -62,11 +64,22 @@ QStringList scanParameters(const QString& sql)
     return names;
 }
 
+namespace {
+
+std::vector<Param>::iterator findIn(std::vector<Param>& list, const QString& name)
+{
+    return std::find_if(list.begin(), list.end(),
+                        [&name](const Param& p) { return p.name().compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+} // namespace
+
 Param* Params::find(const QString& name)
 {
-    for (Param& p : items_)
-        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
-            return &p;
+    if (auto it = findIn(items_, name); it != items_.end())
+        return &*it;
+    if (auto it = findIn(hidden_, name); it != hidden_.end())
+        return &*it;
     return nullptr;
 }
 
@@ -93,11 +106,23 @@ void Params::rebuild(const QStringList& names)
     next.reserve(static_cast<size_t>(names.size()));
     for (const QString& name : names) {
         Param param(name);
-        if (const Param* old = find(name))
-            param.assignValue(*old);
+        if (const Param* known = find(name))
+            param.assignValue(*known);
         next.push_back(std::move(param));
     }
+    for (const QString& name : names)
+        if (auto it = findIn(hidden_, name); it != hidden_.end())
+            hidden_.erase(it);
+    for (Param& old : items_)
+        if (!names.contains(old.name(), Qt::CaseInsensitive))
+            hidden_.push_back(std::move(old));
     items_ = std::move(next);
+}
+
+void Params::clear()
+{
+    items_.clear();
+    hidden_.clear();
 }
 
 } // namespace tavro::db

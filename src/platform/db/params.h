@@ -15,6 +15,10 @@ namespace tavro::db {
 // clause switched off by doubling its colons declares nothing.
 QStringList scanParameters(const QString& sql);
 
+// The parameters of a text. A rewrite of the text that hides a parameter
+// (a clause switched off) does not forget it: it keeps its value, can still be
+// bound by name, and is back with that value when the text declares it again.
+// count() and at() list only the declared ones, in order.
 class Params {
 public:
     Params() = default;
@@ -30,12 +34,13 @@ public:
     Param& byName(const QString& name);
     const Param& byName(const QString& name) const;
 
-    // Replaces the list by `names`; a name already present keeps its type and value.
+    // Replaces the list by `names`; a name already known keeps its type and value.
     void rebuild(const QStringList& names);
-    void clear() { items_.clear(); }
+    void clear();
 
 private:
     std::vector<Param> items_;
+    std::vector<Param> hidden_;
 };
 
 } // namespace tavro::db

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/engine_fixture.h"
+#include "platform/db/error.h"
+
+namespace tavro::db::testing {
+namespace {
+
+class QueryTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        native("CREATE TABLE item (id NUMERIC(10) PRIMARY KEY, name VARCHAR(40), price NUMERIC(12,2), "
+               "born TIMESTAMP, note VARCHAR(40))");
+        native("INSERT INTO item (id, name, price, born, note) VALUES "
+               "(1, 'alpha', 10.5, '2024-01-02 03:04:05', '2024-01-02 03:04:05'), "
+               "(2, '', NULL, NULL, NULL), "
+               "(3, NULL, 0, '1999-12-31 00:00:00', 'x')");
+    }
+};
+
+struct BindCase {
+    const char* column;
+    std::function<void(Param&)> bind;
+    QVariant expected;
+};
+
+TEST_P(QueryTest, BoundValuesRoundTrip)
+{
+    const QDateTime when(QDate(2023, 7, 14), QTime(23, 59, 58));
+    const std::vector<BindCase> cases{
+        {"PRICE", [](Param& p) { p.setFloat(-1234.25); }, QVariant(-1234.25)},
+        {"NAME", [](Param& p) { p.setText(QStringLiteral("ação ' \"x\"")); }, QVariant(QStringLiteral("ação ' \"x\""))},
+        {"BORN", [&](Param& p) { p.setDateTime(when); }, QVariant(when)},
+        {"NAME", [](Param& p) { p.setNull(); }, QVariant()},
+    };
+    int id = 100;
+    for (const BindCase& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString column = QString::fromLatin1(c.column);
+        auto insert = query("INSERT INTO item (id, " + column + ") VALUES (:ID, :V)");
+        insert->paramByName("ID").setFloat(++id);
+        c.bind(insert->paramByName("V"));
+        EXPECT_EQ(insert->execSql(), 1);
+
+        auto select = query("SELECT " + column + " FROM item WHERE id = :ID");
+        select->paramByName("id").setFloat(id);
+        select->open();
+        ASSERT_EQ(select->recordCount(), 1);
+        EXPECT_EQ(select->field(0).value(), c.expected);
+        EXPECT_EQ(select->field(0).isNull(), !c.expected.isValid());
+    }
+}
+
+TEST_P(QueryTest, FieldsByNameWithoutRegardToCase)
+{
+    auto q = query("SELECT id, name AS Nome FROM item WHERE id = 1");
+    q->open();
+    EXPECT_EQ(q->fieldCount(), 2);
+    EXPECT_EQ(&q->fieldByName("NOME"), &q->fieldByName("nome"));
+    EXPECT_EQ(q->fieldByName("nOmE").asString(), "alpha");
+    EXPECT_EQ(q->findField("missing"), nullptr);
+    try {
+        q->fieldByName("MISSING");
+        FAIL() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::NoData);
+        EXPECT_STREQ(e.what(), "Field 'MISSING' not found");
+    }
+}
+
+TEST_P(QueryTest, NullIsNotEmptyText)
+{
+    auto q = query("SELECT name, price FROM item WHERE id = 2");
+    q->open();
+    ASSERT_FALSE(q->eof());
+    EXPECT_FALSE(q->fieldByName("NAME").isNull());
+    EXPECT_EQ(q->fieldByName("NAME").value(), QVariant(QString()));
+    EXPECT_TRUE(q->fieldByName("PRICE").isNull());
+    EXPECT_EQ(q->fieldByName("PRICE").asString(), "");
+    EXPECT_EQ(q->fieldByName("PRICE").asFloat(), 0.0);
+
+    auto n = query("SELECT name FROM item WHERE id = 3");
+    n->open();
+    EXPECT_TRUE(n->field(0).isNull());
+    EXPECT_EQ(n->field(0).asString(), "");
+}
+
+TEST_P(QueryTest, NumbersComeBackAsDouble)
+{
+    auto q = query("SELECT COUNT(*) AS N, MAX(id) AS M FROM item");
+    q->open();
+    EXPECT_EQ(q->fieldByName("N").type(), FieldType::Float);
+    EXPECT_EQ(q->fieldByName("N").value().typeId(), QMetaType::Double);
+    EXPECT_EQ(q->fieldByName("N").asInteger(), 3);
+    EXPECT_EQ(q->fieldByName("M").value(), QVariant(3.0));
+}
+
+TEST_P(QueryTest, DateColumnsDeclaredAndComputed)
+{
+    auto q = query("SELECT born, CASE WHEN id = 1 THEN born END AS computed, note FROM item WHERE id = 1");
+    q->open();
+    const QDateTime expected(QDate(2024, 1, 2), QTime(3, 4, 5));
+    EXPECT_EQ(q->fieldByName("BORN").type(), FieldType::DateTime);
+    EXPECT_EQ(q->fieldByName("BORN").asDateTime(), expected);
+    EXPECT_EQ(q->fieldByName("COMPUTED").type(), FieldType::DateTime);
+    EXPECT_EQ(q->fieldByName("COMPUTED").value(), QVariant(expected));
+    // A text column stays text even when its value looks like a date.
+    EXPECT_EQ(q->fieldByName("NOTE").type(), FieldType::Text);
+    EXPECT_EQ(q->fieldByName("NOTE").value(), QVariant(QStringLiteral("2024-01-02 03:04:05")));
+}
+
+TEST_P(QueryTest, OpenHooksRunInOrderAndBeforeOpenMayRewrite)
+{
+    auto q = query("SELECT id FROM item WHERE 1 = 1\r\n/*F(I)*/ AND id = :ID /*F(F)*/\r\nORDER BY id");
+    q->paramByName("ID").setFloat(3);
+    QStringList events;
+    q->beforeOpen = [&](Query& self) {
+        events << QStringLiteral("before active=%1").arg(self.active());
+        // The clause is switched off here: the parameter is hidden and keeps its value.
+        self.sqlLines()[1] = "/*F(R) AND id = ::ID F(R)*/";
+    };
+    q->afterOpen = [&](Query& self) {
+        events << QStringLiteral("after active=%1 rows=%2").arg(self.active()).arg(self.recordCount());
+    };
+    q->open();
+    EXPECT_EQ(events, (QStringList{"before active=0", "after active=1 rows=3"}));
+
+    q->close();
+    q->beforeOpen = [](Query& self) { self.sqlLines()[1] = "/*F(I)*/ AND id = :ID /*F(F)*/"; };
+    q->afterOpen = nullptr;
+    q->open();
+    ASSERT_EQ(q->recordCount(), 1);
+    EXPECT_EQ(q->field(0).asInteger(), 3);
+}
+
+TEST_P(QueryTest, StoringTextClosesTheQuery)
+{
+    auto q = query("SELECT id FROM item");
+    q->open();
+    ASSERT_TRUE(q->active());
+    q->setSql("SELECT id FROM item WHERE id = 1");
+    EXPECT_FALSE(q->active());
+    EXPECT_EQ(q->fieldCount(), 0);
+}
+
+TEST_P(QueryTest, Navigation)
+{
+    auto q = query("SELECT id FROM item ORDER BY id");
+    q->open();
+    Field& id = q->field(0);
+    EXPECT_TRUE(q->bof());
+    EXPECT_FALSE(q->eof());
+    QStringList seen;
+    for (; !q->eof(); q->next())
+        seen << id.asString();
+    EXPECT_EQ(seen, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(q->recNo(), 3);
+    q->prior();
+    EXPECT_EQ(id.asInteger(), 2);
+    EXPECT_FALSE(q->bof());
+    q->first();
+    q->prior();
+    EXPECT_TRUE(q->bof());
+    EXPECT_EQ(id.asInteger(), 1);
+    q->last();
+    EXPECT_TRUE(q->eof());
+    EXPECT_EQ(id.asInteger(), 3);
+    q->moveTo(2);
+    EXPECT_EQ(q->recNo(), 2);
+    EXPECT_EQ(id.asInteger(), 2);
+
+    auto empty = query("SELECT id FROM item WHERE id < 0");
+    empty->open();
+    EXPECT_TRUE(empty->eof());
+    EXPECT_TRUE(empty->bof());
+    EXPECT_EQ(empty->recNo(), 0);
+    EXPECT_TRUE(empty->field(0).isNull());
+}
+
+struct ErrorCase {
+    const char* what;
+    QString sql;
+    ErrorCategory category;
+    const char* mentions;
+};
+
+TEST_P(QueryTest, ErrorsNameTheProblem)
+{
+    const std::vector<ErrorCase> cases{
+        {"malformed", "SELECT id FROM item WHERE", ErrorCategory::Syntax, ""},
+        {"unknown table", "SELECT id FROM no_such_table", ErrorCategory::Syntax, "no_such_table"},
+        {"unknown column", "SELECT no_such_column FROM item", ErrorCategory::Syntax, "no_such_column"},
+        {"parameter without value", "SELECT id FROM item WHERE id = :Missing", ErrorCategory::Parameter,
+         "No value for parameter 'Missing'"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto q = query(c.sql);
+        try {
+            q->open();
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.category(), c.category) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+            EXPECT_FALSE(std::string(e.what()).empty());
+        }
+        EXPECT_FALSE(q->active());
+    }
+}
+
+TEST_P(QueryTest, BoundNullIsNotMissing)
+{
+    auto q = query("SELECT COUNT(*) FROM item WHERE name = :N OR :N IS NULL");
+    q->paramByName("N").setNull();
+    q->open();
+    EXPECT_EQ(q->field(0).asInteger(), 3);
+}
+
+TEST_P(QueryTest, UnknownOrClosedDatabase)
+{
+    Query other(QStringLiteral("Other_Base"), *session_);
+    other.setSql("SELECT 1 FROM DUAL");
+    try {
+        other.open();
+        FAIL() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Database 'Other_Base' not found");
+    }
+    database_->close();
+    auto q = query("SELECT 1 FROM DUAL");
+    EXPECT_THROW(q->open(), DatabaseError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, TAVRO_ALL_ENGINES);
+
+} // namespace
+} // namespace tavro::db::testing

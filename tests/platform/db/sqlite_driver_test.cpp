@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/db/connection_params.h"
+#include "platform/db/driver.h"
+#include "platform/db/error.h"
+
+namespace tavro::db {
+namespace {
+
+class SqliteDriverTest : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+    std::unique_ptr<DriverConnection> open(const QString& file, QStringList extra = {})
+    {
+        extra.prepend("DATABASE NAME=" + file);
+        return openDriverConnection(ConnectionParams(extra));
+    }
+
+    // The error opening `file` gives, or an empty message when it opens.
+    DatabaseError openError(const QString& file, QStringList extra = {})
+    {
+        try {
+            open(file, std::move(extra));
+        } catch (const DatabaseError& e) {
+            return e;
+        }
+        return DatabaseError(ErrorCategory::Other, "");
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(SqliteDriverTest, MissingFileIsNotCreated)
+{
+    const DatabaseError e = openError(path("missing.db"));
+    EXPECT_EQ(e.category(), ErrorCategory::Connection);
+    EXPECT_NE(std::string(e.what()).find("missing.db"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos) << e.what();
+    EXPECT_FALSE(QFileInfo::exists(path("missing.db")));
+
+    open(path("new.db"), {"CREATE=TRUE"});
+    EXPECT_TRUE(QFileInfo::exists(path("new.db")));
+}
+
+TEST_F(SqliteDriverTest, ForeignFileIsRefused)
+{
+    QFile file(path("notes.db"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    const DatabaseError e = openError(path("notes.db"));
+    EXPECT_EQ(e.category(), ErrorCategory::Connection);
+    EXPECT_NE(std::string(e.what()).find("notes.db"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("not a database"), std::string::npos) << e.what();
+}
+
+TEST_F(SqliteDriverTest, LockedFileIsReportedAfterTheBusyTimeout)
+{
+    open(path("locked.db"), {"CREATE=TRUE"})->executeNative("CREATE TABLE t (n INTEGER)");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path("locked.db").toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const DatabaseError e = openError(path("locked.db"), {"BUSY TIMEOUT=20"});
+    EXPECT_EQ(e.category(), ErrorCategory::Connection);
+    EXPECT_NE(std::string(e.what()).find("locked.db"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("locked"), std::string::npos) << e.what();
+
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_NO_THROW(open(path("locked.db")));
+}
+
+TEST_F(SqliteDriverTest, ErrorsCarryCategoryAndCode)
+{
+    auto c = open(path("e.db"), {"CREATE=TRUE"});
+    c->executeNative("CREATE TABLE t (n INTEGER PRIMARY KEY)");
+    c->executeNative("INSERT INTO t VALUES (1)");
+
+    try {
+        c->prepare("SELEC n FROM t");
+        FAIL() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::Syntax);
+        EXPECT_EQ(e.nativeCode(), SQLITE_ERROR);
+        EXPECT_NE(std::string(e.what()).find("syntax error"), std::string::npos) << e.what();
+    }
+    auto insert = c->prepare("INSERT INTO t VALUES (?1)");
+    try {
+        insert->execute({QVariant(1.0)}, {FieldType::Float});
+        FAIL() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::Constraint);
+        EXPECT_EQ(e.nativeCode(), SQLITE_CONSTRAINT_PRIMARYKEY);
+    }
+}
+
+TEST_F(SqliteDriverTest, ConnectionSettings)
+{
+    auto c = open(path("s.db"), {"CREATE=TRUE"});
+    auto like = c->prepare("SELECT 'a' LIKE 'A', 'a' LIKE 'a'");
+    like->execute({}, {});
+    ASSERT_TRUE(like->fetch());
+    EXPECT_EQ(like->value(0), QVariant(0.0));   // case-sensitive LIKE
+    EXPECT_EQ(like->value(1), QVariant(1.0));
+
+    c->executeNative("CREATE TABLE p (id INTEGER PRIMARY KEY); "
+                     "CREATE TABLE ch (p INTEGER REFERENCES p(id))");
+    auto child = c->prepare("INSERT INTO ch VALUES (?1)");
+    try {
+        child->execute({QVariant(5.0)}, {FieldType::Float});
+        FAIL() << "foreign key not enforced";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.category(), ErrorCategory::Constraint);
+    }
+}
+
+TEST_F(SqliteDriverTest, StatementsRunAgainWithNewValues)
+{
+    auto c = open(path("r.db"), {"CREATE=TRUE"});
+    for (double n : {1.0, 2.0, 3.0}) {
+        auto s = c->prepare("SELECT ?1 * 2, ?2");
+        s->execute({QVariant(n), QVariant()}, {FieldType::Float, FieldType::Text});
+        ASSERT_TRUE(s->fetch());
+        EXPECT_EQ(s->value(0), QVariant(n * 2));
+        EXPECT_FALSE(s->value(1).isValid());
+        EXPECT_FALSE(s->fetch());
+    }
+}
+
+TEST_F(SqliteDriverTest, PostgresUriSelectsThePostgresDriver)
+{
+    const DatabaseError e = openError("postgresql:///none?host=" + path("no-socket-here"));
+    EXPECT_EQ(e.category(), ErrorCategory::Connection);
+    EXPECT_EQ(std::string(e.what()).find("Cannot open database '"), std::string::npos) << e.what();
+    EXPECT_FALSE(std::string(e.what()).empty());
+}
+
+} // namespace
+} // namespace tavro::db
