@@ -209,7 +209,7 @@ void Printer::tableRef(TableRef& t) {
 
 void Printer::select(Select& s) {
     emit("SELECT ");
-    if (s.distinct) emit("DISTINCT ");
+    if (s.distinct && keepsDistinct(s)) emit("DISTINCT ");
     for (size_t i = 0; i < s.items.size(); ++i) {
         if (i) emit(", ");
         expr(*s.items[i].expr);

@@ -51,6 +51,7 @@ protected:
     virtual void typedNull(const Expr& e) { (void)e; emit("NULL"); }
     virtual void derivedTableAlias(TableRef&) {}
     virtual void beforeQuery(Query&) {}
+    virtual bool keepsDistinct(const Select&) { return true; }
     virtual void setRole(const Statement& st) = 0;
     virtual void dmlTable(const TableRef& t, bool withAlias) = 0;
 };

@@ -24,6 +24,7 @@ protected:
     void typedNull(const Expr& e) override;
     void derivedTableAlias(TableRef& t) override;
     void beforeQuery(Query& q) override;
+    bool keepsDistinct(const Select& s) override;
     void setRole(const Statement& st) override;
     void dmlTable(const TableRef& t, bool withAlias) override;
 
