@@ -144,3 +144,50 @@ TEST_F(SqliteDriverTest, PostgresUriSelectsThePostgresDriver)
 
 } // namespace
 } // namespace tavro::db
+
+namespace tavro::db {
+namespace {
+
+struct DateTextCase {
+    const char* stored;
+    bool declaredDate;
+    QVariant expected;
+};
+
+TEST_F(SqliteDriverTest, DateTextsComeBackAsDates)
+{
+    const std::vector<DateTextCase> cases{
+        {"2024-02-29 10:11:12", false, QDateTime(QDate(2024, 2, 29), QTime(10, 11, 12))},
+        {"2024-02-29 10:11:12", true, QDateTime(QDate(2024, 2, 29), QTime(10, 11, 12))},
+        {"2024-02-29", true, QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"2024-02-29 10:11:12.5", true, QDateTime(QDate(2024, 2, 29), QTime(10, 11, 12, 500))},
+        {"2024-02-29", false, QString("2024-02-29")},                     // not the exact stored form
+        {"2023-02-29 00:00:00", false, QString("2023-02-29 00:00:00")},   // no such day
+        {"soon", true, QString("soon")},
+    };
+    auto c = open(path("d.db"), {"CREATE=TRUE"});
+    c->executeNative("CREATE TABLE t (d DATE, x)");
+    for (const DateTextCase& d : cases) {
+        SCOPED_TRACE(d.stored);
+        c->executeNative("DELETE FROM t");
+        auto insert = c->prepare(d.declaredDate ? "INSERT INTO t (d) VALUES (?1)" : "INSERT INTO t (x) VALUES (?1)");
+        insert->execute({QString::fromLatin1(d.stored)}, {FieldType::Text});
+        auto select = c->prepare(d.declaredDate ? "SELECT d FROM t" : "SELECT x || '' FROM t");
+        select->execute({}, {});
+        ASSERT_TRUE(select->fetch());
+        EXPECT_EQ(select->value(0), d.expected);
+    }
+}
+
+TEST_F(SqliteDriverTest, DatesBindAsStoredText)
+{
+    auto c = open(path("b.db"), {"CREATE=TRUE"});
+    auto s = c->prepare("SELECT typeof(?1), ?1");
+    s->execute({QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))}, {FieldType::DateTime});
+    ASSERT_TRUE(s->fetch());
+    EXPECT_EQ(s->value(0), QVariant(QStringLiteral("text")));
+    EXPECT_EQ(s->value(1), QVariant(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))));
+}
+
+} // namespace
+} // namespace tavro::db

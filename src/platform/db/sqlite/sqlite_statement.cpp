@@ -24,17 +24,46 @@ bool looksLikeDateTime(const unsigned char* text, int size)
     return true;
 }
 
-QVariant parseDate(const QString& text)
+int digits(const unsigned char* text, int from, int count)
 {
-    QDateTime dt = QDateTime::fromString(text, kDateTimeFormat);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid() && text.size() == 10)
-            dt = QDateTime(d, QTime(0, 0));
+    int n = 0;
+    for (int i = from; i < from + count; ++i)
+        n = n * 10 + (text[i] - '0');
+    return n;
+}
+
+// Dates arrive by the thousand when a grid opens; QDateTime::fromString with a
+// format is far too slow for that, so the stored form is read by hand.
+QVariant parseDate(const unsigned char* text, int size)
+{
+    auto isDigits = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+        return true;
+    };
+    if ((size == 10 || size >= 19) && isDigits(0, 4) && text[4] == '-' && isDigits(5, 2) && text[7] == '-'
+        && isDigits(8, 2)) {
+        const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+        QTime time(0, 0);
+        bool ok = date.isValid();
+        if (ok && size >= 19) {
+            ok = (text[10] == ' ' || text[10] == 'T') && isDigits(11, 2) && text[13] == ':' && isDigits(14, 2)
+                && text[16] == ':' && isDigits(17, 2);
+            int ms = 0;
+            if (ok && size > 19) {   // fractional seconds: '.' and up to three digits used
+                ok = text[19] == '.' && size > 20 && isDigits(20, size - 20);
+                for (int i = 20; ok && i < 23; ++i)
+                    ms = ms * 10 + (i < size ? text[i] - '0' : 0);
+            }
+            if (ok)
+                time = QTime(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2), ms);
+            ok = ok && time.isValid();
+        }
+        if (ok)
+            return QDateTime(date, time);
     }
-    return dt.isValid() ? QVariant(dt) : QVariant(text);
+    return QString::fromUtf8(reinterpret_cast<const char*>(text), size);
 }
 
 } // namespace
@@ -189,12 +218,9 @@ QVariant SqliteStatement::value(int column) const
         const unsigned char* text = sqlite3_column_text(stmt_, column);
         const int size = sqlite3_column_bytes(stmt_, column);
         const FieldType declared = declaredType(column);
-        const QString string = QString::fromUtf8(reinterpret_cast<const char*>(text), size);
-        if (declared == FieldType::DateTime)
-            return parseDate(string);
-        if (declared == FieldType::Unknown && looksLikeDateTime(text, size))
-            return parseDate(string);
-        return string;
+        if (declared == FieldType::DateTime || (declared == FieldType::Unknown && looksLikeDateTime(text, size)))
+            return parseDate(text, size);
+        return QString::fromUtf8(reinterpret_cast<const char*>(text), size);
     }
     }
 }
