@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "dbhelpers/query_helpers.h"
-#include "textfmt/format_settings.h"
 #include "textfmt/text_functions.h"
 
 namespace tavro::mirror_invoice {
@@ -168,20 +167,7 @@ void ImprimeLinhas(TRDprint& printer, const QString& text, int& row, int& lineCo
 
 QString TextoCampo(const tavro::db::Field& field)
 {
-    const QVariant value = field.value();
-    if (!value.isValid())
-        return {};
-    switch (tavro::db::fieldTypeOf(value)) {
-    case tavro::db::FieldType::DateTime:
-        return tavro::textfmt::DateToStr(value.toDateTime());
-    case tavro::db::FieldType::Float: {
-        const double number = value.toDouble();
-        QString text = QString::number(number, 'g', 15);
-        return text.replace(u'.', tavro::textfmt::formatSettings().decimalSeparator);
-    }
-    default:
-        return value.toString();
-    }
+    return field.asString();
 }
 
 QString FormataDocumentoCliente(const QString& cgc, const QString& tipoPessoa)

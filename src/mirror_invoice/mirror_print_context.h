@@ -72,9 +72,8 @@ QString AlinhaDireita(const QString& text, int width);
 // row and leaves both unchanged.
 void ImprimeLinhas(TRDprint& printer, const QString& text, int& row, int& lineCount, int column);
 
-// A column's value as the dataset turns it into text: dates in the short date
-// format, whole numbers without decimals, other numbers with the decimal
-// separator of the process, null as empty.
+// A column's value as the dataset turns it into text (dates in the short date
+// format, numbers as stored with the process's decimal separator, null empty).
 QString TextoCampo(const tavro::db::Field& field);
 
 // CGC_CLIENTE (digits) as 12.345.678/0001-95 for tipo_pessoa "J", otherwise

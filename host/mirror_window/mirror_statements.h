@@ -1,0 +1,39 @@
+#pragma once
+// The statements of the host's mirror-invoice window, in Oracle dialect. They
+// yield every column the five mirror layouts read.
+#include <QString>
+
+class TF_Espelho_Nota_Saida;
+
+namespace tavro::host::mirror {
+
+// Invoice headers over NOTA_SAIDA aliased by its own name, ending in its WHERE
+// clause so the print run can append the selection and the order.
+extern const char* const kSqlImprimeNota;
+// Product rows, then observation rows and discount rows without a product code.
+extern const char* const kSqlItemNotaMetodoC;
+// Service items; CODIGO_UNIDADE_MEDIDA_FATURAM holds the text "NULL".
+extern const char* const kSqlItemNotaServico;
+extern const char* const kSqlObservacaoMetodoC;
+extern const char* const kSqlObservacaoMarchant;
+extern const char* const kSqlParametros;
+extern const char* const kSqlFrete;
+extern const char* const kSqlVerificaMarchant;
+extern const char* const kSqlVerificaDistribuicao;
+extern const char* const kSqlResumo;
+extern const char* const kSqlPesoNota;
+extern const char* const kSqlPesquisaEmpresa;
+extern const char* const kSqlNotaSaida;
+
+// Gives every query of the window its statement and SQL_Imprime_Nota its text.
+void carregaInstrucoes(TF_Espelho_Nota_Saida& janela);
+
+// Opens what the window keeps open while it shows: the invoice list, the
+// sales parameters of the session's company and the two load checks, those
+// for the load of the list's current invoice.
+void abreConsultasDaJanela(TF_Espelho_Nota_Saida& janela);
+
+// Re-reads the two load checks for the list's current invoice.
+void atualizaVerificacoesCarga(TF_Espelho_Nota_Saida& janela);
+
+} // namespace tavro::host::mirror

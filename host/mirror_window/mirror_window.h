@@ -1,0 +1,50 @@
+#pragma once
+// The host's mirror-invoice window: the invoice list with tick boxes, the
+// layout choice, a preview switch and a print button. It owns the window
+// object the print exports work on and hands them a reference to its variable.
+#include <memory>
+
+#include <QWidget>
+
+#include "TF_Espelho_Nota_Saida.h"
+#include "host/mirror_window/mirror_host.h"
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+
+namespace tavro::host::mirror {
+
+class EspelhoNotaSaidaWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The window's queries run on the host database of that name; prints go
+    // through the given plug-in, already joined to the host's session.
+    EspelhoNotaSaidaWindow(const QString& databaseName, PluginLibrary& plugin, QWidget* parent = nullptr);
+    ~EspelhoNotaSaidaWindow() override;
+
+    TF_Espelho_Nota_Saida& janela() { return *janela_; }
+    // Re-reads the invoice list.
+    void refresh();
+    // Ticks the invoice with this key in the list; false when it is not listed.
+    bool pick(double sequencialNotaSaida, bool picked = true);
+    // Writes the ticked keys under CLAUSULA_IN key 1 and calls the chosen
+    // layout's export. Failures propagate to the caller.
+    void print();
+
+private:
+    std::vector<double> pickedKeys() const;
+
+    QString databaseName_;
+    PluginLibrary& plugin_;
+    std::unique_ptr<TF_Espelho_Nota_Saida> janela_;
+    TF_Espelho_Nota_Saida* janelaVar_ = nullptr;   // the variable the exports get by reference
+
+    QTableWidget* notas_ = nullptr;
+    QComboBox* layout_ = nullptr;
+    QCheckBox* preview_ = nullptr;
+    QPushButton* imprimir_ = nullptr;
+};
+
+} // namespace tavro::host::mirror

@@ -1,0 +1,247 @@
+// The shared run of a mirror print and its text helpers.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <stdexcept>
+
+#include "mirror_invoice/U_ImpressaoNotaEspelhoTelvo.h"
+#include "mirror_invoice/mirror_fixture.h"
+#include "mirror_invoice/mirror_print_context.h"
+#include "platform/textprinter/delivery.h"
+#include "support/scripted_dialogs.h"
+
+namespace tavro::test {
+namespace {
+
+using tavro::mirror_invoice::AlinhaDireita;
+using tavro::mirror_invoice::FormataDocumentoCliente;
+using tavro::mirror_invoice::ImprimeLinhas;
+using tavro::mirror_invoice::ImprimeNotasEspelho;
+using tavro::mirror_invoice::MirrorPrintOptions;
+using tavro::mirror_invoice::MirrorPrintRun;
+using tavro::textprinter::TextPrinterOutput;
+using tavro::textprinter::TRDprint;
+
+// --- ImprimeLinhas ---------------------------------------------------------------
+
+struct LinesCase {
+    const char* name;
+    QString text;
+    QStringList printed;   // "row|text" at column 9
+    int rowAfter;
+    int linesAdded;
+};
+
+class ImprimeLinhasTest : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(ImprimeLinhasTest, PrintsOneLinePerRowAndMovesTheCounters)
+{
+    const LinesCase& c = GetParam();
+    TRDprint printer;
+    printer.Output = TextPrinterOutput::memory();
+    printer.Abrir();
+    int row = 30;
+    int lines = 4;
+    ImprimeLinhas(printer, c.text, row, lines, 9);
+    printer.Fechar();
+
+    QStringList printed;
+    for (const auto& t : printer.lastJob()->pages.front().texts) {
+        EXPECT_EQ(t.column, 9);
+        printed << QStringLiteral("%1|%2").arg(t.row).arg(t.text);
+    }
+    EXPECT_EQ(printed, c.printed);
+    EXPECT_EQ(row, c.rowAfter);
+    EXPECT_EQ(lines, 4 + c.linesAdded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImprimeLinhasTest,
+    ::testing::Values(
+        LinesCase{"TwoLines", QStringLiteral("PRIMEIRA\r\nSEGUNDA"), {"30|PRIMEIRA", "31|SEGUNDA"}, 31, 1},
+        LinesCase{"OneLineWithBreak", QStringLiteral("PRIMEIRA\r\n"), {"30|PRIMEIRA"}, 31, 1},
+        LinesCase{"OneLineWithoutBreak", QStringLiteral("PRIMEIRA"), {"30|PRIMEIRA"}, 30, 0},
+        LinesCase{"ThreeLines", QStringLiteral("A\r\nB\r\nC"), {"30|A", "31|B", "32|C"}, 32, 2},
+        LinesCase{"AccentsRemoved", QStringLiteral("AÇÚCAR\r\nSÃO JOÃO"), {"30|ACUCAR", "31|SAO JOAO"}, 31, 1},
+        LinesCase{"CarriageReturnOnly", QStringLiteral("UM\rDOIS"), {"30|UM", "31|DOIS"}, 31, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- AlinhaDireita and the customer document -----------------------------------------
+
+TEST(AlinhaDireita, PadsShortTextsAndLeavesLongOnesAlone)
+{
+    EXPECT_EQ(AlinhaDireita(QStringLiteral("12,50"), 10), QStringLiteral("     12,50"));
+    EXPECT_EQ(AlinhaDireita(QStringLiteral("123456789012"), 10), QStringLiteral("123456789012"));
+    EXPECT_EQ(AlinhaDireita(QStringLiteral("1234567890"), 10), QStringLiteral("1234567890"));
+    // Neither trims nor cuts: blanks of its own count as characters.
+    EXPECT_EQ(AlinhaDireita(QStringLiteral(" 5 "), 5), QStringLiteral("   5 "));
+    EXPECT_EQ(AlinhaDireita(QString(), 3), QStringLiteral("   "));
+}
+
+TEST(FormataDocumentoCliente, FollowsThePersonType)
+{
+    EXPECT_EQ(FormataDocumentoCliente(QStringLiteral("12345678000195"), QStringLiteral("J")),
+              QStringLiteral("12.345.678/0001-95"));
+    EXPECT_EQ(FormataDocumentoCliente(QStringLiteral("12345678909"), QStringLiteral("F")),
+              QStringLiteral("123.456.789-09"));
+    // Any type but "J" reads as a natural person.
+    EXPECT_EQ(FormataDocumentoCliente(QStringLiteral("12345678909"), QStringLiteral("E")),
+              QStringLiteral("123.456.789-09"));
+    // A short number leaves the later pieces empty.
+    EXPECT_EQ(FormataDocumentoCliente(QStringLiteral("1234"), QStringLiteral("J")), QStringLiteral("12.34./-"));
+}
+
+// --- The run of one print call ---------------------------------------------------------
+
+class PrintRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.insertBase();
+        // Keys and numbers cross: the run orders by the printed number.
+        db.insertInvoice(1, 300);
+        db.insertInvoice(2, 200);
+    }
+
+    // A layout that prints the invoice number on row 1 and counts its calls.
+    tavro::mirror_invoice::MirrorInvoiceLayout numberLayout()
+    {
+        return [this](MirrorPrintRun& run) {
+            ++calls;
+            run.janela.RDprint.Imprime(1, 1, run.janela.Q_Imprime_Nota.fieldByName(QStringLiteral("NOTA_SAIDA")).asString());
+        };
+    }
+
+    MirrorDatabase db;
+    MirrorWindow window;
+    ScopedDialogs dialogs;
+    int calls = 0;
+};
+
+TEST_F(PrintRunTest, TwoInvoicesInNumberOrderOnePageEachWithoutATrailingPage)
+{
+    db.pick({1, 2});
+    dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
+    window.janela->RDprint.Output = TextPrinterOutput::memory();
+    ImprimeNotasEspelho(*window.janela, {}, numberLayout());
+
+    const auto& job = window.janela->RDprint.lastJob();
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(dumpLines(*job), (QStringList{"1|1|1|0|200", "2|1|1|0|300"}));
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(window.janela->RDprint.isOpen());
+    // The header query is closed and keeps the rebuilt statement.
+    EXPECT_FALSE(window.janela->Q_Imprime_Nota.active());
+    const QStringList lines = window.janela->Q_Imprime_Nota.sqlLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[lines.size() - 2], QLatin1String(tavro::mirror_invoice::kSelecaoNotas));
+    EXPECT_EQ(lines.last(), QLatin1String(tavro::mirror_invoice::kOrdemNotas));
+}
+
+TEST_F(PrintRunTest, NoPickedInvoiceOpensAndClosesAnEmptyJob)
+{
+    db.pick({});
+    dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
+    window.janela->RDprint.Output = TextPrinterOutput::memory();
+    ImprimeNotasEspelho(*window.janela, {}, numberLayout());
+
+    const auto& job = window.janela->RDprint.lastJob();
+    ASSERT_TRUE(job.has_value());
+    EXPECT_FALSE(job->hasText());
+    EXPECT_EQ(job->pageCount(), 1);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(PrintRunTest, OnlyInvoicesUnderKeyOneArePrinted)
+{
+    db.pick({2});
+    db.exec(QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN (NUMERO, CHAVE) VALUES (1, 2)"));
+    dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
+    window.janela->RDprint.Output = TextPrinterOutput::memory();
+    ImprimeNotasEspelho(*window.janela, {}, numberLayout());
+    EXPECT_EQ(dumpLines(*window.janela->RDprint.lastJob()), QStringList{"1|1|1|0|200"});
+}
+
+TEST_F(PrintRunTest, CancelledPrintDialogOpensNothingAndTouchesNoQuery)
+{
+    db.pick({1});
+    const QStringList before = window.janela->Q_Imprime_Nota.sqlLines();
+    ImprimeNotasEspelho(*window.janela, {}, numberLayout());
+
+    ASSERT_EQ(dialogs->asked.size(), 1u);
+    EXPECT_EQ(dialogs->asked.front().kind, AskedDialog::Kind::Print);
+    EXPECT_FALSE(window.janela->RDprint.lastJob().has_value());
+    EXPECT_FALSE(window.janela->RDprint.isOpen());
+    EXPECT_EQ(window.janela->Q_Imprime_Nota.sqlLines(), before);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(PrintRunTest, PreviewSkipsThePrintDialogAndEndsInThePreview)
+{
+    db.pick({1});
+    std::vector<tavro::textprinter::PrintJob> previewed;
+    auto previous = tavro::textprinter::setPreviewPresenter(
+        [&previewed](const tavro::textprinter::PrintJob& job) { previewed.push_back(job); });
+    window.janela->RDprint.OpcoesPreview.Preview = true;
+    ImprimeNotasEspelho(*window.janela, {}, numberLayout());
+    tavro::textprinter::setPreviewPresenter(previous);
+
+    EXPECT_TRUE(dialogs->asked.empty());
+    ASSERT_EQ(previewed.size(), 1u);
+    EXPECT_EQ(dumpLines(previewed.front()), QStringList{"1|1|1|0|300"});
+}
+
+TEST_F(PrintRunTest, ChosenFileOfThePrintDialogReceivesTheJob)
+{
+    db.pick({1});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.json"));
+    tavro::ui::PrintTarget target;
+    target.outputFile = path;
+    dialogs->printAnswers.push_back(target);
+    ImprimeNotasEspelho(*window.janela, {}, numberLayout());
+    EXPECT_EQ(dumpLinesFromFile(path), QStringList{"1|1|1|0|300"});
+}
+
+TEST_F(PrintRunTest, FailureWhileLayingOutClosesTheJobAndPropagatesUnchanged)
+{
+    db.pick({1, 2});
+    dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
+    window.janela->RDprint.Output = TextPrinterOutput::memory();
+    struct LayoutFault : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    auto layout = [this](MirrorPrintRun& run) {
+        numberLayout()(run);
+        if (calls == 2)
+            throw LayoutFault("second invoice");
+    };
+    EXPECT_THROW(ImprimeNotasEspelho(*window.janela, {}, layout), LayoutFault);
+
+    EXPECT_FALSE(window.janela->RDprint.isOpen());
+    ASSERT_TRUE(window.janela->RDprint.lastJob().has_value());
+    // What was laid out so far went out, the second invoice's start included.
+    EXPECT_EQ(dumpLines(*window.janela->RDprint.lastJob()), (QStringList{"1|1|1|0|200", "2|1|1|0|300"}));
+    EXPECT_TRUE(window.janela->Q_Imprime_Nota.active());
+}
+
+TEST_F(PrintRunTest, GeometryForcedByTelvoStaysForTheNextPrint)
+{
+    db.pick({1});
+    window.janela->RDprint.Output = TextPrinterOutput::memory();
+    dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
+    tavro::mirror_invoice::ImpressaoNotaEspelhoTelvo(window.variable);
+
+    // A layout on the window's geometry, as Quenalo prints.
+    dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
+    ImprimeNotasEspelho(*window.janela, MirrorPrintOptions{}, numberLayout());
+
+    const auto& geometry = window.janela->RDprint.lastJob()->geometry;
+    EXPECT_EQ(geometry.rows, 100);
+    EXPECT_EQ(geometry.columns, 165);
+    EXPECT_EQ(geometry.linesPerInch, tavro::textprinter::LinesPerInch::Eight);
+    EXPECT_EQ(geometry.defaultPitch, tavro::textprinter::Pitch::Cpi20);
+}
+
+} // namespace
+} // namespace tavro::test
