@@ -588,6 +588,12 @@ private:
                 return makeExpr(ExprKind::Null);
             }
             if (tok.upper == "CASE") return caseExpr();
+            if (tok.upper == "DATE" && peek(1).kind == TokenKind::String) {
+                // ANSI date literal: DATE 'YYYY-MM-DD'.
+                next();
+                std::string value = next().text;
+                return makeFunction("TO_DATE", {makeExpr(ExprKind::String, value), makeExpr(ExprKind::String, "YYYY-MM-DD")});
+            }
             if (reservedWords().count(tok.upper) && tok.upper != "LEFT") unexpected();
             [[fallthrough]];
         case TokenKind::QuotedIdentifier:

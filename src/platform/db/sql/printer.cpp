@@ -219,6 +219,12 @@ void Printer::select(Select& s) {
         } else if (s.items[i].expr->kind == ExprKind::Column && !s.items[i].expr->star &&
                    s.items[i].expr->name.back().upper == "ROWID") {
             emit(" AS ROWID");
+        } else if (s.items[i].expr->kind == ExprKind::Function && s.items[i].expr->noParentheses) {
+            // Oracle names the column after the call as written (SYSDATE,
+            // TAVRO.PKG_TAVRO.GET_EMPRESA); the printed call would name it otherwise.
+            const std::string name = functionName(*s.items[i].expr);
+            emit(" AS ");
+            ident(Ident{name, name, name.find('.') != std::string::npos});
         }
     }
     std::vector<TableRef*> tables;

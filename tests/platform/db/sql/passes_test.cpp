@@ -1,6 +1,8 @@
 // Oracle in, target out: one table per rewrite pass and for the printers.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "sql_test_support.h"
 
 namespace tavro::db::sql {
@@ -86,8 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Names, PrintTable,
     ::testing::Values(
-        PrintCase{"SELECT TAVRO.PKG_TAVRO.GET_EMPRESA FROM DUAL", "SELECT tavro__pkg_tavro__get_empresa()",
-                  "SELECT tavro.pkg_tavro__get_empresa()"},
+        PrintCase{"SELECT 1 FROM DUAL WHERE 1 = TAVRO.PKG_TAVRO.GET_EMPRESA",
+                  "SELECT 1 WHERE 1 = tavro__pkg_tavro__get_empresa()",
+                  "SELECT 1 WHERE 1 = tavro.pkg_tavro__get_empresa()"},
         PrintCase{"SELECT TAVRO_VEN.CODIGO_NATUREZA(N.S) FROM TAVRO_MAT.NOTA_SAIDA N",
                   "SELECT tavro_ven__codigo_natureza(N.S) FROM tavro_mat__nota_saida N",
                   "SELECT tavro_ven.codigo_natureza(N.S) FROM tavro_mat.nota_saida N"},
@@ -96,6 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "SELECT NOTA_SAIDA.SITUACAO FROM tavro_mat.nota_saida"},
         PrintCase{"SELECT SYSDATE \"Data\" FROM DUAL", "SELECT datetime('now', 'localtime') AS \"Data\"",
                   "SELECT LOCALTIMESTAMP(0) AS \"Data\""},
+        // Unaliased, the column keeps the name Oracle gives it.
+        PrintCase{"SELECT SYSDATE, TAVRO.PKG_TAVRO.GET_EMPRESA FROM DUAL",
+                  "SELECT datetime('now', 'localtime') AS SYSDATE, tavro__pkg_tavro__get_empresa() AS \"TAVRO.PKG_TAVRO.GET_EMPRESA\"",
+                  "SELECT LOCALTIMESTAMP(0) AS SYSDATE, tavro.pkg_tavro__get_empresa() AS \"TAVRO.PKG_TAVRO.GET_EMPRESA\""},
+        PrintCase{"SELECT 1 FROM t WHERE d >= DATE '2024-12-31'",
+                  "SELECT 1 FROM t WHERE d >= ora_to_date('2024-12-31', 'YYYY-MM-DD')",
+                  "SELECT 1 FROM t WHERE d >= CAST(to_timestamp('2024-12-31', 'YYYY-MM-DD') AS timestamp(0))"},
         PrintCase{"SELECT X.\"A\", \"Razão Social\" FROM T X", "SELECT X.A, \"Razão Social\" FROM T X",
                   "SELECT X.A, \"Razão Social\" FROM T X"},
         PrintCase{"SELECT ROWID, t.a FROM t", "SELECT rowid AS ROWID, t.a FROM t",
@@ -174,6 +184,19 @@ TEST(Blocks, EachCallAndDmlIsItsOwnStatement) {
     EXPECT_EQ(t->statements[0], "SELECT tavro_fis__pkg_inconsistencia_contabil__zera_inconsistencia()");
     EXPECT_EQ(t->statements[1], "DELETE FROM tavro_fis__inconsistencia_contabilizacao AS INCONSISTENCIA_CONTABILIZACAO");
     EXPECT_FALSE(t->returnsRows);
+}
+
+TEST(Cache, ThreadsShareOneTranslation) {
+    const std::string sql = "SELECT a FROM cache_threads WHERE b = :b";
+    std::vector<std::shared_ptr<const Translation>> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int k = 0; k < 50; ++k) seen[i] = translate(sql, Dialect::PostgreSQL);
+        });
+    for (auto& t : threads) t.join();
+    for (const auto& s : seen) EXPECT_EQ(s, seen[0]);
+    EXPECT_EQ(seen[0]->statements, std::vector<std::string>{"SELECT a FROM cache_threads WHERE b = $1"});
 }
 
 TEST(Cache, SameTextAndTargetGiveTheSameTranslation) {
