@@ -331,8 +331,9 @@ void Query::setCachedUpdates(bool on)
 {
     if (on == cachedUpdates_)
         return;
-    if (active())
-        throw DatabaseError(ErrorCategory::State, "Cannot switch cached updates on an open dataset");
+    // Leaving cached mode drops what was never applied.
+    if (!on)
+        cancelUpdates();
     cachedUpdates_ = on;
 }
 

@@ -82,6 +82,7 @@ public:
     Field& fieldByName(const QString& name) const;
 
     // --- cached updates
+    // Switching off drops the changes not applied yet.
     void setCachedUpdates(bool on);
     bool cachedUpdates() const { return cachedUpdates_; }
     void setUpdateObject(UpdateSql* updateObject) { updateObject_ = updateObject; }

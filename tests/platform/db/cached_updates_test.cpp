@@ -171,7 +171,14 @@ TEST_P(CachedUpdatesTest, ChangesNeedCachedUpdatesAndEditState)
     auto plain = query("SELECT id FROM item");
     plain->open();
     EXPECT_THROW(plain->edit(), DatabaseError);
-    EXPECT_THROW(q_->setCachedUpdates(false), DatabaseError);   // not while open
+
+    q_->edit();
+    q_->fieldByName("NAME").setValue(QStringLiteral("dropped"));
+    q_->post();
+    q_->setCachedUpdates(false);   // drops the unapplied change
+    EXPECT_FALSE(q_->updatesPending());
+    EXPECT_EQ(q_->fieldByName("NAME").asString(), "one");
+    EXPECT_THROW(q_->edit(), DatabaseError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CachedUpdatesTest, TAVRO_ALL_ENGINES);

@@ -4,13 +4,10 @@
 #include <sqlite3.h>
 
 #include "platform/db/connection_params.h"
+#include "platform/db/sqlite/oracle_functions.h"
 #include "platform/db/sqlite/sqlite_handle.h"
 #include "platform/db/sqlite/sqlite_statement.h"
 
-#if __has_include("platform/db/sqlite/oracle_functions.h")
-#include "platform/db/sqlite/oracle_functions.h"
-#define TAVRO_HAVE_ORACLE_FUNCTIONS 1
-#endif
 
 namespace tavro::db::sqlite {
 
@@ -64,9 +61,8 @@ SqliteConnection::SqliteConnection(const ConnectionParams& params)
     // LIKE compares case-sensitively as on the original server.
     exec("PRAGMA case_sensitive_like = ON");
     exec("PRAGMA foreign_keys = ON");
-#ifdef TAVRO_HAVE_ORACLE_FUNCTIONS
+    // Translated statements call the Oracle functions SQLite lacks.
     registerOracleFunctions(db);
-#endif
 }
 
 SqliteConnection::~SqliteConnection()
