@@ -30,7 +30,7 @@ void Printer::stringLiteral(const std::string& value) {
     emit(q + "'");
 }
 
-int Printer::precedence(const Expr& e) {
+int Printer::precedence(const Expr& e) const {
     switch (e.kind) {
     case ExprKind::Binary:
         if (e.text == "OR") return 1;
@@ -64,6 +64,34 @@ bool Printer::isDateExpr(const Expr& e) {
         return e.text == "+" ? (l != r) : (l && !r);
     }
     return false;
+}
+
+void Printer::additive(const Expr& e, int prec) {
+    expr(*e.args[0], prec, false);
+    emit(" " + e.text + " ");
+    expr(*e.args[1], prec, true);
+}
+
+// Whether an expression is sure to be a number (never a date).
+bool Printer::isNumericExpr(const Expr& e) {
+    switch (e.kind) {
+    case ExprKind::Number:
+        return true;
+    case ExprKind::Unary:
+        return e.text == "-" && isNumericExpr(*e.args[0]);
+    case ExprKind::Binary:
+        if (e.text == "*" || e.text == "/") return true;
+        if (e.text == "+" || e.text == "-") return isNumericExpr(*e.args[0]) && isNumericExpr(*e.args[1]);
+        return false;
+    case ExprKind::Function: {
+        if (e.name.size() != 1) return false;
+        const std::string& n = e.name[0].upper;
+        return n == "COUNT" || n == "SUM" || n == "AVG" || n == "LENGTH" || n == "ROUND" || n == "TO_NUMBER" ||
+               n == "MOD" || n == "ABS" || n == "INSTR" || (n == "TRUNC" && !isDateExpr(e));
+    }
+    default:
+        return false;
+    }
 }
 
 void Printer::exprList(const std::vector<ExprPtr>& list, size_t from) {
@@ -122,6 +150,8 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide) {
             dateArithmetic(e);
         } else if (e.text == "/") {
             division(e, prec);
+        } else if (e.text == "+" || e.text == "-") {
+            additive(e, prec);
         } else {
             expr(*e.args[0], prec, false);
             emit(" " + e.text + " ");

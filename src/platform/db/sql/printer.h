@@ -33,7 +33,7 @@ protected:
     void tableRef(TableRef& t);
     void statement(Statement& st);
     void stringLiteral(const std::string& value);
-    static int precedence(const Expr& e);
+    virtual int precedence(const Expr& e) const;
     static bool isDateExpr(const Expr& e);
     [[noreturn]] static void unsupportedFunction(const Expr& e);
 
@@ -48,6 +48,8 @@ protected:
     virtual void nullSafeEquals(const Expr& e, int prec) = 0;
     virtual void division(const Expr& e, int prec) = 0;
     virtual void dateArithmetic(const Expr& e) = 0;    // date +/- days, date - date
+    virtual void additive(const Expr& e, int prec);     // + and - of operands not known to be dates
+    static bool isNumericExpr(const Expr& e);
     virtual void typedNull(const Expr& e) { (void)e; emit("NULL"); }
     virtual void derivedTableAlias(TableRef&) {}
     virtual void beforeQuery(Query&) {}

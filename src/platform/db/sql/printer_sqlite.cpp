@@ -108,6 +108,28 @@ void SqlitePrinter::dateArithmetic(const Expr& e) {
     emit(")");
 }
 
+int SqlitePrinter::precedence(const Expr& e) const {
+    // + and - printed as ora_add / ora_subtract are calls, which need no parentheses.
+    if (e.kind == ExprKind::Binary && (e.text == "+" || e.text == "-") && !e.nullSafe &&
+        !(isNumericExpr(*e.args[0]) && isNumericExpr(*e.args[1])))
+        return 9;
+    return Printer::precedence(e);
+}
+
+void SqlitePrinter::additive(const Expr& e, int prec) {
+    // A column may hold a date, where Oracle adds days; the types are seen only
+    // at run time, so operands not sure to be numbers go through ora_add.
+    if (isNumericExpr(*e.args[0]) && isNumericExpr(*e.args[1])) {
+        Printer::additive(e, prec);
+        return;
+    }
+    emit(e.text == "+" ? "ora_add(" : "ora_subtract(");
+    expr(*e.args[0]);
+    emit(", ");
+    expr(*e.args[1]);
+    emit(")");
+}
+
 void SqlitePrinter::setRole(const Statement& st) {
     emit("SELECT tavro__set_role(");
     stringLiteral(st.role.upper);

@@ -22,6 +22,8 @@ protected:
     void nullSafeEquals(const Expr& e, int prec) override;
     void division(const Expr& e, int prec) override;
     void dateArithmetic(const Expr& e) override;
+    void additive(const Expr& e, int prec) override;
+    int precedence(const Expr& e) const override;
     void setRole(const Statement& st) override;
     void dmlTable(const TableRef& t, bool withAlias) override;
 };

@@ -581,6 +581,37 @@ void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultNumber(ctx, static_cast<double>(toSeconds(*a) - toSeconds(*b)) / 86400.0);
 }
 
+// + and - whose operand types the translator could not see: a date side means
+// days, two dates (for -) give the days between, otherwise numbers.
+void addOrSubtract(sqlite3_context* ctx, sqlite3_value** argv, bool subtract) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    auto da = dateOf(argv[0]);
+    auto db = dateOf(argv[1]);
+    if (da && db) {
+        if (!subtract) return sqlite3_result_error(ctx, "a date cannot be added to a date", -1);
+        return resultNumber(ctx, static_cast<double>(toSeconds(*da) - toSeconds(*db)) / 86400.0);
+    }
+    if (da || db) {
+        if (db && subtract) return sqlite3_result_error(ctx, "a date cannot be subtracted from a number", -1);
+        auto n = numberOf(argv[da ? 1 : 0]);
+        if (!n) return sqlite3_result_error(ctx, "invalid number", -1);
+        long long secs = toSeconds(da ? *da : *db) + static_cast<long long>(std::llround((subtract ? -*n : *n) * 86400.0));
+        return resultText(ctx, format(fromSeconds(secs)));
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        sqlite3_int64 a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]), r = 0;
+        if (!(subtract ? __builtin_sub_overflow(a, b, &r) : __builtin_add_overflow(a, b, &r)))
+            return sqlite3_result_int64(ctx, r);
+    }
+    auto a = numberOf(argv[0]);
+    auto b = numberOf(argv[1]);
+    if (!a || !b) return sqlite3_result_error(ctx, "invalid number", -1);
+    sqlite3_result_double(ctx, subtract ? *a - *b : *a + *b);
+}
+
+void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) { addOrSubtract(ctx, argv, false); }
+void fnSubtract(sqlite3_context* ctx, int, sqlite3_value** argv) { addOrSubtract(ctx, argv, true); }
+
 struct Registration {
     const char* name;
     int args;
@@ -622,6 +653,8 @@ void registerOracleFunctions(sqlite3* db) {
         {"ora_add_months", 2, fnAddMonths},
         {"ora_last_day", 1, fnLastDay},
         {"ora_date_diff", 2, fnDateDiff},
+        {"ora_add", 2, fnAdd},
+        {"ora_subtract", 2, fnSubtract},
     };
     for (const auto& f : functions) {
         // ora_to_date without a year takes the current one, so it is not deterministic.

@@ -12,7 +12,8 @@ namespace tavro::db::sqlite {
 // ora_round, ora_trunc (number, or a date to 'YYYY-MM-DD 00:00:00' and coarser),
 // ora_mod, ora_to_char (numbers without a trailing .0, number and date masks),
 // ora_to_date, ora_to_number (errors on text that is no number), ora_add_days,
-// ora_add_months, ora_last_day and ora_date_diff. Dates are text
+// ora_add_months, ora_last_day, ora_date_diff, and ora_add / ora_subtract for
+// + and - on operands that may be dates (days then). Dates are text
 // 'YYYY-MM-DD HH:MM:SS', always with the time. Call once per connection, before
 // preparing translated statements; throws DatabaseError(Connection) if SQLite
 // refuses a registration.

@@ -142,8 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "SELECT length(NULLIF(CAST(a AS text), '')) FROM t"},
         PrintCase{"SELECT COUNT(*), COUNT(DISTINCT a) FROM t", "SELECT count(*), count(DISTINCT a) FROM t",
                   "SELECT count(*), count(DISTINCT a) FROM t"},
-        PrintCase{"SELECT (a + b) * c, a - (b - c), -a FROM t", "SELECT (a + b) * c, a - (b - c), -a FROM t",
+        // Columns may hold dates on SQLite, so their sums are decided at run time.
+        PrintCase{"SELECT (a + b) * c, a - (b - c), -a FROM t",
+                  "SELECT ora_add(a, b) * c, ora_subtract(a, ora_subtract(b, c)), -a FROM t",
                   "SELECT (a + b) * c, a - (b - c), -a FROM t"},
+        PrintCase{"SELECT (1 + 2) * 3, LENGTH(a) - 2 FROM t", "SELECT (1 + 2) * 3, ora_length(a) - 2 FROM t",
+                  "SELECT (1 + 2) * 3, length(NULLIF(CAST(a AS text), '')) - 2 FROM t"},
         PrintCase{"SELECT 1 FROM t WHERE (a = 1 OR b = 2) AND NOT c LIKE 'x%' AND d NOT IN (1, 2)",
                   "SELECT 1 FROM t WHERE (a = 1 OR b = 2) AND NOT c LIKE 'x%' AND d NOT IN (1, 2)",
                   "SELECT 1 FROM t WHERE (a = 1 OR b = 2) AND NOT c LIKE 'x%' AND d NOT IN (1, 2)"}));

@@ -97,6 +97,15 @@ TEST_F(SqliteSemantics, LikeIsCaseSensitive) {
     EXPECT_EQ(run("SELECT C.NOME FROM TAVRO_FIN.CLIENTE C WHERE C.NOME LIKE 'A%'"), std::vector<std::string>{"Ana"});
 }
 
+TEST_F(SqliteSemantics, ColumnArithmeticKnowsDatesAtRunTime) {
+    ASSERT_EQ(db.exec("CREATE TABLE tavro_fin__titulo (emissao, vencimento, valor);"
+                      "INSERT INTO tavro_fin__titulo VALUES ('2024-12-31 10:00:00', '2025-01-30 10:00:00', 7)"),
+              "");
+    EXPECT_EQ(run("SELECT T.EMISSAO + 1, T.VENCIMENTO - T.EMISSAO, T.VALOR + 1, T.VALOR - 0.5, 30 + T.EMISSAO "
+                  "FROM TAVRO_FIN.TITULO T"),
+              (std::vector<std::string>{"2025-01-01 10:00:00|30|8|6.5|2025-01-30 10:00:00"}));
+}
+
 TEST_F(SqliteSemantics, DivisionIsExact) {
     EXPECT_EQ(db.value(sqliteText("SELECT 10 / 100 * 5 FROM DUAL")), "0.5");
 }
