@@ -152,6 +152,14 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide) {
             division(e, prec);
         } else if (e.text == "+" || e.text == "-") {
             additive(e, prec);
+        } else if (e.text == "LIKE") {
+            likeOperand(*e.args[0], prec);
+            emit(" LIKE ");
+            expr(*e.args[1], prec, true);
+            if (e.args.size() > 2) {
+                emit(" ESCAPE ");
+                expr(*e.args[2], prec, true);
+            }
         } else {
             expr(*e.args[0], prec, false);
             emit(" " + e.text + " ");

@@ -49,6 +49,7 @@ protected:
     virtual void division(const Expr& e, int prec) = 0;
     virtual void dateArithmetic(const Expr& e) = 0;    // date +/- days, date - date
     virtual void additive(const Expr& e, int prec);     // + and - of operands not known to be dates
+    virtual void likeOperand(const Expr& e, int prec) { expr(e, prec); }  // left side of LIKE
     static bool isNumericExpr(const Expr& e);
     virtual void typedNull(const Expr& e) { (void)e; emit("NULL"); }
     virtual void derivedTableAlias(TableRef&) {}

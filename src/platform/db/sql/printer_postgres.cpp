@@ -79,6 +79,11 @@ bool PostgresPrinter::keepsDistinct(const Select& s) {
     return true;
 }
 
+void PostgresPrinter::likeOperand(const Expr& e, int) {
+    // Oracle compares any column with LIKE as text; PostgreSQL has no numeric LIKE.
+    asText(e);
+}
+
 void PostgresPrinter::placeholder(int slot) { emit("$" + std::to_string(slot)); }
 
 void PostgresPrinter::tableName(const TableRef& t) {

@@ -25,6 +25,7 @@ protected:
     void derivedTableAlias(TableRef& t) override;
     void beforeQuery(Query& q) override;
     bool keepsDistinct(const Select& s) override;
+    void likeOperand(const Expr& e, int prec) override;
     void setRole(const Statement& st) override;
     void dmlTable(const TableRef& t, bool withAlias) override;
 

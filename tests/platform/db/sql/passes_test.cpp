@@ -150,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "SELECT (1 + 2) * 3, length(NULLIF(CAST(a AS text), '')) - 2 FROM t"},
         PrintCase{"SELECT 1 FROM t WHERE (a = 1 OR b = 2) AND NOT c LIKE 'x%' AND d NOT IN (1, 2)",
                   "SELECT 1 FROM t WHERE (a = 1 OR b = 2) AND NOT c LIKE 'x%' AND d NOT IN (1, 2)",
-                  "SELECT 1 FROM t WHERE (a = 1 OR b = 2) AND NOT c LIKE 'x%' AND d NOT IN (1, 2)"}));
+                  "SELECT 1 FROM t WHERE (a = 1 OR b = 2) AND NOT CAST(c AS text) LIKE 'x%' AND d NOT IN (1, 2)"},
+        PrintCase{"SELECT 1 FROM t WHERE \"Código\" LIKE :w ESCAPE '\\'",
+                  "SELECT 1 FROM t WHERE \"Código\" LIKE ?1 ESCAPE '\\'",
+                  "SELECT 1 FROM t WHERE CAST(\"Código\" AS text) LIKE $1 ESCAPE '\\'"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Queries, PrintTable,
