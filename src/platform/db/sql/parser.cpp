@@ -160,12 +160,7 @@ private:
                 if (inner.kind == StatementKind::Query)
                     throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct SELECT inside a PL/SQL block");
                 st.body.push_back(std::move(inner));
-            } else if (peek().kind == TokenKind::Identifier && !reservedWords().count(peek().upper) &&
-                       !isWord("IF") && !isWord("LOOP") && !isWord("FOR") && !isWord("WHILE") &&
-                       !isWord("DECLARE") && !isWord("BEGIN") && !isWord("EXCEPTION") && !isWord("COMMIT") &&
-                       !isWord("ROLLBACK") && !isWord("RAISE") && !isWord("RETURN") && !isWord("EXECUTE") &&
-                       !isWord("MERGE") && !isWord("GOTO") && !isWord("OPEN") && !isWord("CLOSE") &&
-                       !isWord("FETCH") && !isWord("EXIT") && !(peek(1).kind == TokenKind::Operator && peek(1).text == ":")) {
+            } else if (isRoutineCall()) {
                 Statement call;
                 call.kind = StatementKind::Call;
                 auto e = makeExpr(ExprKind::Function);
@@ -184,11 +179,29 @@ private:
                 throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + describe(peek()) +
                                                                " inside a PL/SQL block");
             }
-            if (!isWord("END")) expect(";");
+            expect(";");
         }
         expectWord("END");
         accept(";");
         return st;
+    }
+
+    // schema.routine or schema.package.routine, with or without arguments. One-part names (COMMIT, RAISE, a local procedure) are not calls the
+    // host can offer.
+    bool isRoutineCall() const {
+        size_t i = 0;
+        int parts = 0;
+        for (;;) {
+            const Token& tok = peek(i);
+            if (tok.kind != TokenKind::Identifier && tok.kind != TokenKind::QuotedIdentifier) return false;
+            if (tok.kind == TokenKind::Identifier && reservedWords().count(tok.upper)) return false;
+            ++parts;
+            if (!isOp(".", i + 1)) break;
+            i += 2;
+        }
+        const Token& after = peek(i + 1);
+        bool ends = after.kind == TokenKind::Operator && (after.text == "(" || after.text == ";");
+        return parts >= 2 && ends;
     }
 
     static std::string describe(const Token& tok) {

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT a FROM t WHERE", "end of text"},
         ErrorCase{"SELECT a FROM t garbage more", "'more'"},
         ErrorCase{"BEGIN IF a THEN NULL; END IF; END;", "IF"},
+        ErrorCase{"BEGIN COMMIT; END;", "COMMIT"},
+        ErrorCase{"BEGIN TAVRO.PKG.PROC(1) END;", "expected ';'"},
         ErrorCase{"BEGIN x := 1; END;", "colon"},
         ErrorCase{"DECLARE v NUMBER; BEGIN NULL; END;", "DECLARE"},
         ErrorCase{"BEGIN SELECT a INTO b FROM t; END;", "SELECT"},
