@@ -1,0 +1,34 @@
+#pragma once
+// Demo data for the reference host: companies, customers, suppliers, carriers,
+// orders, loads, invoices in every situation with items, discounts, services,
+// receivables, remittances and occurrence reports. The same options always
+// give the same rows: the generator has its own random source and never looks
+// at the clock.
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace tavro::db {
+class Connection;
+}
+
+namespace tavro::host::demo {
+
+struct DemoOptions {
+    int invoices = 3000;
+    uint64_t seed = 20250102;
+};
+
+// Rows written per table (schema-qualified upper-case name).
+using DemoSummary = std::map<std::string, long long>;
+
+// Writes the demo rows on a connection whose schema exists; the caller owns
+// the transaction.
+DemoSummary generateDemoData(tavro::db::Connection& connection, const DemoOptions& options);
+
+// Creates a new SQLite file at `path` (an existing file is replaced): schema,
+// rows in one transaction, then the indexes.
+DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options);
+
+} // namespace tavro::host::demo

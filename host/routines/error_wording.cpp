@@ -1,0 +1,57 @@
+#include "host/routines/error_wording.h"
+
+#include <QRegularExpression>
+
+namespace tavro::host::routines {
+
+namespace {
+
+struct Wording {
+    const char* pattern;   // matched case-insensitively anywhere in the message
+    const char* text;
+};
+
+// Oracle codes first, then the wording SQLite and PostgreSQL use for the same fault.
+const Wording kWordings[] = {
+    {R"(ORA-00001\b|UNIQUE constraint failed|duplicate key value)",
+     "Registro já cadastrado. Verifique os dados informados."},
+    {R"(ORA-02292\b|violates foreign key constraint .* on table|FOREIGN KEY constraint failed)",
+     "O registro possui dependentes e não pode ser excluído."},
+    {R"(ORA-02291\b)", "Registro relacionado não encontrado."},
+    {R"(ORA-01400\b|ORA-01407\b|NOT NULL constraint failed|null value in column)",
+     "Campo obrigatório não informado."},
+    {R"(ORA-02290\b|CHECK constraint failed|violates check constraint)",
+     "Valor inválido para o campo."},
+    {R"(ORA-00054\b|database is locked|database table is locked|could not obtain lock)",
+     "Registro em uso por outro usuário. Tente novamente em instantes."},
+    {R"(ORA-01017\b|password authentication failed)", "Usuário ou senha inválidos."},
+    {R"(ORA-00942\b|no such table|relation .* does not exist)",
+     "Tabela ou visão inexistente. Verifique a versão do banco de dados."},
+    {R"(ORA-01722\b|invalid input syntax for type numeric)", "Número inválido."},
+    {R"(ORA-01843\b|ORA-01861\b|invalid input syntax for type timestamp)", "Data inválida."},
+    {R"(ORA-12899\b|value too long)", "Valor maior que o tamanho do campo."},
+    {R"(ORA-03113\b|ORA-03114\b|ORA-12541\b|server closed the connection|could not connect)",
+     "A conexão com o banco de dados foi perdida."},
+};
+
+} // namespace
+
+QString errorWording(const QString& rawMessage)
+{
+    // An application error (ORA-20000 to ORA-20999) carries the routine's own
+    // message after the code; ORA- lines of the call stack behind it are dropped.
+    static const QRegularExpression appError(QStringLiteral(R"(ORA-20\d\d\d:\s*([^\r\n]*))"));
+    const auto app = appError.match(rawMessage);
+    if (app.hasMatch())
+        return app.captured(1).trimmed();
+
+    for (const Wording& w : kWordings) {
+        const QRegularExpression re(QString::fromUtf8(w.pattern),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (re.match(rawMessage).hasMatch())
+            return QString::fromUtf8(w.text);
+    }
+    return rawMessage;
+}
+
+} // namespace tavro::host::routines

@@ -1,0 +1,11 @@
+#pragma once
+// The user-facing wording of a raw database error, as the host's error package
+// gives it: known engine errors become a sentence in Portuguese, an application
+// error raised by a routine keeps its own text, anything else stays as it is.
+#include <QString>
+
+namespace tavro::host::routines {
+
+QString errorWording(const QString& rawMessage);
+
+} // namespace tavro::host::routines

@@ -1,0 +1,65 @@
+#pragma once
+// A host database in a temporary file, opened through the engine layer with
+// the host's connection setup, plus a way to run a statement and read its rows.
+#include <QDateTime>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/db/database.h"
+#include "platform/db/session.h"
+
+namespace tavro::host::testing {
+
+struct Rows {
+    QStringList columns;
+    std::vector<std::vector<QVariant>> values;
+
+    int size() const { return int(values.size()); }
+    int column(const QString& name) const;   // -1 when absent
+    QVariant at(int row, const QString& name) const;
+    QString text(int row, const QString& name) const { return at(row, name).toString(); }
+    double number(int row, const QString& name) const { return at(row, name).toDouble(); }
+    // Every value of one column, as text.
+    QStringList texts(const QString& name) const;
+};
+
+// Parameter values by name: double binds as float, QString as text,
+// QDateTime as date, an invalid QVariant as null.
+using Bindings = std::map<QString, QVariant>;
+
+class HostDb {
+public:
+    // An empty host database (schema and indexes, no rows).
+    HostDb();
+    ~HostDb();
+
+    tavro::db::Session& session() { return session_; }
+    tavro::db::Database& database() { return *database_; }
+    tavro::db::Connection& connection() { return *database_->handle(); }
+    QString path() const { return path_; }
+
+    Rows query(const QString& sql, const Bindings& bindings = {});
+    long long exec(const QString& sql, const Bindings& bindings = {});
+    // The parameter names the text declares.
+    QStringList parameters(const QString& sql);
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    tavro::db::Session session_;
+    std::unique_ptr<tavro::db::Database> database_;
+};
+
+// The hand-made invoices every statement test reads; see host_fixture.cpp.
+void loadFixture(tavro::db::Connection& connection);
+
+// A statement of tests/host/statements.
+QString statement(const QString& name);
+
+QDateTime at(int y, int m, int d, int h = 0, int min = 0);
+
+} // namespace tavro::host::testing

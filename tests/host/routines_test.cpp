@@ -1,0 +1,184 @@
+// The host's routines on SQLite, called directly on the connection.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "host/host_db.h"
+#include "host/routines/error_wording.h"
+#include "host/routines/sqlite_routines.h"
+#include "host/schema/host_schema.h"
+#include "platform/db/connection.h"
+
+namespace tavro::host::testing {
+namespace {
+
+struct Outcome {
+    std::optional<std::string> value;   // nullopt: SQL null
+    std::string error;                  // empty: no error
+};
+
+Outcome scalar(sqlite3* db, const std::string& sql)
+{
+    Outcome out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        out.error = sqlite3_errmsg(db);
+        return out;
+    }
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(st, 0) != SQLITE_NULL)
+            out.value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    } else if (rc != SQLITE_DONE) {
+        out.error = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+class Routines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        loadFixture(db_.connection());
+        handle_ = static_cast<sqlite3*>(db_.connection().driver().nativeHandle());
+    }
+    std::string value(const std::string& sql)
+    {
+        const Outcome o = scalar(handle_, sql);
+        EXPECT_EQ(o.error, "") << sql;
+        return o.value.value_or("<null>");
+    }
+    HostDb db_;
+    sqlite3* handle_ = nullptr;
+};
+
+TEST_F(Routines, IcmsOfAnInvoiceFromItsItems)
+{
+    EXPECT_EQ(value("SELECT tavro_fis__aliquota_icms(1)"), "18.0");
+    EXPECT_EQ(value("SELECT tavro_fis__base_icms(1)"), "255.0");
+    EXPECT_EQ(value("SELECT tavro_fis__valor_icms(1)"), "39.3");
+    // Without product items there is no ICMS; without a key, no answer.
+    EXPECT_EQ(value("SELECT tavro_fis__valor_icms(2)"), "0.0");
+    EXPECT_EQ(value("SELECT tavro_fis__base_icms(NULL)"), "<null>");
+    // A key bound as text names the same invoice.
+    EXPECT_EQ(value("SELECT tavro_fis__base_icms('1')"), "255.0");
+}
+
+TEST_F(Routines, NatureOfOperation)
+{
+    EXPECT_EQ(value("SELECT tavro_ven__codigo_natureza(1)"), "5.102");
+    EXPECT_EQ(value("SELECT tavro_ven__descricao_natureza(1)"), "Venda de mercadoria adquirida ou recebida de terceiros");
+    EXPECT_EQ(value("SELECT tavro_ven__codigo_natureza(2)"), "<null>");   // none on file
+}
+
+TEST_F(Routines, ReceivableAmounts)
+{
+    struct Case {
+        int key;
+        const char* open;
+        const char* received;
+    } cases[] = {{1, "60.0", "40.0"}, {2, "100.0", "0.0"}, {3, "0.0", "30.0"}, {99, "<null>", "<null>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(value("SELECT tavro_fin__pkg_titulo_receber__valor_aberto(" + std::to_string(c.key) + ")"), c.open);
+        EXPECT_EQ(value("SELECT tavro_fin__pkg_titulo_receber__valor_recebido(" + std::to_string(c.key) + ")"), c.received);
+    }
+}
+
+TEST_F(Routines, CompanyStartsAtTheInstallationDefaultAndRightsAtZero)
+{
+    EXPECT_EQ(value("SELECT tavro__pkg_tavro__get_empresa()"), "1.0");
+    value("SELECT tavro__pkg_tavro__set_empresa(7)");
+    EXPECT_EQ(value("SELECT tavro__pkg_tavro__get_empresa()"), "7.0");
+    EXPECT_EQ(value("SELECT tavro__pkg_tavro__get_no_insert() + tavro__pkg_tavro__get_no_update() + tavro__pkg_tavro__get_no_delete()"), "0.0");
+    value("SELECT tavro__pkg_tavro__set_direitos(1, 0, 1)");
+    EXPECT_EQ(value("SELECT tavro__pkg_tavro__get_no_insert()"), "1.0");
+    EXPECT_EQ(value("SELECT tavro__pkg_tavro__get_no_update()"), "0.0");
+    EXPECT_EQ(value("SELECT tavro__pkg_tavro__get_no_delete()"), "1.0");
+}
+
+TEST_F(Routines, RolePasswordComesFromTheInstallation)
+{
+    ::unsetenv("TAVRO_ROLE_PASSWORD");
+    EXPECT_EQ(scalar(handle_, "SELECT tavro__set_role('TAVRO_USER', 'tavro')").error, "");
+    const Outcome wrong = scalar(handle_, "SELECT tavro__set_role('TAVRO_USER', 'chute-errado')");
+    EXPECT_NE(wrong.error.find("TAVRO_USER"), std::string::npos);
+    EXPECT_EQ(wrong.error.find("chute-errado"), std::string::npos);   // never echoed
+    EXPECT_NE(scalar(handle_, "SELECT tavro__set_role('TAVRO_USER', NULL)").error, "");
+    EXPECT_NE(scalar(handle_, "SELECT tavro__set_role('DBA', 'tavro')").error, "");
+
+    ::setenv("TAVRO_ROLE_PASSWORD", "s3gr3d0", 1);
+    EXPECT_NE(scalar(handle_, "SELECT tavro__set_role('TAVRO_USER', 'tavro')").error, "");
+    EXPECT_EQ(scalar(handle_, "SELECT tavro__set_role('tavro_user', 's3gr3d0')").error, "");
+    ::unsetenv("TAVRO_ROLE_PASSWORD");
+}
+
+TEST_F(Routines, InconsistencyWrittenDirectlyWithArguments)
+{
+    value("SELECT tavro_fis__pkg_inconsistencia_contabil__grava_inconsistencia(2, '2025-03-10 00:00:00', 5, 'NF', '77', 'Conta inexistente')");
+    EXPECT_EQ(value("SELECT count(*) FROM tavro_fis__inconsistencia_contabilizacao WHERE codigo_empresa = 2"), "1");
+}
+
+TEST_F(Routines, PrivateTablesLiveOutsideTheFile)
+{
+    EXPECT_EQ(value("SELECT count(*) FROM sqlite_schema WHERE name IN ('tavro__tavro_session', 'tavro__clausula_in')"), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM sqlite_temp_schema WHERE name IN ('tavro__tavro_session', 'tavro__clausula_in')"), "2");
+}
+
+TEST(ErrorWording, KnownErrorsInPortugueseOthersUnchanged)
+{
+    struct Case {
+        const char* raw;
+        const char* shown;
+    } cases[] = {
+        {"UNIQUE constraint failed: tavro_fin__cliente.codigo_cliente", "Registro já cadastrado. Verifique os dados informados."},
+        {"ORA-02292: integrity constraint (X) violated - child record found", "O registro possui dependentes e não pode ser excluído."},
+        {"NOT NULL constraint failed: tavro_mat__nota_saida.nota_saida", "Campo obrigatório não informado."},
+        {"database is locked", "Registro em uso por outro usuário. Tente novamente em instantes."},
+        {"ORA-00942: table or view does not exist", "Tabela ou visão inexistente. Verifique a versão do banco de dados."},
+        {"ORA-20500:   Limite de crédito excedido  ", "Limite de crédito excedido"},
+        {"Falha qualquer", "Falha qualquer"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(routines::errorWording(QString::fromUtf8(c.raw)), QString::fromUtf8(c.shown)) << c.raw;
+}
+
+TEST(Schema, NamesAndDdlForBothEngines)
+{
+    const auto& nota = schema::hostTable("tavro_mat", "nota_saida");
+    EXPECT_EQ(schema::sqliteTableName(nota), "tavro_mat__nota_saida");
+    EXPECT_EQ(schema::postgresTableName(nota), "tavro_mat.nota_saida");
+    EXPECT_EQ(nota.primaryKey(), std::vector<std::string>({"SEQUENCIAL_NOTA_SAIDA"}));
+
+    std::string sqlite, pg;
+    for (const auto& s : schema::sqliteCreateTables())
+        sqlite += s + ";\n";
+    for (const auto& s : schema::postgresCreateTables())
+        pg += s + ";\n";
+    EXPECT_NE(sqlite.find("sequencial_nota_saida INTEGER PRIMARY KEY"), std::string::npos);
+    EXPECT_NE(sqlite.find("data_emissao DATE"), std::string::npos);
+    EXPECT_EQ(sqlite.find("tavro__tavro_session"), std::string::npos);   // private: per connection only
+    EXPECT_NE(pg.find("CREATE TABLE IF NOT EXISTS tavro_mat.nota_saida ("), std::string::npos);
+    EXPECT_NE(pg.find("data_emissao timestamp(0)"), std::string::npos);
+    EXPECT_NE(pg.find("logotipo bytea"), std::string::npos);
+    EXPECT_NE(pg.find("valor_total numeric(15,2)"), std::string::npos);
+    EXPECT_NE(pg.find("razao_social varchar(100)"), std::string::npos);
+    EXPECT_NE(pg.find("CREATE OR REPLACE VIEW tavro.tavro_session AS SELECT name, c_value, n_value FROM "
+                      "tavro.tavro_session_data WHERE backend_pid = pg_backend_pid()"),
+              std::string::npos);
+    EXPECT_EQ(schema::postgresCreateSchemas().size(), 6u);
+    // Every table has a primary key or is per connection / a log.
+    for (const auto& t : schema::hostTables())
+        if (!t.connectionPrivate && t.name != "INCONSISTENCIA_CONTABILIZACAO") {
+            EXPECT_FALSE(t.primaryKey().empty()) << t.name;
+        }
+}
+
+} // namespace
+} // namespace tavro::host::testing

@@ -1,0 +1,1 @@
+select TAVRO.PKG_TAVRO.Get_Empresa EMPRESA from dual

@@ -1,0 +1,78 @@
+select /*PRG#4307*/ nota_saida.sequencial_nota_saida,
+       nota_saida.nota_saida,
+       nota_saida.sequencial_pedido,
+       nota_saida.especie,
+       nota_saida.serie,
+       nota_saida.data_saida,
+       nota_saida.data_emissao,
+       nota_saida.total_produtos,
+       nota_saida.valor_total,
+       nota_saida.frete,
+       nota_saida.quantidade_volumes,
+       nota_saida.especie_volumes,
+       nota_saida.marca,
+       nota_saida.situacao,
+       nota_saida.prorrogacao_vencimento,
+       nota_saida.desconto_valor,
+       nota_saida.sequencial_romaneio,
+       nota_saida.tipo_frete,
+       nota_saida.peso_bruto,
+       nota_saida.peso_liquido,
+       nota_saida.origem,
+       DECODE(cliente.codigo_cliente, NULL, 'Fornecedor :', 'Cliente :') Label_cliente_fornecedor,
+       NVL(cliente.codigo_cliente, fornecedor.codigo_fornecedor) codigo_cliente_fornecedor,
+       NVL(cliente.razao_social, fornecedor.razao_social) razao_cliente_fornecedor,
+       NVL(cliente.nome_fantazia, fornecedor.nome_fantasia) nome_cliente_fornecedor,
+       DECODE(cliente.endereco, NULL,fornecedor.endereco ||' '||fornecedor.numero, cliente.endereco ||' '||cliente.numero)endereco_cliente_fornecedor ,
+       NVL(cliente.bairro, fornecedor.bairro) bairro_cliente_fornecedor,
+       NVL(cliente.cgc, fornecedor.cgc) cgc_cliente_fornecedor,
+       NVL(cliente.inscricao_estadual, fornecedor.inscricao_estadual) inscricao_cliente_fornecedor,
+       NVL(cliente.e_mail, fornecedor.e_mail) e_mail_cliente_fornecedor,
+       NVL(cliente.fone, fornecedor.fone) fone_cliente_fornecedor,
+       NVL(cliente.fax, fornecedor.fax) fax_cliente_fornecedor,
+       NVL(cliente.cidade||' - '||cliente.uf, fornecedor.cidade||' - '||fornecedor.uf) cidade_uf_cliente_fornecedor,
+       NVL(cliente.cep, fornecedor.cep) cep_cliente_fornecedor,
+       transportadora.sequencial_transportadora,
+       transportadora.razao_social razao_social_transportadora,
+       transportadora.endereco ||' '|| transportadora.numero  endereco_transportadora,
+       transportadora.bairro bairro_transportadora,
+       transportadora.cidade cidade_transportadora,
+       transportadora.cidade||' - '||transportadora.uf cidade_uf_transportadora,
+       transportadora.cep cep_transportadora,
+       transportadora.uf uf_transportadora,
+       transportadora.cgc cgc_tranportadora,
+       transportadora.inscricao_estadual inscricao_estadual_transp,
+       transportadora.telefone fone_transportadora,
+       transportadora.fax fax_transportadora,
+       NVL(transportadora.placa_veiculo, romaneio.placa_veiculo) placa_veiculo,
+       pedido.numero_pedido,
+       representante.codigo_representante || ' - ' || representante.nome_fantasia || ' ' || representante.fone agente,
+       especie_cobranca.descricao descricao_especie_cobranca,
+       trim(substr(tavro_ven.codigo_natureza(nota_saida.sequencial_nota_saida),1,10)||' - '||substr(tavro_ven.descricao_natureza(nota_saida.sequencial_nota_saida),1,30)) natureza_operacao,
+       tavro_fis.aliquota_icms(nota_saida.sequencial_nota_saida) aliquota_icms,
+       tavro_fis.base_icms(nota_saida.sequencial_nota_saida) base_icms,
+       tavro_fis.valor_icms(nota_saida.sequencial_nota_saida) imposto_icms,
+       decode(setor_entrega.codigo_setor_entrega, null, '', setor_entrega.codigo_setor_entrega || ' - ' || setor_entrega.descricao) descricao_setor_entega,
+       decode(funcionario.codigo_funcionario, null, '', funcionario.codigo_funcionario  || ' - ' || funcionario.nome) descricao_motorista
+  from tavro_fin.cliente,
+       tavro_mat.fornecedor,
+       tavro_ven.transportadora,
+       tavro_mat.nota_saida,
+       tavro_ven.pedido,
+       tavro_fin.representante,
+       tavro_fin.especie_cobranca,
+       tavro_ven.romaneio,
+       tavro_ven.setor_entrega,
+       tavro_rh.funcionario
+ where romaneio.codigo_motorista                   = funcionario.codigo_funcionario (+)
+   and romaneio.id_setor_entrega                   = setor_entrega.id_setor_entrega (+)
+   and romaneio.sequencial_romaneio(+) = nota_saida.sequencial_romaneio
+   and cliente.codigo_cliente(+) = nota_saida.codigo_cliente
+   and fornecedor.codigo_fornecedor(+) = nota_saida.codigo_fornecedor
+   and transportadora.sequencial_transportadora(+) = nota_saida.sequencial_transportadora
+   and pedido.sequencial_pedido(+) = nota_saida.sequencial_pedido
+   and representante.codigo_representante(+) = pedido.codigo_representante
+   and especie_cobranca.id_especie_cobranca(+) = pedido.id_especie_cobranca
+
+   and nota_saida.sequencial_nota_saida   = :sequencial_nota_saida
+   and nota_saida.sequencial_nota_saida > 0
