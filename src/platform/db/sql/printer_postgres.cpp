@@ -431,9 +431,10 @@ void PostgresPrinter::builtinFunction(const Expr& e) {
             exprList(e.args);
             emit(")");
         } else if (isDateExpr(*e.args[0])) {
+            // The form dates are stored in on SQLite, so both targets agree.
             emit("to_char(");
             expr(*e.args[0]);
-            emit(", 'DD/MM/YYYY HH24:MI:SS')");
+            emit(", 'YYYY-MM-DD HH24:MI:SS')");
         } else {
             // Oracle prints whole numbers without a decimal part.
             emit("CAST(trim_scale(");

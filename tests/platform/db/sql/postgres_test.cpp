@@ -176,8 +176,10 @@ TEST_F(Postgres, OracleSemanticsHold) {
     EXPECT_EQ(rows("SELECT SUBSTR('abcdef', -3, 2), SUBSTR('abc', 0, 2), TRIM('  '), TO_CHAR(12.0), LENGTH(''), "
                    "ROUND(1.005, 2), 10 / 100 FROM DUAL"),
               (std::vector<std::string>{"de|ab|NULL|12|NULL|1.01|0.10000000000000000000"}));
-    EXPECT_EQ(rows("SELECT TO_CHAR(TO_DATE('31/12/2024', 'DD-MM-YYYY') + 1, 'DD/MM/YYYY') FROM DUAL"),
-              (std::vector<std::string>{"01/01/2025"}));
+    EXPECT_EQ(rows("SELECT TO_CHAR(TO_DATE('31/12/2024', 'DD-MM-YYYY') + 1, 'DD/MM/YYYY'), "
+                   "TO_CHAR(TRUNC(TO_DATE('31/12/2024 13:05', 'DD/MM/YYYY HH24:MI'))), "
+                   "ADD_MONTHS(TO_DATE('31/01/2024', 'DD/MM/YYYY'), 1) FROM DUAL"),
+              (std::vector<std::string>{"01/01/2025|2024-12-31 00:00:00|2024-02-29 00:00:00"}));
 }
 
 } // namespace

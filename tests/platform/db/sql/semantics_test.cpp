@@ -148,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TO_DATE('31/12/2024', 'DD-MM-YYYY')", "2024-12-31 00:00:00"},
         ValueCase{"TRUNC(TO_DATE('31/12/2024 13:05', 'DD/MM/YYYY HH24:MI'))", "2024-12-31 00:00:00"},
         ValueCase{"TRUNC(TO_DATE('31/12/2024', 'DD/MM/YYYY'), 'MM')", "2024-12-01 00:00:00"},
+        ValueCase{"TO_CHAR(TRUNC(TO_DATE('31/12/2024 13:05', 'DD/MM/YYYY HH24:MI')))", "2024-12-31 00:00:00"},
         ValueCase{"TRUNC(7.89)", "7"}, ValueCase{"TRUNC(-7.891, 2)", "-7.89"},
         ValueCase{"ROUND(2.5)", "3"}, ValueCase{"ROUND(1.005, 2)", "1.01"}, ValueCase{"ROUND(-2.5)", "-3"},
         ValueCase{"ROUND(1234.5678, -2)", "1200"},
