@@ -6,8 +6,9 @@
 // Parameters `:name` become positional placeholders of the target (`?N` on
 // SQLite, `$N` on PostgreSQL); N is the 1-based index of the upper-cased name in
 // Translation::parameters, so every occurrence of one name shares one slot.
-// A doubled colon outside quotes is one literal colon. Comments are not SQL and
-// may be dropped. Results are cached by (text, target); the cache is safe to use
+// A doubled colon outside quotes is one literal colon; as no statement can use
+// one there it is refused (inside comments, as switched-off clauses hold them,
+// it is dropped with the comment). Comments are not SQL and are dropped. Results are cached by (text, target); the cache is safe to use
 // from several threads. Anything it cannot translate throws DatabaseError with
 // category Syntax and a message naming the construct; nothing is passed through
 // half-translated.
@@ -23,8 +24,10 @@
 // NVL2, COALESCE, NULLIF, SUBSTR, TRIM, LTRIM, RTRIM, LENGTH, UPPER, LOWER,
 // INSTR (two arguments), REPLACE, ROUND, TRUNC (number and date), MOD, ABS,
 // GREATEST, LEAST, TO_CHAR, TO_DATE, TO_NUMBER, ADD_MONTHS, LAST_DAY, SYSDATE,
-// MAX, MIN, SUM, COUNT, AVG; || with Oracle's null rule; '' as NULL; date plus
-// or minus days where the date side is SYSDATE, TO_DATE, TRUNC or ADD_MONTHS;
+// MAX, MIN, SUM, COUNT, AVG; DATE 'YYYY-MM-DD'; || with Oracle's null rule;
+// '' as NULL; date plus or minus days (on SQLite also for columns, decided at
+// run time; on PostgreSQL where the date side is SYSDATE, TO_DATE, TRUNC or
+// ADD_MONTHS, a timestamp column needs one of those);
 // INSERT (VALUES | SELECT), UPDATE, DELETE with or without FROM; SET ROLE r
 // IDENTIFIED BY password (a call of tavro.set_role); BEGIN call; call(args);
 // DML; NULL; END. Not supported, refused by name: CONNECT BY, START WITH,
