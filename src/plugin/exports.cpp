@@ -1,0 +1,88 @@
+// The plug-in's boundary. Start-up runs from the library's load constructor
+// (when the host's dlopen attaches it), not from static initialisers; a
+// start-up failure is kept and raised by the first export called.
+#include "tavro_exports.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "plugin/application.h"
+#include "plugin/data_module.h"
+#include "plugin/invoice_query_launch.h"
+#include "plugin/session_sync.h"
+
+namespace {
+
+std::exception_ptr startupError;
+
+__attribute__((constructor)) void libraryAttach() {
+    try {
+        tavro::plugin::Application::instance().startup();
+    } catch (...) {
+        startupError = std::current_exception();
+    }
+}
+
+void requireStarted(const char* entry) {
+    if (startupError)
+        std::rethrow_exception(startupError);
+    if (!tavro::plugin::Application::instance().started())
+        throw std::logic_error(std::string(entry) + ": the library has already exited");
+}
+
+[[noreturn]] void notAvailable(const char* entry) {
+    throw std::runtime_error(std::string(entry) + ": not available in this build");
+}
+
+} // namespace
+
+extern "C" {
+
+void DBSync(void*, void* handle, void*) {
+    using namespace tavro::plugin;
+    requireStarted("DBSync");
+    Application& app = Application::instance();
+    app.ensureOwnerWindow();
+    app.installErrorDialogHandler();
+    SincronizaSessao(*DataModule_Library, static_cast<tavro::db::Connection*>(handle));
+}
+
+void LibExit() {
+    tavro::plugin::Application::instance().shutdown();
+}
+
+void ex_consulta_nota_saida(void*, bool modal) {
+    requireStarted("ex_consulta_nota_saida");
+    tavro::plugin::openInvoiceQuery(modal, {[]() -> std::unique_ptr<QWidget> {
+                                               notAvailable("ex_consulta_nota_saida");
+                                           },
+                                           {}, {}});
+}
+
+void ex_impressao_nota_espelho_quenalo(TF_Espelho_Nota_Saida*&) {
+    requireStarted("ex_impressao_nota_espelho_quenalo");
+    notAvailable("ex_impressao_nota_espelho_quenalo");
+}
+
+void ex_impressao_nota_espelho_durmanto(TF_Espelho_Nota_Saida*&) {
+    requireStarted("ex_impressao_nota_espelho_durmanto");
+    notAvailable("ex_impressao_nota_espelho_durmanto");
+}
+
+void ex_impressao_nota_espelho_borquel(TF_Espelho_Nota_Saida*&) {
+    requireStarted("ex_impressao_nota_espelho_borquel");
+    notAvailable("ex_impressao_nota_espelho_borquel");
+}
+
+void ex_impressao_nota_espelho_sandoriven(TF_Espelho_Nota_Saida*&) {
+    requireStarted("ex_impressao_nota_espelho_sandoriven");
+    notAvailable("ex_impressao_nota_espelho_sandoriven");
+}
+
+void ex_impressaonotaespelhotelvo(TF_Espelho_Nota_Saida*&) {
+    requireStarted("ex_impressaonotaespelhotelvo");
+    notAvailable("ex_impressaonotaespelhotelvo");
+}
+
+} // extern "C"

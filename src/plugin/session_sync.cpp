@@ -1,0 +1,53 @@
+#include "plugin/session_sync.h"
+
+#include "plugin/data_module.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+namespace tavro::plugin {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("*BDE*");
+
+} // namespace
+
+QString LeParametrosSessao(db::Session& session) {
+    db::Query q(QStringLiteral("Data_Base"), session);
+    q.setSql(QStringLiteral("select * from tavro.tavro_session where name like '*BDE*%' order by n_value"));
+    q.open();
+    QString text;
+    for (q.first(); !q.eof(); q.next()) {
+        QString name = q.fieldByName(QStringLiteral("name")).asString();
+        name.remove(kPrefix, Qt::CaseSensitive);
+        text += name + u'=' + q.fieldByName(QStringLiteral("c_value")).asString() + QStringLiteral("\r\n");
+    }
+    q.close();
+    q.setSql(QStringLiteral("delete tavro.tavro_session where name like '*BDE*%'"));
+    q.execSql();
+    return text;
+}
+
+int languageOf(const QString& value) {
+    bool ok = false;
+    const int language = value.trimmed().toInt(&ok);
+    return ok ? language : 1;
+}
+
+void SincronizaSessao(TDataModule_Library& dataModule, db::Connection* handle) {
+    db::Database& database = *dataModule.Database1;
+    database.closeDatasets();
+    database.close();
+    database.setHandle(handle);
+    const QString params = LeParametrosSessao(database.session());
+    database.setHandle(nullptr);
+    QStringList lines = params.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    database.setParams(lines);
+    database.setHandle(handle);
+    dataModule.siLangDispatcher_Main.setActiveLanguage(
+        languageOf(database.paramValue(QStringLiteral("LANGUAGE"))));
+}
+
+} // namespace tavro::plugin
