@@ -1,6 +1,7 @@
 #include "platform/db/query.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "platform/db/connection.h"
 #include "platform/db/database.h"

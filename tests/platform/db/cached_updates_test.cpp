@@ -83,6 +83,19 @@ TEST_P(CachedUpdatesTest, InsertAndDeleteApplied)
     EXPECT_FALSE(q_->updatesPending());
 }
 
+TEST_P(CachedUpdatesTest, InsertGoesBeforeTheCurrentRow)
+{
+    q_->moveTo(2);
+    q_->insert();
+    q_->fieldByName("ID").setValue(QStringLiteral("5"));   // text into a number field
+    q_->fieldByName("NAME").setValue(QStringLiteral("five"));
+    q_->post();
+    EXPECT_EQ(q_->recNo(), 2);
+    EXPECT_EQ(shown(), (QStringList{"1=one", "5=five", "2=two", "3=three"}));
+    q_->applyUpdates();
+    EXPECT_EQ(stored(), (QStringList{"1=one", "2=two", "3=three", "5=five"}));
+}
+
 TEST_P(CachedUpdatesTest, OldValueFindsTheRowWhenTheKeyChanges)
 {
     q_->first();

@@ -115,6 +115,22 @@ TEST_P(DatabaseTest, ClosingAConnectionDetachesItsAdopters)
     EXPECT_FALSE(adopter.connected());
 }
 
+TEST_P(DatabaseTest, FailingSetupHookOpensNothing)
+{
+    Session fresh;
+    Connection* seen = nullptr;
+    fresh.addConnectionSetup([&](Connection& c) {
+        seen = &c;
+        throw DatabaseError(ErrorCategory::Other, "setup refused");
+    });
+    Database own(fresh);
+    own.setParams(params_);
+    EXPECT_THROW(own.open(), DatabaseError);
+    EXPECT_NE(seen, nullptr);
+    EXPECT_FALSE(fresh.owns(seen));
+    EXPECT_FALSE(own.connected());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, TAVRO_ALL_ENGINES);
 
 } // namespace
