@@ -140,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "SELECT CAST(LOCALTIMESTAMP(0) + CAST(1 AS numeric) * INTERVAL '1 day' AS timestamp(0))"},
         PrintCase{"SELECT LENGTH(a) FROM t", "SELECT ora_length(a) FROM t",
                   "SELECT length(NULLIF(CAST(a AS text), '')) FROM t"},
+        PrintCase{"SELECT CASE a WHEN 1 THEN 'um' WHEN 2 THEN 'dois' ELSE '' END FROM t",
+                  "SELECT CASE a WHEN 1 THEN 'um' WHEN 2 THEN 'dois' ELSE NULL END FROM t",
+                  "SELECT CASE a WHEN 1 THEN 'um' WHEN 2 THEN 'dois' ELSE NULL END FROM t"},
         PrintCase{"SELECT COUNT(*), COUNT(DISTINCT a) FROM t", "SELECT count(*), count(DISTINCT a) FROM t",
                   "SELECT count(*), count(DISTINCT a) FROM t"},
         // Columns may hold dates on SQLite, so their sums are decided at run time.
@@ -181,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "SELECT tavro.set_role('TAVRO_USER', CAST($1 AS text))"},
         PrintCase{"BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;", "SELECT tavro__pkg_tavro__set_empresa(?1)",
                   "SELECT tavro.pkg_tavro__set_empresa($1)"},
-        PrintCase{"UPDATE DUAL SET DUMMY = DUMMY", "SELECT 1 WHERE 1 = 0", "SELECT 1 WHERE 1 = 0"}));
+        PrintCase{"UPDATE DUAL SET DUMMY = DUMMY", "SELECT 1 WHERE 1 = 0", "SELECT 1 WHERE 1 = 0"},
+        PrintCase{"INSERT INTO TAVRO.CLAUSULA_IN (NUMERO, CHAVE) SELECT N.SEQ, 1 FROM TAVRO_MAT.NOTA_SAIDA N",
+                  "INSERT INTO tavro__clausula_in (NUMERO, CHAVE) SELECT N.SEQ, 1 FROM tavro_mat__nota_saida N",
+                  "INSERT INTO tavro.clausula_in (NUMERO, CHAVE) SELECT N.SEQ, 1 FROM tavro_mat.nota_saida N"}));
 
 TEST(Blocks, EachCallAndDmlIsItsOwnStatement) {
     auto t = translate("BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  NULL; "
