@@ -1,5 +1,6 @@
 #include "host/schema/schema_install.h"
 
+#include "host/routines/postgres_routines.h"
 #include "host/schema/host_schema.h"
 #include "platform/db/connection.h"
 
@@ -14,6 +15,9 @@ void createHostSchema(tavro::db::Connection& connection, Indexes indexes)
             driver.executeNative(ddl);
     for (const auto& ddl : sqlite ? sqliteCreateTables() : postgresCreateTables())
         driver.executeNative(ddl);
+    // On a server the routines live in the database (SQLite gets them per connection).
+    if (!sqlite)
+        routines::installPostgresRoutines(driver);
     if (indexes == Indexes::Now)
         createHostIndexes(connection);
 }

@@ -18,6 +18,7 @@
 #include "host/routines/connection_setup.h"
 #include "host/routines/error_wording.h"
 #include "host/routines/postgres_routines.h"
+#include "host/routines/sqlite_routines.h"
 #include "host/schema/schema_install.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
@@ -85,7 +86,6 @@ void fillPostgres(const std::string& uri)
     db::Session session;
     db::Connection* conn = session.open({QStringLiteral("DATABASE NAME=") + QString::fromStdString(uri)});
     schema::createHostSchema(*conn, schema::Indexes::Later);
-    routines::installPostgresRoutines(conn->driver());
     conn->driver().begin();
     demo::DemoOptions options;
     options.invoices = kInvoices;
@@ -148,7 +148,7 @@ TEST_F(PostgresHostTest, RoutinesAnswerAsOnSQLite)
         SCOPED_TRACE(sql);
         for (const QString& key : keys) {
             const std::map<QString, double> k{{QStringLiteral("K"), key.toDouble()}};
-            ASSERT_EQ(pg.column(QString::fromLatin1(sql), k), lite.column(QString::fromLatin1(sql), k)) << key;
+            ASSERT_EQ(pg.column(QString::fromLatin1(sql), k), lite.column(QString::fromLatin1(sql), k)) << key.toStdString();
         }
     }
 
@@ -163,7 +163,7 @@ TEST_F(PostgresHostTest, RoutinesAnswerAsOnSQLite)
         SCOPED_TRACE(sql);
         for (const QString& key : titleKeys) {
             const std::map<QString, double> k{{QStringLiteral("K"), key.toDouble()}};
-            ASSERT_EQ(pg.column(QString::fromLatin1(sql), k), lite.column(QString::fromLatin1(sql), k)) << key;
+            ASSERT_EQ(pg.column(QString::fromLatin1(sql), k), lite.column(QString::fromLatin1(sql), k)) << key.toStdString();
         }
     }
     // Unknown keys and null keys.
