@@ -14,7 +14,7 @@ struct Command {
 
 // `sql --db PATH [--param NAME=VALUE]... STATEMENT`
 int runSql(const QStringList& args, QTextStream& out, QTextStream& err);
-// `demo-db --out PATH [--invoices N] [--seed N]`
+// `demo-db --out PATH|postgresql://... [--invoices N] [--seed N]`
 int runDemoDb(const QStringList& args, QTextStream& out, QTextStream& err);
 // `schema [--dialect sqlite|postgresql]`
 int runSchema(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -16,6 +16,7 @@
 #include "host/routines/connection_setup.h"
 #include "host/schema/schema_install.h"
 #include "platform/db/connection.h"
+#include "platform/db/error.h"
 #include "platform/db/session.h"
 
 namespace tavro::host::demo {
@@ -1009,30 +1010,47 @@ DemoSummary generateDemoData(tavro::db::Connection& connection, const DemoOption
 
 DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options)
 {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QString::fromLatin1(suffix));
+    const bool postgres = path.startsWith(QLatin1String("postgres://")) || path.startsWith(QLatin1String("postgresql://"));
+    if (!postgres)
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(path + QString::fromLatin1(suffix));
 
     tavro::db::Session session;
     routines::installConnectionSetup(session);
     tavro::db::Connection* conn = session.open({QStringLiteral("DATABASE NAME=") + path, QStringLiteral("CREATE=TRUE")});
     auto& driver = conn->driver();
-    // Nothing else uses the file while it is built; a crash leaves a file to delete anyway.
-    driver.executeNative("PRAGMA journal_mode = OFF");
-    driver.executeNative("PRAGMA synchronous = OFF");
-    schema::createHostSchema(*conn, schema::Indexes::Later);
-    driver.begin();
     DemoSummary summary;
     try {
-        summary = generateDemoData(*conn, options);
-        driver.commit();
+        if (!postgres) {
+            // Nothing else uses the file while it is built; a crash leaves a file to delete anyway.
+            driver.executeNative("PRAGMA journal_mode = OFF");
+            driver.executeNative("PRAGMA synchronous = OFF");
+        }
+        schema::createHostSchema(*conn, schema::Indexes::Later);
+        if (postgres) {
+            // A server database is not ours to wipe: it must not hold invoices yet.
+            auto st = driver.prepare("SELECT count(*) FROM tavro_mat.nota_saida");
+            st->execute({}, {});
+            if (st->fetch() && st->value(0).toDouble() > 0)
+                throw tavro::db::DatabaseError(tavro::db::ErrorCategory::State,
+                                               "the database already holds invoices; demo data goes into an empty one");
+        }
+        driver.begin();
+        try {
+            summary = generateDemoData(*conn, options);
+            driver.commit();
+        } catch (...) {
+            driver.rollback();
+            throw;
+        }
+        schema::createHostIndexes(*conn);
+        driver.executeNative("ANALYZE");
+        if (!postgres)
+            driver.executeNative("PRAGMA journal_mode = DELETE");
     } catch (...) {
-        driver.rollback();
         session.close(conn);
         throw;
     }
-    schema::createHostIndexes(*conn);
-    driver.executeNative("ANALYZE");
-    driver.executeNative("PRAGMA journal_mode = DELETE");
     session.close(conn);
     return summary;
 }

@@ -27,8 +27,9 @@ using DemoSummary = std::map<std::string, long long>;
 // the transaction.
 DemoSummary generateDemoData(tavro::db::Connection& connection, const DemoOptions& options);
 
-// Creates a new SQLite file at `path` (an existing file is replaced): schema,
-// rows in one transaction, then the indexes.
+// Creates a new SQLite file at `path` (an existing file is replaced), or fills
+// an empty PostgreSQL database when `path` is a postgresql:// URI: schema, rows
+// in one transaction, then the indexes.
 DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options);
 
 } // namespace tavro::host::demo
