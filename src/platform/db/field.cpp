@@ -52,7 +52,29 @@ QVariant Field::oldValue() const
 
 void Field::setValue(const QVariant& value)
 {
-    query_.setBufferValue(column_, normalized(value));
+    QVariant v = normalized(value);
+    // Text written into a number or date field is converted as the field
+    // would read it, so the cache holds one type per column.
+    if (fieldTypeOf(v) == FieldType::Text && (type_ == FieldType::Float || type_ == FieldType::DateTime)) {
+        const QString text = v.toString();
+        if (text.trimmed().isEmpty()) {
+            v = QVariant();
+        } else if (type_ == FieldType::Float) {
+            bool ok = false;
+            double number = text.trimmed().toDouble(&ok);
+            if (!ok)
+                number = QString(text).trimmed().replace(u',', u'.').toDouble(&ok);
+            if (!ok)
+                throw DatabaseError(ErrorCategory::Other, "'" + text.toStdString() + "' is not a valid floating point value");
+            v = number;
+        } else {
+            const QDateTime dt = parseDateTime(text);
+            if (!dt.isValid())
+                throw DatabaseError(ErrorCategory::Other, "'" + text.toStdString() + "' is not a valid date and time");
+            v = dt;
+        }
+    }
+    query_.setBufferValue(column_, v);
 }
 
 QString Field::asString() const

@@ -88,6 +88,8 @@ TEST_P(CachedUpdatesTest, InsertGoesBeforeTheCurrentRow)
     q_->moveTo(2);
     q_->insert();
     q_->fieldByName("ID").setValue(QStringLiteral("5"));   // text into a number field
+    EXPECT_EQ(q_->fieldByName("ID").value(), QVariant(5.0));
+    EXPECT_THROW(q_->fieldByName("ID").setValue(QStringLiteral("five")), DatabaseError);
     q_->fieldByName("NAME").setValue(QStringLiteral("five"));
     q_->post();
     EXPECT_EQ(q_->recNo(), 2);
