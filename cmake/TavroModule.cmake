@@ -13,10 +13,16 @@ function(tavro_module)
 endfunction()
 
 # A GoogleTest program from every test source of a folder.
-#   tavro_tests(NAME <target> DIR <dir> LINK <libs...> [LABELS <labels...>])
+#   tavro_tests(NAME <target> DIR <dir> LINK <libs...> [LABELS <labels...>] [FLAT])
+# FLAT takes the folder's own files only, for a folder whose subfolders are
+# test programs of their own.
 function(tavro_tests)
-  cmake_parse_arguments(T "" "NAME;DIR" "LINK;LABELS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.h)
+  cmake_parse_arguments(T "FLAT" "NAME;DIR" "LINK;LABELS" ${ARGN})
+  if(T_FLAT)
+    file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.h)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.h)
+  endif()
   if(NOT srcs)
     return()
   endif()
