@@ -4,11 +4,13 @@
 // and compares the dump, or the part of it a case is about.
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Durmanto.h"
 #include "mirror_invoice/layout_print_fixture.h"
+#include "mirror_invoice/mirror_print_context.h"
 
 namespace tavro::test::layouts {
 namespace {
@@ -191,6 +193,20 @@ TEST_F(DurmantoTest, TwoInvoicesEachStartWithTheCompanyBlock)
     const QStringList lines = print(ImpressaoNotaEspelhoDurmanto, {1, 2});
     const auto area = [](const Placed& p) { return p.row <= 8 || p.row == 32 || p.page > 2; };
     EXPECT_EQ(sorted(only(lines, area)), sorted(goldenLines(QStringLiteral("durmanto_duas_notas.txt"))));
+}
+
+// The layout keeps its own copy of the right alignment; it must agree with
+// the shared one.
+TEST(DurmantoAlinhaDireita, BehavesAsTheSharedHelper)
+{
+    const std::vector<std::pair<QString, int>> cases = {
+        {QStringLiteral("12,50"), 10}, {QStringLiteral("123456789012"), 10}, {QStringLiteral("1234567890"), 10},
+        {QString(), 3}, {QStringLiteral(" a "), 5}, {QStringLiteral("x"), 0}, {QStringLiteral("x"), -2}};
+    for (const auto& [text, width] : cases)
+        EXPECT_EQ(tavro::mirror_invoice::durmanto::AlinhaDireita(text, width),
+                  tavro::mirror_invoice::AlinhaDireita(text, width))
+            << text.toStdString() << " / " << width;
+    EXPECT_EQ(tavro::mirror_invoice::durmanto::AlinhaDireita(QStringLiteral("12,50"), 10), QStringLiteral("     12,50"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Quenalo.h"
 #include "mirror_invoice/layout_print_fixture.h"
+#include "platform/db/error.h"
 
 namespace tavro::test::layouts {
 namespace {
@@ -126,6 +127,75 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"PositiveShareWithoutFreight", 20, 0, 0, "SP", "C", "quenalo_resumo_vazio.txt"},
         SummaryCase{"NegativeShare", -1, 1, 0, "SP", "C", "quenalo_resumo_vazio.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ItemStatementCase {
+    const char* name;
+    const char* method;   // calculo_faturamento
+    const char* origin;
+    const char* description;   // what the first item row shows
+};
+
+void PrintTo(const ItemStatementCase& c, std::ostream* os) { *os << c.name; }
+
+class QuenaloItemStatementTest : public QuenaloTest, public ::testing::WithParamInterface<ItemStatementCase> {};
+
+// Only the two billing methods swap the item statement by origin; any other
+// keeps the statement the window's item query has (products here).
+TEST_P(QuenaloItemStatementTest, ItemStatementFollowsMethodAndOrigin)
+{
+    const ItemStatementCase& c = GetParam();
+    db.exec(QStringLiteral("UPDATE TAVRO.CONFIG_TAVRO SET CALCULO_FATURAMENTO = '%1'").arg(QLatin1String(c.method)));
+    db.insertInvoice(1, 241, {{"ORIGEM", c.origin}});
+    db.insertItem(1, 1, 1, 10, 12.5);
+    db.insert("TAVRO_MAT", "ITEM_NOTA_SERVICO",
+              {{"SEQUENCIAL_ITEM_NOTA_SERVICO", 1}, {"SEQUENCIAL_NOTA_SAIDA", 1}, {"CODIGO_PRODUTO", 9001},
+               {"DESCRICAO", "SERVICO DE ARMAZENAGEM"}, {"CODIGO_UNIDADE_MEDIDA", "UN"},
+               {"CODIGO_SITUACAO_TRIBUTARIA", "090"}, {"QUANTIDADE", 1}, {"PESO", 0}, {"VALOR_UNITARIO", 50},
+               {"VALOR_TOTAL", 50}});
+
+    const QStringList lines = print(ImpressaoNotaEspelhoQuenalo, {1});
+    const auto descriptions = [](const Placed& p) { return p.row >= 28 && p.row <= 34 && p.column == 15; };
+    EXPECT_EQ(only(lines, descriptions), QStringList{QStringLiteral("1|28|15|0|") + QLatin1String(c.description)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, QuenaloItemStatementTest,
+    ::testing::Values(ItemStatementCase{"MethodCOriginA", "METODO_C", "A", "PRODUTO TESTE 01"},
+                      ItemStatementCase{"MethodFOtherOrigin", "METODO_F", "P", "SERVICO DE ARMAZENAGEM"},
+                      ItemStatementCase{"OtherMethodKeepsTheStatement", "METODO_B", "P", "PRODUTO TESTE 01"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The discount block reads TOTAL_PRODUTOS of the item row; an item statement
+// without it ends the call with the dataset's error after the job is closed
+// with what was laid out.
+TEST_F(QuenaloTest, DiscountWithAnItemStatementLackingTotalProdutosFails)
+{
+    db.insertInvoice(1, 251);
+    db.insertItem(1, 1, 1, 10, 12.5);
+    discount(1, 1, "PR", 5);
+    db.pick({1});
+    window = std::make_unique<MirrorWindow>();
+    TF_Espelho_Nota_Saida& janela = *window->janela;
+    QString sql = janela.Q_Item_Nota_MetodoC.sqlText();
+    sql.replace(QStringLiteral("N.TOTAL_PRODUTOS, N.TIPO_FRETE"), QStringLiteral("N.TIPO_FRETE"));
+    ASSERT_FALSE(sql.contains(QStringLiteral("TOTAL_PRODUTOS")));
+    janela.Q_Item_Nota_MetodoC.setSql(sql);
+    const QString path = dir.filePath(QStringLiteral("partial.json"));
+    tavro::ui::PrintTarget target;
+    target.outputFile = path;
+    dialogs->printAnswers.push_back(target);
+
+    try {
+        ImpressaoNotaEspelhoQuenalo(window->variable);
+        FAIL() << "no error";
+    } catch (const tavro::db::DatabaseError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("TOTAL_PRODUTOS"), Qt::CaseInsensitive)) << e.what();
+    }
+    EXPECT_FALSE(janela.RDprint.isOpen());
+    const QStringList lines = dumpLinesFromFile(path);
+    EXPECT_TRUE(lines.contains(QStringLiteral("1|28|15|0|PRODUTO TESTE 01")));
+    EXPECT_TRUE(only(lines, [](const Placed& p) { return p.row >= 35; }).isEmpty());
+}
 
 TEST_F(QuenaloTest, OriginAWithSoapLineOfBusiness)
 {
