@@ -105,6 +105,7 @@ void loadFixture(tavro::db::Connection& c)
     //  8  5008 ordinary sale to the free-zone customer with 'SF' discount: no line.
     //  9  5001 company 2, printed, issued 2025-03-11 (same number, other company).
     // 10  5010 without order category: never listed.
+    // 11  5011 company 3, a situation code the screen does not know.
     rows(c, "TAVRO_MAT", "NOTA_SAIDA",
          {"SEQUENCIAL_NOTA_SAIDA", "NOTA_SAIDA", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "CODIGO_FORNECEDOR",
           "SEQUENCIAL_PEDIDO", "SEQUENCIAL_CATEGORIA_PEDIDO", "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_TRANSPORTADORA",
@@ -129,7 +130,9 @@ void loadFixture(tavro::db::Connection& c)
           {n(9), n(5001), n(2), n(100), null, null, n(1), null, null, null, t("I"), null, null, d(2025, 3, 11), null,
            n(20), n(20), t("M")},
           {n(10), n(5010), n(1), n(100), null, null, null, null, null, null, t("I"), null, null, d(2025, 3, 10), null,
-           n(20), n(20), t("M")}});
+           n(20), n(20), t("M")},
+          {n(11), n(5011), n(3), n(100), null, null, n(1), null, null, null, t("X"), d(2025, 3, 20, 9), t("ALGUEM"),
+           d(2025, 3, 20), null, n(20), n(20), t("M")}});
 
     // Items of invoice 1: ICMS base 45 + 110 + 100 = 255, amount 8.10 + 13.20 + 18.00 = 39.30.
     //   1001 by quantity, 10 x 5.00 less 10 % = 45.00 at 18 % (the group's rate)

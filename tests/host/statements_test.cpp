@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <cstdlib>
 #include <memory>
 
 #include "host/host_db.h"
+#include "platform/db/error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 
@@ -126,6 +128,15 @@ TEST_F(Statements, MainQuerySituationTextsAndCancellationColumns)
     EXPECT_EQ(rows.text(rowOf(rows, "NOTA_SAIDA", "5002"), "USUARIO_CANCELAMENTO"), "MARIA");
 }
 
+TEST_F(Statements, MainQueryUnknownSituationHasNoText)
+{
+    const Rows rows = db().query(mainQuery(false, true, false), search(0, at(2025, 3, 20), at(2025, 3, 20), 3, 0));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_FALSE(rows.at(0, "DESCRICAO_SITUACAO").isValid());
+    EXPECT_FALSE(rows.at(0, "DATA_CANCELAMENTO").isValid());
+    EXPECT_TRUE(rows.text(0, "USUARIO_CANCELAMENTO").isEmpty());
+}
+
 TEST_F(Statements, MainQueryJoinsEverythingAnInvoiceHas)
 {
     const Rows rows = db().query(mainQuery(false, true, false), search(0, at(2025, 3, 10), at(2025, 3, 10), 1, 0));
@@ -201,7 +212,7 @@ TEST_F(Statements, MainQueryWithEveryClauseRemarkedDeclaresOnlyTheSelectListPara
     // All nulls, nothing filtered but the fiscal book: every listed invoice of every company.
     const Rows rows = db().query(sql, {{"NOTA_SAIDA", QVariant()}, {"DATA_INICIAL", QVariant()},
                                        {"DATA_FINAL", QVariant()}, {"EMPRESA", QVariant()}, {"CODIGO_CLIENTE", QVariant()}});
-    EXPECT_EQ(sorted(rows.texts("SEQUENCIAL_NOTA_SAIDA")), QStringList({"1", "2", "3", "4", "6", "7", "8", "9"}));
+    EXPECT_EQ(sorted(rows.texts("SEQUENCIAL_NOTA_SAIDA")), QStringList({"1", "11", "2", "3", "4", "6", "7", "8", "9"}));
 }
 
 TEST_F(Statements, MainQueryOpensEmptyWithAllClausesOnAndNullParameters)
@@ -427,6 +438,20 @@ TEST_F(Statements, SessionParametersAreReadInOrderAndConsumed)
     db().exec(statement("sessao_apaga"));
     EXPECT_EQ(db().query("select name from tavro.tavro_session").texts("NAME"), QStringList({"X*BDE*MIDDLE"}));
     db().exec("delete tavro.tavro_session");
+}
+
+TEST_F(Statements, RoleNeedsTheInstallationPassword)
+{
+    ::unsetenv("TAVRO_ROLE_PASSWORD");
+    const QString setRole = "SET ROLE TAVRO_USER IDENTIFIED BY :pwd";
+    EXPECT_NO_THROW(db().exec(setRole, {{"pwd", QString("tavro")}}));
+    try {
+        db().exec(setRole, {{"pwd", QString("adivinha")}});
+        ADD_FAILURE() << "a wrong role password was accepted";
+    } catch (const tavro::db::DatabaseError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("TAVRO_USER")) << e.what();
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains("adivinha")) << e.what();
+    }
 }
 
 TEST_F(Statements, QueryHelpers)
