@@ -139,7 +139,12 @@ TEST_F(PostgresDriverTest, ParametersRoundTripWithTheirTypes)
     EXPECT_EQ(row->value(3), QVariant(when));
     EXPECT_EQ(row->value(4), QVariant(logo));
     EXPECT_FALSE(row->fetch());
-    EXPECT_EQ(row->columnName(2), QStringLiteral("nome"));
+    // Unquoted names as Oracle reports them; a quoted alias with capitals as written.
+    auto names = run("SELECT id, nome AS \"Razão Social\", 1 AS valor, 2 AS \"x\" FROM item");
+    const QStringList expected{QStringLiteral("ID"), QStringLiteral("Razão Social"), QStringLiteral("VALOR"),
+                               QStringLiteral("X")};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(names->columnName(c), expected[c]);
 }
 
 TEST_F(PostgresDriverTest, NumberParametersAreExactDecimals)
@@ -191,6 +196,17 @@ TEST_F(PostgresDriverTest, OneParameterInSeveralContextsNeedsNoGuessing)
         ADD_FAILURE() << "no error";
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.category(), ErrorCategory::Parameter) << e.what();
+    }
+    // A null of no type shown in the select list and compared with a typed column.
+    const char* echoed[] = {
+        "SELECT $1 AS p FROM item WHERE id = $1",
+        "SELECT $1 AS p FROM item WHERE emissao = $1",
+        "SELECT $1 AS p FROM item WHERE nome = $1",
+    };
+    for (const char* sql : echoed) {
+        SCOPED_TRACE(sql);
+        auto statement = run(sql, {QVariant()}, {FieldType::Unknown});
+        EXPECT_FALSE(statement->fetch());
     }
     // A null without any type and no context to give one arrives as text null.
     EXPECT_FALSE(scalar("SELECT $1", {QVariant()}, {FieldType::Unknown}).isValid());

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <charconv>
+#include <iterator>
 #include <cstring>
 
 #include "platform/db/error.h"
@@ -21,15 +22,43 @@ constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText
 
 // Text goes untyped at first, so the server reads it as the type its place
 // asks for (a key column compared with a text parameter, as Oracle would
-// convert it); only where the place gives no type is it sent as text.
-Oid oidOf(FieldType type, bool untypedAsText)
+// convert it). When the server cannot settle a type that way, the statement
+// is sent again with the untyped parameters typed by the next rule.
+enum class Untyped { Deduced, AsText, NullAsNumber, NullAsTimestamp };
+constexpr Untyped kUntypedRules[] = {Untyped::Deduced, Untyped::AsText, Untyped::NullAsNumber,
+                                     Untyped::NullAsTimestamp};
+
+Oid untypedOid(Untyped rule, bool null)
+{
+    switch (rule) {
+    case Untyped::Deduced: return 0;
+    case Untyped::AsText: return kText;
+    case Untyped::NullAsNumber: return null ? kNumeric : 0;
+    case Untyped::NullAsTimestamp: return null ? kTimestamp : 0;
+    }
+    return 0;
+}
+
+// Errors that say the server settled an untyped parameter on a type that
+// does not fit (or none at all).
+bool isTypeResolutionError(const char* state)
+{
+    if (!state)
+        return false;
+    for (const char* code : {"42P18", "42P08", "42725", "42883", "42804"})
+        if (std::strcmp(state, code) == 0)
+            return true;
+    return false;
+}
+
+Oid oidOf(FieldType type, Untyped rule, bool null)
 {
     switch (type) {
     case FieldType::Float: return kNumeric;
-    case FieldType::Text: return untypedAsText ? kText : 0;
+    case FieldType::Text: return untypedOid(rule, null);
     case FieldType::DateTime: return kTimestamp;
     case FieldType::Blob: return kBytea;
-    case FieldType::Unknown: return untypedAsText ? kText : 0;
+    case FieldType::Unknown: return untypedOid(rule, null);
     }
     return 0;
 }
@@ -111,8 +140,9 @@ void PostgresStatement::clearResult()
 }
 
 PGresult* PostgresStatement::run(const std::vector<QVariant>& values, const std::vector<FieldType>& types,
-                                 bool untypedAsText)
+                                 int untypedRule, bool* hasUntyped)
 {
+    const Untyped rule = kUntypedRules[untypedRule];
     const size_t n = values.size();
     std::vector<Oid> oids(n);
     std::vector<std::string> texts(n);
@@ -126,7 +156,9 @@ PGresult* PostgresStatement::run(const std::vector<QVariant>& values, const std:
         const bool null = !v.isValid() || v.isNull();
         if (type == FieldType::Unknown && !null)
             type = fieldTypeOf(v);
-        oids[i] = oidOf(type, untypedAsText);
+        oids[i] = oidOf(type, rule, null);
+        if (oids[i] == 0 || type == FieldType::Text || type == FieldType::Unknown)
+            *hasUntyped = true;
         if (null)
             continue;
         switch (type) {
@@ -163,17 +195,27 @@ void PostgresStatement::execute(const std::vector<QVariant>& values, const std::
     if (guarded)
         handle_->exec("SAVEPOINT tavro_statement", "Cannot run the statement");
 
-    PGresult* result = run(values, types, false);
-    if (result && PQresultStatus(result) == PGRES_FATAL_ERROR) {
-        // An untyped parameter the statement gives no type (SELECT :x), or
-        // two different ones (42P08), or an ambiguous call: send it as text.
-        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-        if (state && (std::strcmp(state, "42P18") == 0 || std::strcmp(state, "42P08") == 0
-                      || std::strcmp(state, "42725") == 0)) {
+    bool hasUntyped = false;
+    PGresult* result = run(values, types, 0, &hasUntyped);
+    PGresult* first = nullptr;   // the error worth reporting if no rule helps
+    for (int rule = 1; hasUntyped && rule < int(std::size(kUntypedRules)) && result
+                       && PQresultStatus(result) == PGRES_FATAL_ERROR
+                       && isTypeResolutionError(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+         ++rule) {
+        if (first)
             PQclear(result);
-            if (guarded)
-                handle_->exec("ROLLBACK TO SAVEPOINT tavro_statement", "Cannot run the statement");
-            result = run(values, types, true);
+        else
+            first = result;
+        if (guarded)
+            handle_->exec("ROLLBACK TO SAVEPOINT tavro_statement", "Cannot run the statement");
+        result = run(values, types, rule, &hasUntyped);
+    }
+    if (first) {
+        if (result && PQresultStatus(result) == PGRES_FATAL_ERROR) {
+            PQclear(result);
+            result = first;
+        } else {
+            PQclear(first);
         }
     }
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
@@ -211,7 +253,12 @@ int PostgresStatement::columnCount() const
 
 QString PostgresStatement::columnName(int column) const
 {
-    return result_ ? QString::fromUtf8(PQfname(result_, column)) : QString();
+    if (!result_)
+        return {};
+    // The server folds unquoted names to lower case where Oracle folds them to
+    // upper case; a name with capitals was quoted and stays as it is.
+    const QString name = QString::fromUtf8(PQfname(result_, column));
+    return name == name.toLower() ? name.toUpper() : name;
 }
 
 FieldType PostgresStatement::columnType(int column) const

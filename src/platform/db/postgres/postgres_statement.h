@@ -31,8 +31,9 @@ public:
     long long rowsAffected() const override { return rowsAffected_; }
 
 private:
-    PGresult* run(const std::vector<QVariant>& values, const std::vector<FieldType>& types,
-                  bool untypedAsText);
+    // One attempt; `untypedRule` says how parameters without a fixed type go.
+    PGresult* run(const std::vector<QVariant>& values, const std::vector<FieldType>& types, int untypedRule,
+                  bool* hasUntyped);
     void clearResult();
 
     std::shared_ptr<PostgresHandle> handle_;
