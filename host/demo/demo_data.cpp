@@ -673,7 +673,8 @@ private:
                 const auto& pool = customers_[company];
                 customer = &pool[size_t(r_.between(0, static_cast<long long>(pool.size()) - 1))];
                 const int roll = int(r_.between(0, 99));
-                if (customer->freeZone && roll < 80)
+                // The free-zone benefit applies to goods coming from another state.
+                if (customer->freeZone && customer->uf != QString::fromUtf8(comp.uf) && roll < 80)
                     category = VendaZfm;
                 else if (roll < 55)
                     category = Venda;
