@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 
 #include "TF_Espelho_Nota_Saida.h"
-#include "host/cli/commands.h"
+#include "host/cli/print_command.h"
 #include "host/mirror_window/mirror_host.h"
 #include "host/mirror_window/mirror_statements.h"
 #include "host/routines/connection_setup.h"
@@ -21,11 +21,11 @@
 
 namespace tavro::host::cli {
 
-namespace {
-
-constexpr const char* kUsage =
+const char* const kPrintUsage =
     "print --db PATH --layout quenalo|durmanto|borquel|sandoriven|telvo --invoices N[,N...] "
     "(--out FILE.txt|.json|.pdf|.prn | --printer QUEUE | --preview)";
+
+namespace {
 
 // The host's own database name; the plug-in's is "Data_Base".
 const QString kHostDatabase = QStringLiteral("Host_Data");
@@ -78,7 +78,7 @@ int fail(QTextStream& err, const QString& message)
 
 int usageError(QTextStream& err, const QString& message)
 {
-    err << "tavro-host print: " << message << "\n" << "usage: tavro-host " << kUsage << "\n";
+    err << "tavro-host print: " << message << "\n" << "usage: tavro-host " << kPrintUsage << "\n";
     err.flush();
     return 2;
 }

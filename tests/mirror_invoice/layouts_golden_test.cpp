@@ -11,6 +11,10 @@
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Borquel.h"
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Sandoriven.h"
 #include "mirror_invoice/mirror_fixture.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/textprinter/textprintererror.h"
 #include "support/scripted_dialogs.h"
 
 namespace tavro::test {
@@ -190,6 +194,46 @@ TEST_F(LayoutGoldenTest, TwoInvoicesGiveTwoPages)
     EXPECT_EQ(region(page, 1, 5, 5, 148, 148), QStringList{"1|5|148|8|000129"});
     EXPECT_EQ(region(page, 2, 5, 5, 148, 148), QStringList{"2|5|148|8|000130"});
     EXPECT_TRUE(region(page, 3, 1, 999).isEmpty());
+}
+
+TEST_F(LayoutGoldenTest, DatabaseErrorMidJobOutputsThePagesSoFarAndReachesTheCaller)
+{
+    // The first invoice (not of origin "A") needs no driver; the second fails on it.
+    db.insertInvoice(1, 123, {{"ORIGEM", "S"}});
+    db.insertInvoice(2, 124);
+    db.database().handle()->driver().executeNative("DROP TABLE tavro_rh__funcionario");
+
+    const QString path = dir.filePath(QStringLiteral("dump.json"));
+    EXPECT_THROW(print(tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel, {1, 2}), tavro::db::DatabaseError);
+
+    const QStringList pages = dumpLinesFromFile(path);
+    EXPECT_EQ(region(pages, 1, 5, 5, 148, 148), QStringList{"1|5|148|8|000123"});
+    EXPECT_EQ(region(pages, 2, 5, 5, 148, 148), QStringList{"2|5|148|8|000124"});
+    EXPECT_EQ(region(pages, 2, 59, 59), QStringList{"2|59|10|0|Pedido 4500 - INTERIOR - 02/03/2026"});
+    EXPECT_TRUE(region(pages, 2, 62, 62).isEmpty());
+    EXPECT_FALSE(window->janela->RDprint.isOpen());
+    EXPECT_TRUE(window->janela->Q_Imprime_Nota.active());
+
+    // The selection stays as the host wrote it.
+    tavro::db::Query picked;
+    picked.setSql(QStringLiteral("SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO"));
+    picked.open();
+    QStringList keys;
+    for (picked.first(); !picked.eof(); picked.next())
+        keys << picked.fieldByName(QStringLiteral("NUMERO")).asString();
+    EXPECT_EQ(keys, (QStringList{"1", "2"}));
+}
+
+TEST_F(LayoutGoldenTest, UnwritableOutputPathFailsClearlyAfterTheJobIsClosed)
+{
+    db.insertInvoice(1, 123);
+    db.pick({1});
+    MirrorWindow w;
+    tavro::ui::PrintTarget target;
+    target.outputFile = QStringLiteral("/nonexistent-dir/sub/out.prn");
+    dialogs->printAnswers.push_back(target);
+    EXPECT_THROW(tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel(w.variable), tavro::textprinter::TextPrinterError);
+    EXPECT_FALSE(w.janela->RDprint.isOpen());
 }
 
 } // namespace

@@ -1,0 +1,126 @@
+// tavro-host print, in process: the real plug-in is loaded from the build's
+// lib folder and prints demo invoices the way the host window does.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "host/cli/print_command.h"
+#include "host/demo/demo_data.h"
+#include "mirror_invoice/mirror_fixture.h"
+
+namespace tavro::test {
+namespace {
+
+struct CommandResult {
+    int rc;
+    QString out;
+    QString err;
+};
+
+CommandResult runPrint(const QStringList& args)
+{
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int rc = tavro::host::cli::runPrint(args, o, e);
+    o.flush();
+    e.flush();
+    return {rc, out, err};
+}
+
+class PrintCommandTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        tavro::host::demo::DemoOptions options;
+        options.invoices = 20;
+        tavro::host::demo::createDemoDatabase(dir->filePath(QStringLiteral("demo.db")), options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+    QString db() const { return dir->filePath(QStringLiteral("demo.db")); }
+
+    static QTemporaryDir* dir;
+};
+
+QTemporaryDir* PrintCommandTest::dir = nullptr;
+
+TEST_F(PrintCommandTest, PrintsTheFoundInvoicesAndNamesTheMissingOnes)
+{
+    const QString json = dir->filePath(QStringLiteral("out.json"));
+    const CommandResult r = runPrint({"--db", db(), "--layout", "borquel", "--invoices", "10001,987654", "--out", json});
+    EXPECT_EQ(r.rc, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("invoices not found: 987654"))) << r.err.toStdString();
+    const QStringList lines = dumpLinesFromFile(json);
+    // Every invoice numbered 10001 gets its page, its number at row 5, column 148.
+    const QStringList numbers = region(lines, 1, 5, 5, 148, 148);
+    EXPECT_EQ(numbers, QStringList{"1|5|148|8|010001"});
+    EXPECT_FALSE(region(lines, 1, 1, 999).isEmpty());
+}
+
+TEST_F(PrintCommandTest, TelvoThroughThePluginUsesItsTallPage)
+{
+    const QString json = dir->filePath(QStringLiteral("telvo.json"));
+    const CommandResult r = runPrint({"--db", db(), "--layout", "telvo", "--invoices", "10002", "--out", json});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(region(dumpLinesFromFile(json), 1, 1, 1), QStringList{"1|1|127|8|010002"});
+}
+
+TEST_F(PrintCommandTest, NoInvoiceFoundPrintsNothing)
+{
+    const QString txt = dir->filePath(QStringLiteral("none.txt"));
+    const CommandResult r = runPrint({"--db", db(), "--layout", "sandoriven", "--invoices", "5", "--out", txt});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("invoices not found: 5")));
+    EXPECT_FALSE(QFile::exists(txt));
+}
+
+TEST_F(PrintCommandTest, OutputFailuresAreReportedNotCrashed)
+{
+    struct Case {
+        const char* name;
+        QStringList destination;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unwritable path", {"--out", "/nonexistent-h6/dir/out.prn"}, "output failed"},
+        {"unknown queue", {"--printer", "no_such_queue_for_tavro"}, "output failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult r =
+            runPrint(QStringList{"--db", db(), "--layout", "borquel", "--invoices", "10001"} + c.destination);
+        EXPECT_EQ(r.rc, 1);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+    }
+}
+
+TEST_F(PrintCommandTest, BadArgumentsAreRefusedBeforeAnythingRuns)
+{
+    struct Case {
+        QStringList args;
+        int rc;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--db", "x.db", "--layout", "nope", "--invoices", "1", "--out", "a.txt"}, 2, "unknown layout 'nope'"},
+        {{"--db", "x.db", "--layout", "borquel", "--invoices", "1"}, 2, "exactly one of"},
+        {{"--db", "x.db", "--layout", "borquel", "--invoices", "1", "--out", "a.txt", "--preview"}, 2, "exactly one of"},
+        {{"--db", "x.db", "--layout", "borquel", "--invoices", "1,x", "--out", "a.txt"}, 2, "'x' is not an invoice number"},
+        {{"--db", "x.db", "--layout", "borquel", "--invoices", "1", "--out", "a.doc"}, 2, ".txt, .json, .pdf or .prn"},
+        {{"--db", "/nonexistent-h6/x.db", "--layout", "borquel", "--invoices", "1", "--out", "a.txt"}, 1, "no database at"},
+        {{"--layout", "borquel", "--invoices", "1", "--out", "a.txt"}, 2, "are required"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CommandResult r = runPrint(c.args);
+        EXPECT_EQ(r.rc, c.rc);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+    }
+}
+
+} // namespace
+} // namespace tavro::test
