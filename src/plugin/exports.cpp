@@ -11,6 +11,11 @@
 #include "plugin/data_module.h"
 #include "plugin/invoice_query_launch.h"
 #include "plugin/session_sync.h"
+#include "mirror_invoice/U_ImpressaoNotaEspelhoTelvo.h"
+#include "mirror_invoice/U_Impressao_Nota_Espelho_Borquel.h"
+#include "mirror_invoice/U_Impressao_Nota_Espelho_Durmanto.h"
+#include "mirror_invoice/U_Impressao_Nota_Espelho_Quenalo.h"
+#include "mirror_invoice/U_Impressao_Nota_Espelho_Sandoriven.h"
 
 namespace {
 
@@ -60,29 +65,29 @@ void ex_consulta_nota_saida(void*, bool modal) {
                                            {}, {}});
 }
 
-void ex_impressao_nota_espelho_quenalo(TF_Espelho_Nota_Saida*&) {
+void ex_impressao_nota_espelho_quenalo(TF_Espelho_Nota_Saida*& janela) {
     requireStarted("ex_impressao_nota_espelho_quenalo");
-    notAvailable("ex_impressao_nota_espelho_quenalo");
+    tavro::mirror_invoice::ImpressaoNotaEspelhoQuenalo(janela);
 }
 
-void ex_impressao_nota_espelho_durmanto(TF_Espelho_Nota_Saida*&) {
+void ex_impressao_nota_espelho_durmanto(TF_Espelho_Nota_Saida*& janela) {
     requireStarted("ex_impressao_nota_espelho_durmanto");
-    notAvailable("ex_impressao_nota_espelho_durmanto");
+    tavro::mirror_invoice::ImpressaoNotaEspelhoDurmanto(janela);
 }
 
-void ex_impressao_nota_espelho_borquel(TF_Espelho_Nota_Saida*&) {
+void ex_impressao_nota_espelho_borquel(TF_Espelho_Nota_Saida*& janela) {
     requireStarted("ex_impressao_nota_espelho_borquel");
-    notAvailable("ex_impressao_nota_espelho_borquel");
+    tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel(janela);
 }
 
-void ex_impressao_nota_espelho_sandoriven(TF_Espelho_Nota_Saida*&) {
+void ex_impressao_nota_espelho_sandoriven(TF_Espelho_Nota_Saida*& janela) {
     requireStarted("ex_impressao_nota_espelho_sandoriven");
-    notAvailable("ex_impressao_nota_espelho_sandoriven");
+    tavro::mirror_invoice::ImpressaoNotaEspelhoSandoriven(janela);
 }
 
-void ex_impressaonotaespelhotelvo(TF_Espelho_Nota_Saida*&) {
+void ex_impressaonotaespelhotelvo(TF_Espelho_Nota_Saida*& janela) {
     requireStarted("ex_impressaonotaespelhotelvo");
-    notAvailable("ex_impressaonotaespelhotelvo");
+    tavro::mirror_invoice::ImpressaoNotaEspelhoTelvo(janela);
 }
 
 } // extern "C"
