@@ -1,4 +1,5 @@
 #include "host/cli/commands.h"
+#include "host/cli/print_command.h"
 
 namespace tavro::host::cli {
 
@@ -8,6 +9,7 @@ const Command kCommands[] = {
     {"sql", "sql --db PATH [--param NAME=VALUE]... STATEMENT", runSql},
     {"demo-db", "demo-db --out PATH [--invoices N] [--seed N]", runDemoDb},
     {"schema", "schema [--dialect sqlite|postgresql]", runSchema},
+    {"print", kPrintUsage, runPrint},
 };
 
 int usage(QTextStream& err)
