@@ -3,6 +3,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "host/app/host_app.h"
 #include "host/cli/commands.h"
 
 int main(int argc, char** argv)
@@ -12,7 +13,10 @@ int main(int argc, char** argv)
         args << QString::fromLocal8Bit(argv[i]);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const int rc = tavro::host::cli::dispatch(args, out, err);
+    // No subcommand (or only --db and friends): the reference host with its window.
+    const bool hostApp = args.isEmpty() || args.front().startsWith(QLatin1String("--"));
+    const int rc = hostApp ? tavro::host::app::runHostApp(argc, argv, args, out, err)
+                           : tavro::host::cli::dispatch(args, out, err);
     out.flush();
     err.flush();
     return rc;

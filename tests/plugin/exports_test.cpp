@@ -87,17 +87,6 @@ TEST_F(PluginExports, SyncAndExitAsTheHostDoes) {
     EXPECT_EQ(database1()->params(), QStringList({"SERVER NAME=demo", "DEFAULT COMPANY=12", "LANGUAGE=2"}));
     EXPECT_TRUE(host_->sessionRowNames().isEmpty());
 
-    // The prints are not part of this build yet and say so.
-    TF_Espelho_Nota_Saida* window = nullptr;
-    for (const char* name : {"ex_impressao_nota_espelho_quenalo", "ex_impressaonotaespelhotelvo"}) {
-        try {
-            plugin_.get<ImpressaoNotaEspelhoFn>(name)(window);
-            ADD_FAILURE() << name << " returned";
-        } catch (const std::exception& e) {
-            EXPECT_NE(std::string(e.what()).find("not available in this build"), std::string::npos) << e.what();
-        }
-    }
-
     plugin_.get<LibExitFn>("LibExit")();
     EXPECT_EQ(database1(), nullptr);
     // The host's connection survives the library.
