@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include "host/demo/demo_data.h"
 #include "host/demo/random.h"
+#include "host/host_db.h"
+#include "host/routines/connection_setup.h"
 #include "host/schema/host_schema.h"
+#include "platform/db/database.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
 
 namespace tavro::host::testing {
 namespace {
@@ -152,6 +159,56 @@ TEST_F(Demo, HoldsEveryCase)
                        "AND g.destino = e.codigo_regiao_uf AND g.sequencial_categoria_pedido = n.sequencial_categoria_pedido "
                        "WHERE g.sequencial_item_grupo_icms IS NULL"),
               0);
+}
+
+// The screens' statements over the demo rows: the search lists exactly the
+// fiscal-book invoices and shows every situation text; an invoice's detail
+// lists one line per product it sold.
+TEST_F(Demo, ScreenStatementsReadTheDemoRows)
+{
+    tavro::db::Session session;
+    routines::installConnectionSetup(session);
+    tavro::db::Database database(session);
+    database.setParams({"DATABASE NAME=" + dir_->filePath("a.db")});
+    database.open();
+
+    QString search = statement("consulta_nota_saida");
+    for (const char* tag : {"NOTA_SAIDA", "DATA_EMISSAO", "EMPRESA", "CODIGO_CLIENTE"})
+        search = switchClause(search, tag, false);
+    tavro::db::Query q(database.databaseName(), session);
+    q.setSql(search);
+    for (const char* p : {"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL", "EMPRESA", "CODIGO_CLIENTE"})
+        q.paramByName(p).setNull();
+    q.open();
+    RawDb raw(dir_->filePath("a.db"));
+    EXPECT_EQ(q.recordCount(),
+              raw.count("SELECT count(*) FROM tavro_mat__nota_saida n JOIN tavro_ven__categoria_pedido c "
+                        "USING (sequencial_categoria_pedido) WHERE c.livro_fiscal = 1"));
+    QSet<QString> texts;
+    for (q.first(); !q.eof(); q.next())
+        texts.insert(q.fieldByName("DESCRICAO_SITUACAO").asString());
+    EXPECT_EQ(texts, QSet<QString>({"Impressa", "Devolvida", "Cancelada", "Denegada", "Gerada"}));
+    q.close();
+
+    // The invoice with most distinct products sold to a customer.
+    const QStringList busiest = raw.column(
+        "SELECT i.sequencial_nota_saida || ' ' || count(DISTINCT i.sequencial_produto) FROM tavro_ven__item_saida_produto i "
+        "JOIN tavro_mat__nota_saida n USING (sequencial_nota_saida) WHERE n.codigo_cliente IS NOT NULL "
+        "GROUP BY i.sequencial_nota_saida ORDER BY count(*) DESC, 1 LIMIT 1");
+    ASSERT_EQ(busiest.size(), 1);
+    const double nota = busiest[0].section(' ', 0, 0).toDouble();
+    const int products = busiest[0].section(' ', 1, 1).toInt();
+    q.setSql(statement("detalhe_item_nota"));
+    q.paramByName("sequencial_nota").setFloat(nota);
+    q.open();
+    int productLines = 0;
+    for (q.first(); !q.eof(); q.next())
+        if (!q.fieldByName("CODIGO_PRODUTO").isNull() && q.fieldByName("QUANTIDADE").asFloat() > 0)
+            ++productLines;
+    EXPECT_GE(productLines, products);   // a product sold at two rates takes two lines
+    EXPECT_GE(products, 22);
+    q.close();
+    database.close();
 }
 
 TEST(DemoRandom, SameSeedSameSequence)

@@ -105,6 +105,27 @@ QStringList HostDb::parameters(const QString& sql)
     return names;
 }
 
+QString switchClause(QString sql, const QString& tag, bool on)
+{
+    const QString activeOpen = "/*" + tag + "(I)*/", activeClose = "/*" + tag + "(F)*/";
+    const QString remOpen = "/*" + tag + "(R)", remClose = tag + "(R)*/";
+    const QString a = on ? remOpen : activeOpen, b = on ? remClose : activeClose;
+    for (;;) {
+        const int p = sql.indexOf(a);
+        const int q = sql.indexOf(b, p < 0 ? 0 : p + int(a.size()));
+        if (p < 0 || q < 0)
+            return sql;
+        QString middle = sql.mid(p, q + b.size() - p);
+        middle.replace(a, on ? activeOpen : remOpen);
+        middle.replace(b, on ? activeClose : remClose);
+        if (on)
+            middle.replace("::", ":");
+        else
+            middle.replace(":", "::");
+        sql = sql.left(p) + middle + sql.mid(q + b.size());
+    }
+}
+
 QString statement(const QString& name)
 {
     // The statement files sit beside this source.

@@ -57,6 +57,10 @@ private:
 // The hand-made invoices every statement test reads; see host_fixture.cpp.
 void loadFixture(tavro::db::Connection& connection);
 
+// The query screen's clause switching: off turns "/*T(I)*/ ... /*T(F)*/" into
+// one comment with doubled colons; on turns it back.
+QString switchClause(QString sql, const QString& tag, bool on);
+
 // A statement of tests/host/statements.
 QString statement(const QString& name);
 

@@ -28,29 +28,6 @@ protected:
     }
     HostDb& db() { return *db_; }
 
-    // The query screen's clause switching: off turns "/*T(I)*/ ... /*T(F)*/"
-    // into one comment with doubled colons; on turns it back.
-    static QString switchClause(QString sql, const QString& tag, bool on)
-    {
-        const QString activeOpen = "/*" + tag + "(I)*/", activeClose = "/*" + tag + "(F)*/";
-        const QString remOpen = "/*" + tag + "(R)", remClose = tag + "(R)*/";
-        const QString a = on ? remOpen : activeOpen, b = on ? remClose : activeClose;
-        for (;;) {
-            const int p = sql.indexOf(a);
-            const int q = sql.indexOf(b, p < 0 ? 0 : p + int(a.size()));
-            if (p < 0 || q < 0)
-                return sql;
-            QString middle = sql.mid(p, q + b.size() - p);
-            middle.replace(a, on ? activeOpen : remOpen);
-            middle.replace(b, on ? activeClose : remClose);
-            if (on)
-                middle.replace("::", ":");
-            else
-                middle.replace(":", "::");
-            sql = sql.left(p) + middle + sql.mid(q + b.size());
-        }
-    }
-
     // The main query as the screen sends it for the given filters.
     static QString mainQuery(bool byNumber, bool byCompany, bool byCustomer)
     {
