@@ -142,6 +142,7 @@ TEST(ErrorWording, KnownErrorsInPortugueseOthersUnchanged)
         {"database is locked", "Registro em uso por outro usuário. Tente novamente em instantes."},
         {"ORA-00942: table or view does not exist", "Tabela ou visão inexistente. Verifique a versão do banco de dados."},
         {"ORA-20500:   Limite de crédito excedido  ", "Limite de crédito excedido"},
+        {"ORA-01979: missing or invalid password for role 'TAVRO_USER'", "Senha do papel de acesso inválida. Verifique a configuração da instalação."},
         {"Falha qualquer", "Falha qualquer"},
         {"", ""},
     };
