@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "mirror_invoice/U_ImpressaoNotaEspelhoTelvo.h"
+#include "mirror_invoice/U_Impressao_Nota_Espelho_Quenalo.h"
 #include "mirror_invoice/mirror_fixture.h"
 #include "mirror_invoice/mirror_print_context.h"
 #include "platform/textprinter/delivery.h"
@@ -232,9 +233,8 @@ TEST_F(PrintRunTest, GeometryForcedByTelvoStaysForTheNextPrint)
     dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
     tavro::mirror_invoice::ImpressaoNotaEspelhoTelvo(window.variable);
 
-    // A layout on the window's geometry, as Quenalo prints.
     dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
-    ImprimeNotasEspelho(*window.janela, MirrorPrintOptions{}, numberLayout());
+    tavro::mirror_invoice::ImpressaoNotaEspelhoQuenalo(window.variable);
 
     const auto& geometry = window.janela->RDprint.lastJob()->geometry;
     EXPECT_EQ(geometry.rows, 100);
