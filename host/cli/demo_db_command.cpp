@@ -14,7 +14,7 @@ int runDemoDb(const QStringList& args, QTextStream& out, QTextStream& err)
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         bool ok = true;
-        if (a == QLatin1String("--out") && i + 1 < args.size())
+        if ((a == QLatin1String("--out") || a == QLatin1String("--db")) && i + 1 < args.size())
             path = args[++i];
         else if (a == QLatin1String("--invoices") && i + 1 < args.size())
             options.invoices = args[++i].toInt(&ok);
@@ -23,12 +23,12 @@ int runDemoDb(const QStringList& args, QTextStream& out, QTextStream& err)
         else
             ok = false;
         if (!ok || options.invoices < 1) {
-            err << "usage: tavro-host demo-db --out PATH [--invoices N] [--seed N]\n";
+            err << "usage: tavro-host demo-db --out PATH|--db URI [--invoices N] [--seed N]\n";
             return 2;
         }
     }
     if (path.isEmpty()) {
-        err << "usage: tavro-host demo-db --out PATH [--invoices N] [--seed N]\n";
+        err << "usage: tavro-host demo-db --out PATH|--db URI [--invoices N] [--seed N]\n";
         return 2;
     }
     try {

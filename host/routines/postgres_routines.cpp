@@ -30,6 +30,7 @@ const Wording kWordings[] = {
     {R"(ORA-00054\y|database is locked|database table is locked|could not obtain lock)",
      "Registro em uso por outro usuário. Tente novamente em instantes."},
     {R"(ORA-01017\y|password authentication failed)", "Usuário ou senha inválidos."},
+    {R"(ORA-01979\y)", "Senha do papel de acesso inválida. Verifique a configuração da instalação."},
     {R"(ORA-00942\y|no such table|relation .* does not exist)",
      "Tabela ou visão inexistente. Verifique a versão do banco de dados."},
     {R"(ORA-01722\y|invalid input syntax for type numeric)", "Número inválido."},

@@ -201,6 +201,7 @@ TEST_F(PostgresHostTest, ErrorWordingAsOnTheClient)
         QStringLiteral("invalid input syntax for type numeric: \"abc\""),
         QStringLiteral("ORA-0000123 is not a word boundary"),
         QStringLiteral("server closed the connection unexpectedly"),
+        QStringLiteral("Cannot run the statement: ORA-01979: missing or invalid password for role 'TAVRO_USER'"),
         QStringLiteral("nothing known"),
     };
     for (const QString& m : messages) {
