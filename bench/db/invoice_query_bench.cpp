@@ -1,0 +1,585 @@
+// The outgoing-invoice search (one company, one month) on 100,000 demo invoices:
+// the engine layer against the client library alone running the very same
+// translated statement, so the difference is what the layer itself costs.
+//
+// TAVRO_BENCH_DB=PATH keeps the SQLite demo file between runs (it is made when
+// missing). TAVRO_BENCH_PG=postgresql://... adds the PostgreSQL pair; an empty
+// database there gets the demo data first.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "dbhelpers/clause_switching.h"
+#include "host/demo/demo_data.h"
+#include "host/routines/connection_setup.h"
+#include "host/routines/sqlite_routines.h"
+#include "host/schema/host_schema.h"
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/param.h"
+#include "platform/db/params.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/db/sql/translator.h"
+#include "platform/db/sqlite/oracle_functions.h"
+
+namespace {
+
+using namespace tavro;
+
+constexpr int kInvoices = 100000;
+
+QString readStatement()
+{
+    QFile file(QStringLiteral(TAVRO_INVOICE_STATEMENT));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + file.fileName().toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+QString env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? QString::fromLocal8Bit(value) : QString();
+}
+
+// What the search screen binds for a search by company and month.
+struct Search {
+    double empresa = 0;
+    QDateTime dataInicial;
+    QDateTime dataFinal;
+    static constexpr double notaSaida = 0;
+    static constexpr double codigoCliente = 0;
+};
+
+// The screen's statement with its clauses switched for that search, the
+// parameters bound first, as its before-open handler does.
+void prepareSearch(db::Query& q, const QString& statement, const Search& s)
+{
+    q.setSql(statement);
+    q.paramByName(QStringLiteral("NOTA_SAIDA")).setFloat(Search::notaSaida);
+    q.paramByName(QStringLiteral("DATA_INICIAL")).setDateTime(s.dataInicial);
+    q.paramByName(QStringLiteral("DATA_FINAL")).setDateTime(s.dataFinal);
+    q.paramByName(QStringLiteral("EMPRESA")).setFloat(s.empresa);
+    q.paramByName(QStringLiteral("CODIGO_CLIENTE")).setFloat(Search::codigoCliente);
+    dbhelpers::AlternaClausulas(
+        q, {QStringLiteral("NOTA_SAIDA"), QStringLiteral("DATA_EMISSAO"), QStringLiteral("EMPRESA"),
+            QStringLiteral("CODIGO_CLIENTE")},
+        false);
+    dbhelpers::AlternaClausulas(q, {QStringLiteral("DATA_EMISSAO")}, true);
+    dbhelpers::AlternaClausulas(q, {QStringLiteral("EMPRESA")}, true);
+}
+
+// Opens, walks every row reading every field as a grid does, closes.
+// Returns the rows seen.
+int runEngineSearch(db::Query& q)
+{
+    q.open();
+    int rows = 0;
+    const int fields = q.fieldCount();
+    for (q.first(); !q.eof(); q.next()) {
+        for (int c = 0; c < fields; ++c) {
+            QVariant v = q.field(c).value();
+            benchmark::DoNotOptimize(v);
+        }
+        ++rows;
+    }
+    q.close();
+    return rows;
+}
+
+// The company and month of a typical search: among all (company, month)
+// groups of invoices, the one with the median count.
+Search pickSearch(db::Session& session, const QString& databaseName)
+{
+    db::Query q(databaseName, session);
+    q.setSql(QStringLiteral("SELECT CODIGO_EMPRESA, TO_CHAR(DATA_EMISSAO, 'YYYYMM') MES, COUNT(*) QUANTAS "
+                            "FROM TAVRO_MAT.NOTA_SAIDA GROUP BY CODIGO_EMPRESA, TO_CHAR(DATA_EMISSAO, 'YYYYMM') "
+                            "ORDER BY 3, 1, 2"));
+    q.open();
+    if (q.recordCount() == 0)
+        throw std::runtime_error("the demo database holds no invoices");
+    q.moveTo((q.recordCount() + 1) / 2);
+    Search s;
+    s.empresa = q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+    const QString month = q.fieldByName(QStringLiteral("MES")).asString();
+    const QDate first(month.left(4).toInt(), month.mid(4, 2).toInt(), 1);
+    s.dataInicial = QDateTime(first, QTime(0, 0));
+    s.dataFinal = QDateTime(first.addMonths(1).addDays(-1), QTime(0, 0));
+    std::printf("search: company %.0f, %s to %s; %d (company, month) groups, this one with %.0f invoices\n",
+                s.empresa, qPrintable(s.dataInicial.date().toString(Qt::ISODate)),
+                qPrintable(s.dataFinal.date().toString(Qt::ISODate)), q.recordCount(),
+                q.fieldByName(QStringLiteral("QUANTAS")).asFloat());
+    return s;
+}
+
+// The values and types in the order of the translation's placeholders, taken
+// from the query's parameters as the engine binds them.
+struct Bound {
+    std::vector<QVariant> values;
+    std::vector<db::FieldType> types;
+};
+
+Bound boundFor(const db::sql::Translation& t, db::Query& q)
+{
+    Bound b;
+    for (const std::string& name : t.parameters) {
+        const db::Param* p = q.params().find(QString::fromStdString(name));
+        if (!p || !p->isBound())
+            throw std::runtime_error("no value for parameter " + name);
+        if (p->type() != db::FieldType::Float && p->type() != db::FieldType::DateTime)
+            throw std::runtime_error("the raw side binds numbers and dates only; " + name + " is neither");
+        b.values.push_back(p->value());
+        b.types.push_back(p->type());
+    }
+    return b;
+}
+
+// ------------------------------------------------------------------ SQLite
+
+struct SqliteSetup {
+    QTemporaryDir dir;
+    QString path;
+    QString statement;
+    Search search;
+    int rows = 0;
+    std::string translated;
+    Bound bound;
+
+    db::Session session;
+    std::unique_ptr<db::Database> database;
+
+    SqliteSetup()
+    {
+        path = env("TAVRO_BENCH_DB");
+        if (path.isEmpty())
+            path = dir.filePath(QStringLiteral("invoices.db"));
+        if (!QFileInfo::exists(path)) {
+            std::printf("building the demo database (%d invoices) at %s\n", kInvoices, qPrintable(path));
+            std::fflush(stdout);
+            host::demo::DemoOptions options;
+            options.invoices = kInvoices;
+            host::demo::createDemoDatabase(path, options);
+        }
+        host::routines::installConnectionSetup(session);
+        database = std::make_unique<db::Database>(session);
+        database->setParams({QStringLiteral("DATABASE NAME=") + path});
+        database->open();
+
+        statement = readStatement();
+        search = pickSearch(session, database->databaseName());
+
+        db::Query q(database->databaseName(), session);
+        prepareSearch(q, statement, search);
+        rows = runEngineSearch(q);
+        const auto translation = db::sql::translate(q.sqlText().toStdString(), db::Dialect::SQLite);
+        if (translation->statements.size() != 1)
+            throw std::runtime_error("the search translates into more than one statement");
+        translated = translation->statements.front();
+        bound = boundFor(*translation, q);
+        std::printf("sqlite: the search returns %d rows\n", rows);
+        std::fflush(stdout);
+    }
+
+    static SqliteSetup& instance()
+    {
+        static SqliteSetup setup;
+        return setup;
+    }
+};
+
+// A connection of its own with what the engine puts on every SQLite connection
+// and what the host adds, so both sides run identical SQL.
+class RawSqlite {
+public:
+    explicit RawSqlite(const QString& path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open " + path.toStdString());
+        exec("PRAGMA case_sensitive_like = ON");
+        exec("PRAGMA foreign_keys = ON");
+        db::sqlite::registerOracleFunctions(db_);
+        host::routines::installSqliteRoutines(db_);
+        for (const auto& ddl : host::schema::sqliteCreateConnectionTables())
+            exec(ddl);
+    }
+    ~RawSqlite() { sqlite3_close_v2(db_); }
+    RawSqlite(const RawSqlite&) = delete;
+    RawSqlite& operator=(const RawSqlite&) = delete;
+
+    sqlite3* handle() const { return db_; }
+
+    void exec(const std::string& sql)
+    {
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+void SqliteEngineSearch(benchmark::State& state)
+{
+    auto& setup = SqliteSetup::instance();
+    db::Query q(setup.database->databaseName(), setup.session);
+    prepareSearch(q, setup.statement, setup.search);
+    int rows = 0;
+    for (auto _ : state)
+        rows = runEngineSearch(q);
+    if (rows != setup.rows)
+        state.SkipWithError("the engine layer returned another number of rows");
+    state.counters["rows"] = rows;
+}
+
+void SqliteRawSearch(benchmark::State& state)
+{
+    auto& setup = SqliteSetup::instance();
+    RawSqlite raw(setup.path);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(raw.handle(), setup.translated.c_str(), static_cast<int>(setup.translated.size()), &stmt,
+                           nullptr)
+        != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(raw.handle()));
+        return;
+    }
+    // Bound as the driver binds them: numbers as doubles, dates as their stored text.
+    const Bound& bound = setup.bound;
+    std::vector<QByteArray> texts;
+    for (size_t i = 0; i < bound.values.size(); ++i)
+        texts.push_back(bound.types[i] == db::FieldType::DateTime
+                            ? bound.values[i].toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
+                            : QByteArray());
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_reset(stmt);
+        for (size_t i = 0; i < bound.values.size(); ++i) {
+            const int slot = static_cast<int>(i) + 1;
+            if (texts[i].isNull())
+                sqlite3_bind_double(stmt, slot, bound.values[i].toDouble());
+            else
+                sqlite3_bind_text(stmt, slot, texts[i].constData(), static_cast<int>(texts[i].size()),
+                                  SQLITE_TRANSIENT);
+        }
+        rows = 0;
+        const int columns = sqlite3_column_count(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT:
+                    benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+                    break;
+                case SQLITE_TEXT:
+                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                    benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
+                    break;
+                case SQLITE_BLOB:
+                    benchmark::DoNotOptimize(sqlite3_column_blob(stmt, c));
+                    benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
+                    break;
+                default:
+                    break;
+                }
+            }
+            ++rows;
+        }
+        if (rc != SQLITE_DONE) {
+            state.SkipWithError(sqlite3_errmsg(raw.handle()));
+            break;
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rows != setup.rows)
+        state.SkipWithError("raw sqlite3 returned another number of rows");
+    state.counters["rows"] = rows;
+}
+
+// The text the engine hands the translator on every open: after the first
+// time it is a cache look-up, which should cost about what hashing the text does.
+void TranslateCachedText(benchmark::State& state)
+{
+    auto& setup = SqliteSetup::instance();
+    db::Query q(setup.database->databaseName(), setup.session);
+    prepareSearch(q, setup.statement, setup.search);
+    const std::string text = q.sqlText().toStdString();
+    db::sql::translate(text, db::Dialect::SQLite);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db::sql::translate(text, db::Dialect::SQLite));
+}
+
+// The yardstick for the above: one look-up of the text in a hash table.
+void HashLookupText(benchmark::State& state)
+{
+    auto& setup = SqliteSetup::instance();
+    db::Query q(setup.database->databaseName(), setup.session);
+    prepareSearch(q, setup.statement, setup.search);
+    const std::string text = q.sqlText().toStdString();
+    std::unordered_map<std::string, int> table{{text, 1}, {"SELECT 1 FROM DUAL", 2}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table.find(text));
+}
+
+// A text seen for the first time: what the cache saves on every later open.
+void TranslateNewText(benchmark::State& state)
+{
+    auto& setup = SqliteSetup::instance();
+    db::Query q(setup.database->databaseName(), setup.session);
+    prepareSearch(q, setup.statement, setup.search);
+    const std::string text = q.sqlText().toStdString();
+    static long serial = 0;   // every text differs, so none is in the cache
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string fresh = text + "\n/* " + std::to_string(++serial) + " */";
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(db::sql::translate(fresh, db::Dialect::SQLite));
+    }
+}
+
+// -------------------------------------------------------------- PostgreSQL
+
+struct PostgresSetup {
+    QString uri;
+    Search search;
+    int rows = 0;
+    std::string translated;
+    Bound bound;
+
+    db::Session session;
+    std::unique_ptr<db::Database> database;
+    QString statement;
+
+    PostgresSetup()
+    {
+        uri = env("TAVRO_BENCH_PG");
+        host::routines::installConnectionSetup(session);
+        database = std::make_unique<db::Database>(session, QStringLiteral("Data_Base_PG"));
+        database->setParams({QStringLiteral("DATABASE NAME=") + uri});
+        database->open();
+        if (!hasInvoices()) {
+            database->close();
+            std::printf("writing the demo data (%d invoices) to the PostgreSQL server\n", kInvoices);
+            std::fflush(stdout);
+            host::demo::DemoOptions options;
+            options.invoices = kInvoices;
+            host::demo::createDemoDatabase(uri, options);
+            database->open();
+        }
+        statement = readStatement();
+        search = pickSearch(session, database->databaseName());
+
+        db::Query q(database->databaseName(), session);
+        prepareSearch(q, statement, search);
+        rows = runEngineSearch(q);
+        const auto translation = db::sql::translate(q.sqlText().toStdString(), db::Dialect::PostgreSQL);
+        if (translation->statements.size() != 1)
+            throw std::runtime_error("the search translates into more than one statement");
+        translated = translation->statements.front();
+        bound = boundFor(*translation, q);
+        std::printf("postgresql: the search returns %d rows\n", rows);
+        std::fflush(stdout);
+    }
+
+    bool hasInvoices()
+    {
+        try {
+            db::Query q(database->databaseName(), session);
+            q.setSql(QStringLiteral("SELECT COUNT(*) QUANTAS FROM TAVRO_MAT.NOTA_SAIDA"));
+            q.open();
+            return q.fieldByName(QStringLiteral("QUANTAS")).asFloat() > 0;
+        } catch (const db::DatabaseError&) {
+            return false;
+        }
+    }
+
+    static PostgresSetup& instance()
+    {
+        static PostgresSetup setup;
+        return setup;
+    }
+};
+
+void PostgresEngineSearch(benchmark::State& state)
+{
+    auto& setup = PostgresSetup::instance();
+    db::Query q(setup.database->databaseName(), setup.session);
+    prepareSearch(q, setup.statement, setup.search);
+    int rows = 0;
+    for (auto _ : state)
+        rows = runEngineSearch(q);
+    if (rows != setup.rows)
+        state.SkipWithError("the engine layer returned another number of rows");
+    state.counters["rows"] = rows;
+}
+
+std::string numberText(double value)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, r.ptr);
+}
+
+void PostgresRawSearch(benchmark::State& state)
+{
+    auto& setup = PostgresSetup::instance();
+    // The connection options the driver sets: dates come back in ISO form.
+    const std::string uri = setup.uri.toStdString();
+    const char* keys[] = {"dbname", "client_encoding", "options", nullptr};
+    const char* vals[] = {uri.c_str(), "UTF8", "-c DateStyle=ISO,YMD -c IntervalStyle=postgres", nullptr};
+    PGconn* conn = PQconnectdbParams(keys, vals, 1);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        state.SkipWithError(PQerrorMessage(conn));
+        PQfinish(conn);
+        return;
+    }
+    // Parameter types and texts as the driver sends them: numbers as numeric,
+    // dates as timestamp.
+    const Bound& bound = setup.bound;
+    const size_t n = bound.values.size();
+    std::vector<Oid> oids(n);
+    std::vector<std::string> texts(n);
+    std::vector<const char*> pointers(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (bound.types[i] == db::FieldType::DateTime) {
+            oids[i] = 1114;
+            texts[i] = bound.values[i].toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toStdString();
+        } else {
+            oids[i] = 1700;
+            texts[i] = numberText(bound.values[i].toDouble());
+        }
+        pointers[i] = texts[i].c_str();
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        PGresult* result = PQexecParams(conn, setup.translated.c_str(), static_cast<int>(n), oids.data(),
+                                        pointers.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            state.SkipWithError(PQresultErrorMessage(result));
+            PQclear(result);
+            break;
+        }
+        rows = PQntuples(result);
+        const int columns = PQnfields(result);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                if (PQgetisnull(result, r, c))
+                    continue;
+                benchmark::DoNotOptimize(PQgetvalue(result, r, c));
+                benchmark::DoNotOptimize(PQgetlength(result, r, c));
+            }
+        }
+        PQclear(result);
+    }
+    PQfinish(conn);
+    if (rows != setup.rows)
+        state.SkipWithError("raw libpq returned another number of rows");
+    state.counters["rows"] = rows;
+}
+
+// ------------------------------------------------------------------ ratios
+
+// Prints as usual and keeps each benchmark's wall and CPU time in seconds (the
+// medians when repeated) to print the ratios at the end. The machine may be
+// shared, so both are shown: CPU time is the steadier one then.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const Times t{run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median")
+                    medians_[name] = t;
+            } else {
+                auto& [sum, count] = single_[name];
+                sum.wall += t.wall;
+                sum.cpu += t.cpu;
+                ++count;
+            }
+        }
+    }
+
+    void printRatio(const char* label, const std::string& a, const std::string& b) const
+    {
+        const auto ta = times(a), tb = times(b);
+        if (!ta || !tb || tb->wall <= 0 || tb->cpu <= 0)
+            return;
+        std::printf("%s: %s / %s = %.3f wall (%+.1f%%), %.3f CPU (%+.1f%%)\n", label, a.c_str(), b.c_str(),
+                    ta->wall / tb->wall, (ta->wall / tb->wall - 1) * 100, ta->cpu / tb->cpu,
+                    (ta->cpu / tb->cpu - 1) * 100);
+    }
+
+private:
+    struct Times {
+        double wall = 0;
+        double cpu = 0;
+    };
+
+    std::optional<Times> times(const std::string& name) const
+    {
+        if (auto it = medians_.find(name); it != medians_.end())
+            return it->second;
+        if (auto it = single_.find(name); it != single_.end() && it->second.second > 0)
+            return Times{it->second.first.wall / it->second.second, it->second.first.cpu / it->second.second};
+        return std::nullopt;
+    }
+
+    std::map<std::string, Times> medians_;
+    std::map<std::string, std::pair<Times, int>> single_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("SqliteEngineSearch", SqliteEngineSearch)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SqliteRawSearch", SqliteRawSearch)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TranslateCachedText", TranslateCachedText);
+    benchmark::RegisterBenchmark("HashLookupText", HashLookupText);
+    benchmark::RegisterBenchmark("TranslateNewText", TranslateNewText)->Iterations(20)->Unit(benchmark::kMicrosecond);
+    const bool postgres = !env("TAVRO_BENCH_PG").isEmpty();
+    if (postgres) {
+        benchmark::RegisterBenchmark("PostgresEngineSearch", PostgresEngineSearch)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PostgresRawSearch", PostgresRawSearch)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    try {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "invoice query benchmark: %s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    reporter.printRatio("sqlite, engine layer over raw sqlite3", "SqliteEngineSearch", "SqliteRawSearch");
+    reporter.printRatio("translation cache hit over a hash look-up", "TranslateCachedText", "HashLookupText");
+    reporter.printRatio("translating a new text over a cache hit", "TranslateNewText", "TranslateCachedText");
+    if (postgres)
+        reporter.printRatio("postgresql, engine layer over raw libpq", "PostgresEngineSearch", "PostgresRawSearch");
+    return 0;
+}
