@@ -9,6 +9,12 @@ namespace tavro::host::mirror {
 #define TAVRO_VALOR_LINHA \
     "DECODE(I.TIPO_UNIDADE_MEDIDA, 'P', I.PESO, I.QUANTIDADE) * I.VALOR_UNITARIO * (100 - NVL(I.DESCONTO, 0)) / 100"
 
+// The invoice's first due date after the given one.
+#define TAVRO_PROXIMO_VENCIMENTO(after) \
+    "(SELECT MIN(TTV.DATA_VENCIMENTO) FROM TAVRO_FIN.RELACIONAMENTO_TITULO_RECEBER RTV, TAVRO_FIN.TITULO_RECEBER TTV" \
+    " WHERE TTV.SEQUENCIAL_TITULO_RECEBER = RTV.SEQUENCIAL_TITULO_RECEBER" \
+    " AND RTV.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA AND TTV.DATA_VENCIMENTO > " after ")"
+
 const char* const kSqlImprimeNota =
     "SELECT /*PRG#9101*/ NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA,\n"
     "       NOTA_SAIDA.NOTA_SAIDA,\n"
@@ -72,8 +78,11 @@ const char* const kSqlImprimeNota =
     "       NOTA_SAIDA.PESO_LIQUIDO,\n"
     "       TO_CHAR(P.NUMERO_PEDIDO) || ' - ' || RV.DESCRICAO || ' - ' || TO_CHAR(P.DATA_PEDIDO, 'DD/MM/YYYY') DADOS_PEDIDO,\n"
     "       NOTA_SAIDA.SEQUENCIAL_ROMANEIO,\n"
-    "       SUBSTR(TO_CHAR(V.PRIMEIRO, 'DD/MM/YYYY') ||\n"
-    "              DECODE(V.QUANTIDADE, 1, NULL, ' ' || TO_CHAR(V.ULTIMO, 'DD/MM/YYYY')), 1, 33) DATAS_VENCIMENTO,\n"
+    // Three due dates fill the 33 characters; later ones would be cut anyway.
+    "       SUBSTR(TRIM(TO_CHAR(V.PRIMEIRO, 'DD/MM/YYYY') || ' ' ||\n"
+    "                   TO_CHAR(" TAVRO_PROXIMO_VENCIMENTO("V.PRIMEIRO") ", 'DD/MM/YYYY') || ' ' ||\n"
+    "                   TO_CHAR(" TAVRO_PROXIMO_VENCIMENTO(TAVRO_PROXIMO_VENCIMENTO("V.PRIMEIRO")) ", 'DD/MM/YYYY')),\n"
+    "              1, 33) DATAS_VENCIMENTO,\n"
     "       TO_CHAR(R.CODIGO_REPRESENTANTE) || '-' || R.NOME_FANTASIA REPRESENTANTE_FANTASIA,\n"
     "       NOTA_SAIDA.ORDEM_CARREGAMENTO,\n"
     "       NVL((SELECT MIN(N2.ORDEM_CARREGAMENTO) FROM TAVRO_MAT.NOTA_SAIDA N2\n"
@@ -88,8 +97,7 @@ const char* const kSqlImprimeNota =
     "       TAVRO_VEN.PEDIDO P,\n"
     "       TAVRO_VEN.REGIAO_VENDA RV,\n"
     "       TAVRO_FIN.REPRESENTANTE R,\n"
-    "       (SELECT RT.SEQUENCIAL_NOTA_SAIDA, MIN(TR.DATA_VENCIMENTO) PRIMEIRO,\n"
-    "               MAX(TR.DATA_VENCIMENTO) ULTIMO, COUNT(*) QUANTIDADE\n"
+    "       (SELECT RT.SEQUENCIAL_NOTA_SAIDA, MIN(TR.DATA_VENCIMENTO) PRIMEIRO\n"
     "          FROM TAVRO_FIN.RELACIONAMENTO_TITULO_RECEBER RT, TAVRO_FIN.TITULO_RECEBER TR\n"
     "         WHERE TR.SEQUENCIAL_TITULO_RECEBER = RT.SEQUENCIAL_TITULO_RECEBER\n"
     "         GROUP BY RT.SEQUENCIAL_NOTA_SAIDA) V\n"
@@ -230,6 +238,7 @@ const char* const kSqlNotaSaida =
     " ORDER BY N.NOTA_SAIDA";
 
 #undef TAVRO_VALOR_LINHA
+#undef TAVRO_PROXIMO_VENCIMENTO
 
 void carregaInstrucoes(TF_Espelho_Nota_Saida& janela)
 {

@@ -186,6 +186,26 @@ TEST_F(LayoutGoldenTest, TelvoInvoiceOnItsTallPage)
     EXPECT_EQ(printer.FonteTamanhoPadrao, tavro::textprinter::TRDprint::TamanhoFonte::S20cpp);
 }
 
+TEST_F(LayoutGoldenTest, DueDatesInOrderUpToThirtyThreeCharacters)
+{
+    db.insertInvoice(1, 123);
+    // Three more titles on the invoice (the fixture's own falls on 05/04/2026).
+    const QDate dates[] = {QDate(2026, 5, 5), QDate(2026, 3, 20), QDate(2026, 6, 5)};
+    int id = 10;
+    for (const QDate& d : dates) {
+        ++id;
+        db.insert("TAVRO_FIN", "TITULO_RECEBER", {{"SEQUENCIAL_TITULO_RECEBER", id}, {"CODIGO_EMPRESA", 1},
+                                                  {"CODIGO_CLIENTE", 10}, {"DATA_VENCIMENTO", QDateTime(d, QTime(0, 0))},
+                                                  {"VALOR", 50}});
+        db.insert("TAVRO_FIN", "RELACIONAMENTO_TITULO_RECEBER", {{"SEQUENCIAL_RELACIONAMENTO", id},
+                                                                 {"SEQUENCIAL_TITULO_RECEBER", id},
+                                                                 {"SEQUENCIAL_NOTA_SAIDA", 1}});
+    }
+    const QStringList page = print(tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel, {1});
+    EXPECT_EQ(region(page, 1, 60, 60, 30, 30),
+              QStringList{"1|60|30|0|Vencimento 20/03/2026 05/04/2026 05/05/2026"});
+}
+
 TEST_F(LayoutGoldenTest, TwoInvoicesGiveTwoPages)
 {
     db.insertInvoice(1, 130);
