@@ -179,6 +179,42 @@ TEST_F(SqliteDriverTest, DateTextsComeBackAsDates)
     }
 }
 
+// Date columns repeat their values from row to row; each row must still read
+// its own, whether the text repeats, changes by one character, stops being a
+// date or is null, and again when the statement runs with other values.
+TEST_F(SqliteDriverTest, EveryRowReadsItsOwnDate)
+{
+    const std::vector<const char*> stored{"2024-03-01 00:00:00", "2024-03-01 00:00:00", "2024-03-01 00:00:01",
+                                          nullptr,               "2024-03-01 00:00:01", "2024-13-01 00:00:00",
+                                          "2024-03-01 00:00:01", "2024-03-01",          "2024-03-01"};
+    auto c = open(path("rows.db"), {"CREATE=TRUE"});
+    c->executeNative("CREATE TABLE t (n INTEGER, d DATE, x)");
+    auto insert = c->prepare("INSERT INTO t VALUES (?1, ?2, ?2)");
+    for (size_t i = 0; i < stored.size(); ++i)
+        insert->execute({double(i), stored[i] ? QVariant(QString::fromLatin1(stored[i])) : QVariant()},
+                        {FieldType::Float, FieldType::Text});
+
+    auto expected = [](const char* text, bool declared) -> QVariant {
+        if (!text)
+            return {};
+        const QString s = QString::fromLatin1(text);
+        const QDateTime date = QDateTime::fromString(s.size() == 10 ? s + " 00:00:00" : s, "yyyy-MM-dd HH:mm:ss");
+        // An undeclared column is a date only in the full stored form.
+        return date.isValid() && (declared || s.size() == 19) ? QVariant(date) : QVariant(s);
+    };
+    auto select = c->prepare("SELECT d, x || '' FROM t WHERE n >= ?1 ORDER BY n");
+    for (size_t from : {size_t(0), size_t(2)}) {
+        select->execute({double(from)}, {FieldType::Float});
+        for (size_t i = from; i < stored.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "row " << i << " from " << from);
+            ASSERT_TRUE(select->fetch());
+            EXPECT_EQ(select->value(0), expected(stored[i], true));
+            EXPECT_EQ(select->value(1), expected(stored[i], false));
+        }
+        EXPECT_FALSE(select->fetch());
+    }
+}
+
 TEST_F(SqliteDriverTest, DatesBindAsStoredText)
 {
     auto c = open(path("b.db"), {"CREATE=TRUE"});

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include "platform/db/sqlite/sqlite_handle.h"
 
 namespace tavro::db::sqlite {
@@ -219,10 +221,25 @@ QVariant SqliteStatement::value(int column) const
         const int size = sqlite3_column_bytes(stmt_, column);
         const FieldType declared = declaredType(column);
         if (declared == FieldType::DateTime || (declared == FieldType::Unknown && looksLikeDateTime(text, size)))
-            return parseDate(text, size);
+            return dateAt(column, text, size);
         return QString::fromUtf8(reinterpret_cast<const char*>(text), size);
     }
     }
+}
+
+QVariant SqliteStatement::dateAt(int column, const unsigned char* text, int size) const
+{
+    if (column < 0 || column >= static_cast<int>(declared_.size()) || size > int(sizeof(LastDate::text)))
+        return parseDate(text, size);
+    if (lastDates_.size() != declared_.size())
+        lastDates_.resize(declared_.size());
+    LastDate& last = lastDates_[static_cast<size_t>(column)];
+    if (last.size == size && std::memcmp(last.text, text, static_cast<size_t>(size)) == 0)
+        return last.value;
+    last.value = parseDate(text, size);
+    std::memcpy(last.text, text, static_cast<size_t>(size));
+    last.size = size;
+    return last.value;
 }
 
 } // namespace tavro::db::sqlite

@@ -31,6 +31,7 @@ private:
     int step();
     FieldType declaredType(int column) const;
     FieldType readDeclaredType(int column) const;
+    QVariant dateAt(int column, const unsigned char* text, int size) const;
 
     std::shared_ptr<SqliteHandle> handle_;
     std::string sql_;
@@ -40,6 +41,16 @@ private:
     bool done_ = true;
     long long rowsAffected_ = 0;
     std::vector<FieldType> declared_;   // per column, read once per prepare
+
+    // The last date text read per column and what it became. Date columns
+    // repeat their values row after row, and every local QDateTime built asks
+    // the C library for the time zone (a file check each time).
+    struct LastDate {
+        int size = -1;
+        char text[32];
+        QVariant value;
+    };
+    mutable std::vector<LastDate> lastDates_;
 };
 
 } // namespace tavro::db::sqlite
