@@ -267,11 +267,10 @@ TEST_F(Statements, FreeZoneDiscountLineWhenEveryConditionHolds)
     }
 }
 
-// The free-zone branch is an aggregate without GROUP BY: on SQLite (as on any
-// SQL engine) it yields one row of nulls when nothing qualifies, printed as
-// "Desconto de % (Art. 84 ...)". The screens want no line then. Enable once
-// the engine layer drops that row.
-TEST_F(Statements, DISABLED_FreeZoneBranchAddsNoLineWhenNothingQualifies)
+// The free-zone branch is an aggregate without GROUP BY, which on any engine
+// yields one row of nulls when nothing qualifies ("Desconto de % (Art. 84 ...)").
+// The statements carry "having count(*) > 0" on that branch so no line appears.
+TEST_F(Statements, FreeZoneBranchAddsNoLineWhenNothingQualifies)
 {
     const QString freeZoneLine = "Desconto de 7% (Art. 84 do anexo I do RICMS)";
     for (const char* name : {"detalhe_item_nota", "impressao_item_nota"}) {

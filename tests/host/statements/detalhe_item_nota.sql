@@ -141,6 +141,7 @@ from (
          and nota_saida_desconto.tipo                    = 'SF'
          and nota_saida_desconto.sequencial_nota_saida   = nota_saida.sequencial_nota_saida
          and categoria_pedido.sequencial_categoria_pedido = nota_saida.sequencial_categoria_pedido
+       having count(*) > 0
 
 
 
