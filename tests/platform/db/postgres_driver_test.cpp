@@ -204,10 +204,21 @@ TEST_F(PostgresDriverTest, OneParameterInSeveralContextsNeedsNoGuessing)
         "SELECT $1 AS p FROM item WHERE nome = $1",
     };
     for (const char* sql : echoed) {
-        SCOPED_TRACE(sql);
-        auto statement = run(sql, {QVariant()}, {FieldType::Unknown});
-        EXPECT_FALSE(statement->fetch());
+        for (FieldType type : {FieldType::Unknown, FieldType::Text}) {
+            SCOPED_TRACE(sql);
+            auto statement = run(sql, {QVariant()}, {type});
+            EXPECT_FALSE(statement->fetch());
+        }
     }
+    // Several such nulls, each compared with another type; one inside a quoted
+    // text and a comment stays as it is.
+    auto mixed = run("SELECT $1 AS a, $2 AS b, '$1' AS c /* $2 */ FROM item "
+                     "WHERE id = $1 OR emissao BETWEEN $2 AND $2 OR nome = $3 OR id = 1",
+                     {QVariant(), QVariant(), QVariant()},
+                     {FieldType::Unknown, FieldType::Unknown, FieldType::Text});
+    ASSERT_TRUE(mixed->fetch());
+    EXPECT_FALSE(mixed->value(0).isValid());
+    EXPECT_EQ(mixed->value(2), QVariant(QStringLiteral("$1")));
     // A null without any type and no context to give one arrives as text null.
     EXPECT_FALSE(scalar("SELECT $1", {QVariant()}, {FieldType::Unknown}).isValid());
 }

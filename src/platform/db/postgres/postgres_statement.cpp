@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <iterator>
 #include <cstring>
@@ -117,6 +119,52 @@ QDateTime parseTimestamp(const char* text, int length)
     return QDateTime(date, time.isValid() ? time : QTime(0, 0));
 }
 
+// The text with every placeholder $N whose parameter is in `nulls` replaced
+// by a plain NULL, which the server types from its place as Oracle does;
+// quoted texts, quoted names and comments are left alone.
+std::string inlineNulls(const std::string& sql, const std::vector<bool>& nulls)
+{
+    std::string out;
+    out.reserve(sql.size());
+    const size_t n = sql.size();
+    size_t i = 0;
+    auto copyUntil = [&](size_t end) {
+        out.append(sql, i, end - i);
+        i = end;
+    };
+    while (i < n) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            size_t j = i + 1;
+            while (j < n && !(sql[j] == c && (j + 1 >= n || sql[j + 1] != c)))
+                j += sql[j] == c ? 2 : 1;
+            copyUntil(std::min(n, j + 1));
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            const size_t j = sql.find('\n', i);
+            copyUntil(j == std::string::npos ? n : j);
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            const size_t j = sql.find("*/", i + 2);
+            copyUntil(j == std::string::npos ? n : j + 2);
+        } else if (c == '$' && i + 1 < n && sql[i + 1] >= '0' && sql[i + 1] <= '9'
+                   && (i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_'))) {
+            size_t j = i + 1;
+            size_t number = 0;
+            while (j < n && sql[j] >= '0' && sql[j] <= '9')
+                number = number * 10 + size_t(sql[j++] - '0');
+            if (number >= 1 && number <= nulls.size() && nulls[number - 1]) {
+                out += "NULL";
+                i = j;
+            } else {
+                copyUntil(j);
+            }
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 PostgresStatement::PostgresStatement(std::shared_ptr<PostgresHandle> handle, std::string sql)
@@ -181,8 +229,23 @@ PGresult* PostgresStatement::run(const std::vector<QVariant>& values, const std:
         }
         pointers[i] = texts[i].c_str();
     }
-    return PQexecParams(handle_->conn, sql_.c_str(), static_cast<int>(n), oids.data(), pointers.data(),
-                        lengths.data(), formats.data(), 0);
+    // A null bound without a type, or as text (which has none of its own
+    // here), gives the server nothing to type it by; it goes into the text as
+    // NULL, which the server types from its place. The unused parameter keeps
+    // a type.
+    std::vector<bool> untypedNulls(n, false);
+    bool anyUntypedNull = false;
+    for (size_t i = 0; i < n; ++i) {
+        const bool null = !values[i].isValid() || values[i].isNull();
+        const FieldType type = i < types.size() ? types[i] : FieldType::Unknown;
+        if (null && (type == FieldType::Unknown || type == FieldType::Text)) {
+            untypedNulls[i] = anyUntypedNull = true;
+            oids[i] = kText;
+        }
+    }
+    const std::string inlined = anyUntypedNull ? inlineNulls(sql_, untypedNulls) : std::string();
+    return PQexecParams(handle_->conn, anyUntypedNull ? inlined.c_str() : sql_.c_str(), static_cast<int>(n),
+                        oids.data(), pointers.data(), lengths.data(), formats.data(), 0);
 }
 
 void PostgresStatement::execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types)
