@@ -562,8 +562,12 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("TranslateNewText", TranslateNewText)->Iterations(20)->Unit(benchmark::kMicrosecond);
     const bool postgres = !env("TAVRO_BENCH_PG").isEmpty();
     if (postgres) {
-        benchmark::RegisterBenchmark("PostgresEngineSearch", PostgresEngineSearch)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PostgresRawSearch", PostgresRawSearch)->Unit(benchmark::kMillisecond);
+        // The server does the work: run for wall time, as the client's CPU time
+        // hardly grows and would keep the loop going for minutes.
+        benchmark::RegisterBenchmark("PostgresEngineSearch", PostgresEngineSearch)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PostgresRawSearch", PostgresRawSearch)->UseRealTime()->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
