@@ -6,20 +6,22 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-#include "host/app/plugin_session.h"
+#include "host/mirror_window/mirror_window.h"
+#include "host/plugin/plugin_library.h"
 #include "platform/ui/dialog_service.h"
 
 namespace tavro::host::app {
 
-PluginCalls PluginCalls::of(PluginSession& plugin) {
+PluginCalls PluginCalls::of(plugin::PluginLibrary& plugin, const QString& databaseName) {
     return {[&plugin](bool modal) { plugin.consultaNotaSaida(modal); },
-            [&plugin](int index, TF_Espelho_Nota_Saida*& janela) { plugin.imprimeEspelho(index, janela); },
+            [&plugin, databaseName]() -> std::unique_ptr<QWidget> {
+                return std::make_unique<mirror::EspelhoNotaSaidaWindow>(databaseName, plugin);
+            },
             plugin.path()};
 }
 
 HostMainWindow::HostMainWindow(PluginCalls calls, const QString& databasePath, QWidget* parent)
-    : QMainWindow(parent), calls_(std::move(calls)), janela_(std::make_unique<TF_Espelho_Nota_Saida>()),
-      janelaVar_(janela_.get()) {
+    : QMainWindow(parent), calls_(std::move(calls)) {
     setObjectName(QStringLiteral("HostMainWindow"));
     setWindowTitle(QStringLiteral("Tavro - host de referência"));
     resize(720, 420);
@@ -38,15 +40,13 @@ HostMainWindow::HostMainWindow(PluginCalls calls, const QString& databasePath, Q
             [this] { callExport([this] { calls_.consultaNotaSaida(false); }); });
 
     QMenu* impressoes = menuBar()->addMenu(QStringLiteral("&Impressões"));
-    for (int i = 0; i < 5; ++i) {
-        QAction* a = impressoes->addAction(QStringLiteral("Nota espelho ") + QLatin1String(PluginSession::kPrintNames[i]));
-        a->setObjectName(QLatin1String(PluginSession::kPrintExports[i]));
-        connect(a, &QAction::triggered, this, [this, i] {
-            callExport([this, i] { calls_.imprimeEspelho(i, janelaVar_); });
-        });
-    }
+    QAction* espelho = impressoes->addAction(QStringLiteral("Espelho de Nota Fiscal de Saída..."));
+    espelho->setObjectName(QStringLiteral("EspelhoNotaSaida"));
+    connect(espelho, &QAction::triggered, this, [this] { callExport([this] { openMirrorWindow(); }); });
 
-    auto* info = new QLabel(QStringLiteral("Banco de dados: %1\nPlug-in: %2\nSessão entregue ao plug-in (DBSync).")
+    auto* info = new QLabel(QStringLiteral("Banco de dados: %1\nPlug-in: %2\nSessão entregue ao plug-in (DBSync).\n\n"
+                                           "Impressões > Espelho de Nota Fiscal de Saída: escolha as notas e o layout.\n"
+                                           "Telas > Consulta de notas de saída: a tela de consulta do plug-in.")
                                 .arg(databasePath, calls_.pluginPath),
                             this);
     info->setMargin(16);
@@ -56,6 +56,19 @@ HostMainWindow::HostMainWindow(PluginCalls calls, const QString& databasePath, Q
 }
 
 HostMainWindow::~HostMainWindow() = default;
+
+void HostMainWindow::openMirrorWindow() {
+    if (!mirror_) {
+        std::unique_ptr<QWidget> window = calls_.mirrorWindow();
+        // A top-level window of its own, deleted with the main window.
+        window->setParent(this, Qt::Window);
+        window->resize(640, 420);
+        mirror_ = window.release();
+    }
+    mirror_->show();
+    mirror_->raise();
+    mirror_->activateWindow();
+}
 
 void HostMainWindow::callExport(const std::function<void()>& call) {
     try {

@@ -1,42 +1,46 @@
 #pragma once
-// The reference host's main window: a menu of the plug-in's screens and
-// prints. A failing export is shown as an error message by the host.
+// The reference host's main window: a menu of the plug-in's query screen and
+// the host's mirror-invoice window, which prints through the plug-in. A
+// failing export is shown as an error message by the host.
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
-#include "TF_Espelho_Nota_Saida.h"
+namespace tavro::host::plugin {
+class PluginLibrary;
+}
 
 namespace tavro::host::app {
 
-class PluginSession;
-
-// What the window calls; normally the loaded plug-in's exports.
+// What the window calls; normally the loaded plug-in and the host database.
 struct PluginCalls {
     std::function<void(bool modal)> consultaNotaSaida;
-    // index 0..4: Quenalo, Durmanto, Borquel, Sandoriven, Telvo.
-    std::function<void(int index, TF_Espelho_Nota_Saida*& janela)> imprimeEspelho;
+    // Builds the mirror-invoice window; the main window owns and shows it.
+    std::function<std::unique_ptr<QWidget>()> mirrorWindow;
     QString pluginPath;
 
-    static PluginCalls of(PluginSession& plugin);
+    // databaseName: the host database the mirror window's queries run on.
+    static PluginCalls of(plugin::PluginLibrary& plugin, const QString& databaseName);
 };
 
 class HostMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     HostMainWindow(PluginCalls calls, const QString& databasePath, QWidget* parent = nullptr);
-    // The host's mirror-invoice window variable handed to the prints.
-    TF_Espelho_Nota_Saida* janela() const { return janelaVar_; }
     ~HostMainWindow() override;
+
+    // The mirror-invoice window once the print menu opened it, else null.
+    QWidget* mirrorWindow() const { return mirror_; }
 
 private:
     // Runs an export call; an error it raises is shown, not propagated into
     // the event loop.
     void callExport(const std::function<void()>& call);
+    void openMirrorWindow();
 
     PluginCalls calls_;
-    std::unique_ptr<TF_Espelho_Nota_Saida> janela_;
-    TF_Espelho_Nota_Saida* janelaVar_ = nullptr;   // the variable the prints get by reference
+    QPointer<QWidget> mirror_;
 };
 
 } // namespace tavro::host::app

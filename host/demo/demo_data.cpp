@@ -307,9 +307,11 @@ private:
         for (const auto& n : kNatures)
             nat.insert({num(n.id), txt(n.code), txt(n.text), txt("S")});
 
-        auto& cls = w("TAVRO_FIS", "CLASSIFICACAO_FISCAL", {"CODIGO_CLASSIFICACAO", "NCM", "DESCRICAO"});
+        // One classification per product line; products point at it by ID_CLASSIFICACAO_FISCAL.
+        auto& cls = w("TAVRO_FIS", "CLASSIFICACAO_FISCAL",
+                      {"CODIGO_CLASSIFICACAO", "NCM", "DESCRICAO", "ID_CLASSIFICACAO_FISCAL", "CODIGO_NCM"});
         for (const auto& l : lines())
-            cls.insert({txt(l.classCode), txt(l.ncm), txt(l.name)});
+            cls.insert({txt(l.classCode), txt(l.ncm), txt(l.name), num(l.id), txt(l.ncm)});
 
         auto& frete = w("TAVRO_FIS", "ALIQUOTA_FRETE", {"UF_ORIGEM", "UF_DESTINO", "ALIQUOTA"});
         for (const auto& c : kCompanies)
@@ -421,7 +423,8 @@ private:
                       {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "CODIGO_MATERIAL", "QUANTIDADE_CAIXA",
                        "DESCRICAO_FATURAMENTO", "EMBALAGEM", "CODIGO_UNIDADE_MEDIDA", "CLASSIFICACAO_FISCAL",
                        "CODIGO_CLASSIFICACAO", "CODIGO_SITUACAO_TRIBUTARIA", "SEQUENCIAL_GRUPO_ICMS",
-                       "SUBSTITUICAO_PIS_COFINS", "SEQUENCIAL_LINHA", "PESO_LIQUIDO", "PESO_BRUTO", "ALIQUOTA_IPI", "ATIVO"});
+                       "SUBSTITUICAO_PIS_COFINS", "SEQUENCIAL_LINHA", "PESO_LIQUIDO", "PESO_BRUTO", "ALIQUOTA_IPI", "ATIVO",
+                       "ID_CLASSIFICACAO_FISCAL"});
         auto& preco = w("TAVRO_VEN", "ITEM_PRECO", {"SEQUENCIAL_ITEM_PRECO", "SEQUENCIAL_TABELA_PRECO", "SEQUENCIAL_PRODUTO", "PRECO"});
         int material = 0, seq = 0, priceRow = 0;
         for (const Line& l : lines()) {
@@ -457,7 +460,7 @@ private:
                     pro.insert({num(p.sequencial), num(p.codigo), num(material), num(perBox), txt(parts[0]), txt(pack),
                                 txt(p.unit), txt(l.ncm), txt(l.classCode), txt(cst), num(l.icmsGroup),
                                 num(l.pisCofins ? 1 : 0), num(l.id), num(p.pesoLiquido), num(p.pesoLiquido * 1.05),
-                                num(l.ipi), num(1)});
+                                num(l.ipi), num(1), num(l.id)});
                     preco.insert({num(++priceRow), num(1), num(seq), num(p.price)});
                     // The guideline price: above the selling price for some products,
                     // below for others, none (or zero) for the rest.

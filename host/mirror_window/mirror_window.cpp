@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@ EspelhoNotaSaidaWindow::EspelhoNotaSaidaWindow(const QString& databaseName, Plug
     notas_->horizontalHeader()->setStretchLastSection(true);
     notas_->setSelectionBehavior(QAbstractItemView::SelectRows);
     notas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    notas_->verticalHeader()->setVisible(false);
 
     layout_ = new QComboBox(this);
     layout_->setObjectName(QStringLiteral("CB_Layout"));
@@ -95,8 +97,13 @@ void EspelhoNotaSaidaWindow::refresh()
         notas_->setItem(row, Numero, new QTableWidgetItem(list.fieldByName(QStringLiteral("NOTA_SAIDA")).asString()));
         notas_->setItem(row, Emissao, new QTableWidgetItem(list.fieldByName(QStringLiteral("DATA_EMISSAO")).asString()));
         notas_->setItem(row, Cliente, new QTableWidgetItem(list.fieldByName(QStringLiteral("NOME_CLIENTE")).asString()));
-        notas_->setItem(row, Valor, new QTableWidgetItem(list.fieldByName(QStringLiteral("VALOR_TOTAL")).asString()));
+        auto* valor = new QTableWidgetItem(
+            QLocale(QLocale::Portuguese, QLocale::Brazil)
+                .toString(list.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat(), 'f', 2));
+        valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        notas_->setItem(row, Valor, valor);
     }
+    notas_->resizeColumnsToContents();
     list.first();
 }
 

@@ -159,6 +159,14 @@ TEST_F(Demo, HoldsEveryCase)
                        "AND g.destino = e.codigo_regiao_uf AND g.sequencial_categoria_pedido = n.sequencial_categoria_pedido "
                        "WHERE g.sequencial_item_grupo_icms IS NULL"),
               0);
+    // Every sold product reaches a fiscal classification with its NCM code (the classification list joins on it).
+    EXPECT_EQ(db.count("SELECT count(*) FROM tavro_ven__item_saida_produto i "
+                       "JOIN tavro_ven__produto p ON p.sequencial_produto = i.sequencial_produto "
+                       "LEFT JOIN tavro_fis__classificacao_fiscal f ON f.id_classificacao_fiscal = p.id_classificacao_fiscal "
+                       "WHERE f.codigo_ncm IS NULL OR f.codigo_ncm = ''"),
+              0);
+    EXPECT_EQ(db.count("SELECT count(DISTINCT id_classificacao_fiscal) FROM tavro_fis__classificacao_fiscal"),
+              db.count("SELECT count(*) FROM tavro_fis__classificacao_fiscal"));
 }
 
 // The screens' statements over the demo rows: the search lists exactly the

@@ -1,14 +1,19 @@
-// The reference host's side: its main window calls the exports and shows what
-// they raise; without a display it runs the load, sync and exit path alone.
+// The reference host's side: one loader for every export, a main window that
+// opens the mirror-invoice window and shows what the exports raise; without a
+// display it runs the load, sync and exit path alone.
 #include "host/app/main_window.h"
-#include "host/app/plugin_session.h"
+#include "host/plugin/plugin_library.h"
 
 #include <QAction>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "host/demo/demo_data.h"
+#include "host/mirror_window/mirror_window.h"
 #include "host_db_fixture.h"
 #include "platform/db/database.h"
 #include "qt_app.h"
@@ -24,14 +29,17 @@ QString besideTest(const QString& relative) {
     return QDir::cleanPath(QDir(exe.absolutePath()).filePath(relative));
 }
 
+// The host routines go on the default session once per test program.
+bool hooksInstalled = false;
+
 } // namespace
 
 TEST(HostApp, SessionRowsAndSyncThroughTheLoadedPlugin) {
-    static bool hooks = false;
-    test::HostDb host(db::Session::defaultSession(), !std::exchange(hooks, true));
+    test::HostDb host(db::Session::defaultSession(), !std::exchange(hooksInstalled, true));
     {
-        host::app::PluginSession plugin(besideTest("../lib/libtavro_plugin.so"));
-        host::app::storeSessionRows(*host.connection(), {"DATABASE NAME=" + host.path(), "LANGUAGE=3",
+        host::plugin::PluginLibrary plugin(besideTest("../lib/libtavro_plugin.so"));
+        EXPECT_EQ(plugin.path(), besideTest("../lib/libtavro_plugin.so"));
+        host::plugin::storeSessionRows(*host.connection(), {"DATABASE NAME=" + host.path(), "LANGUAGE=3",
                                                          "DEFAULT COMPANY=12", "EMPTY=", "NO EQUALS"});
         EXPECT_EQ(host.sessionRowNames(), QStringList({"*BDE*DATABASE NAME", "*BDE*LANGUAGE", "*BDE*DEFAULT COMPANY",
                                                        "*BDE*EMPTY", "*BDE*NO EQUALS"}));
@@ -46,46 +54,100 @@ TEST(HostApp, SessionRowsAndSyncThroughTheLoadedPlugin) {
     EXPECT_EQ(db::Session::defaultSession().findDatabase("Data_Base"), nullptr);
 }
 
-TEST(HostApp, MenuEntriesCallTheExportsAndShowTheirErrors) {
+TEST(HostApp, LoadingAMissingLibraryFailsWithItsPath) {
+    const QString path = besideTest("no-such-plugin.so");
+    try {
+        host::plugin::PluginLibrary plugin(path);
+        FAIL() << "loaded a library that does not exist";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("cannot load the plug-in " + path)) << e.what();
+    }
+}
+
+TEST(HostApp, MenuEntriesCallTheScreenOpenTheMirrorWindowAndShowErrors) {
     test::qtApp();
     test::ScopedDialogs dialogs;
     std::vector<std::string> calls;
-    TF_Espelho_Nota_Saida* passed = nullptr;
+    bool mirrorFails = true;
     host::app::PluginCalls fake{
         [&](bool modal) {
             calls.push_back(modal ? "consulta modal" : "consulta");
             throw std::runtime_error("consulta failed");
         },
-        [&](int index, TF_Espelho_Nota_Saida*& janela) {
-            calls.push_back("print " + std::to_string(index));
-            passed = janela;
-            if (index == 4)
-                throw std::runtime_error("telvo failed");
+        [&]() -> std::unique_ptr<QWidget> {
+            calls.push_back("mirror window");
+            if (mirrorFails)
+                throw std::runtime_error("mirror failed");
+            auto w = std::make_unique<QWidget>();
+            w->setObjectName("FakeMirror");
+            return w;
         },
         "plugin.so"};
     host::app::HostMainWindow window(fake, "host.db");
-    struct Entry { const char* action; std::string call; };
+    struct Entry { const char* action; std::vector<std::string> calls; };
+    // The mirror window is built once: the second trigger shows the same one.
     const Entry entries[] = {
-        {"ConsultaNotaSaidaModal", "consulta modal"}, {"ConsultaNotaSaidaModeless", "consulta"},
-        {"ex_impressao_nota_espelho_quenalo", "print 0"}, {"ex_impressao_nota_espelho_durmanto", "print 1"},
-        {"ex_impressao_nota_espelho_borquel", "print 2"}, {"ex_impressao_nota_espelho_sandoriven", "print 3"},
-        {"ex_impressaonotaespelhotelvo", "print 4"},
+        {"ConsultaNotaSaidaModal", {"consulta modal"}},
+        {"ConsultaNotaSaidaModeless", {"consulta modal", "consulta"}},
+        {"EspelhoNotaSaida", {"consulta modal", "consulta", "mirror window"}},
+        {"EspelhoNotaSaida", {"consulta modal", "consulta", "mirror window", "mirror window"}},
+        {"EspelhoNotaSaida", {"consulta modal", "consulta", "mirror window", "mirror window"}},
     };
     for (const auto& e : entries) {
         auto* action = window.findChild<QAction*>(e.action);
         ASSERT_NE(action, nullptr) << e.action;
         action->trigger();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back(), e.call);
+        EXPECT_EQ(calls, e.calls) << e.action;
+        if (calls.back() == "mirror window")
+            mirrorFails = false;
     }
-    EXPECT_EQ(calls.size(), std::size(entries));
-    EXPECT_EQ(passed, window.janela());
-    ASSERT_NE(passed, nullptr);
+    ASSERT_NE(window.mirrorWindow(), nullptr);
+    EXPECT_EQ(window.mirrorWindow()->objectName(), "FakeMirror");
+    EXPECT_TRUE(window.mirrorWindow()->isWindow());
+    EXPECT_EQ(window.mirrorWindow()->parent(), &window);
+    // No print export is offered beside the mirror window any more.
+    EXPECT_EQ(window.findChild<QAction*>("ex_impressao_nota_espelho_quenalo"), nullptr);
     const auto messages = dialogs->messages();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].text, QStringLiteral("consulta failed"));
-    EXPECT_EQ(messages[2].text, QStringLiteral("telvo failed"));
+    EXPECT_EQ(messages[2].text, QStringLiteral("mirror failed"));
     EXPECT_EQ(messages[2].type, ui::MessageType::Error);
+}
+
+// With the real plug-in: the query screen's error is a readable message and
+// the print menu opens the mirror window listing the host's invoices.
+TEST(HostApp, MainWindowOnTheLoadedPlugin) {
+    test::qtApp();
+    QTemporaryDir dir;
+    host::demo::DemoOptions options;
+    options.invoices = 6;
+    const QString path = dir.filePath("demo.db");
+    host::demo::createDemoDatabase(path, options);
+    db::Session& session = db::Session::defaultSession();
+    if (!std::exchange(hooksInstalled, true))
+        host::routines::installConnectionSetup(session);
+    db::Database hostDb(session, "Host_Data");
+    hostDb.setParams({"DATABASE NAME=" + path});
+    hostDb.open();
+    {
+        host::plugin::PluginLibrary plugin(besideTest("../lib/libtavro_plugin.so"));
+        plugin.dbSync(hostDb.handle());
+        test::ScopedDialogs dialogs;
+        host::app::HostMainWindow window(host::app::PluginCalls::of(plugin, "Host_Data"), path);
+        window.findChild<QAction*>("ConsultaNotaSaidaModal")->trigger();
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_TRUE(dialogs->messages()[0].text.contains("not available in this build")) << dialogs->messages()[0].text.toStdString();
+
+        window.findChild<QAction*>("EspelhoNotaSaida")->trigger();
+        EXPECT_EQ(dialogs->messages().size(), 1u);
+        auto* mirror = qobject_cast<host::mirror::EspelhoNotaSaidaWindow*>(window.mirrorWindow());
+        ASSERT_NE(mirror, nullptr);
+        EXPECT_TRUE(mirror->isVisible());
+        auto* list = mirror->findChild<QTableWidget*>("G_Notas");
+        ASSERT_NE(list, nullptr);
+        EXPECT_GT(list->rowCount(), 0);
+    }
+    hostDb.close();
 }
 
 TEST(HostApp, HeadlessRunLoadsSyncsAndExits) {
@@ -107,7 +169,7 @@ TEST(HostApp, HeadlessRunLoadsSyncsAndExits) {
     ASSERT_TRUE(run.waitForFinished(-1));
     const QString out = QString::fromUtf8(run.readAllStandardOutput());
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    const char* steps[] = {"running headless", "opened host database", "stored 3 session parameters",
+    const char* steps[] = {"running headless", "opened host database", " invoices)", "stored 3 session parameters",
                            "loaded plug-in", "DBSync", "LibExit", "unloaded"};
     qsizetype at = 0;
     for (const char* step : steps) {

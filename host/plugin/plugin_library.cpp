@@ -1,0 +1,151 @@
+#include "host/plugin/plugin_library.h"
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/db/connection.h"
+#include "platform/db/params.h"
+
+namespace tavro::host::plugin {
+
+namespace {
+
+struct LayoutEntry {
+    MirrorLayout layout;
+    const char* name;
+    const char* exportName;
+};
+
+constexpr LayoutEntry kLayouts[kMirrorLayoutCount] = {
+    {MirrorLayout::Quenalo, "quenalo", "ex_impressao_nota_espelho_quenalo"},
+    {MirrorLayout::Durmanto, "durmanto", "ex_impressao_nota_espelho_durmanto"},
+    {MirrorLayout::Borquel, "borquel", "ex_impressao_nota_espelho_borquel"},
+    {MirrorLayout::Sandoriven, "sandoriven", "ex_impressao_nota_espelho_sandoriven"},
+    {MirrorLayout::Telvo, "telvo", "ex_impressaonotaespelhotelvo"},
+};
+
+const LayoutEntry& entry(MirrorLayout layout)
+{
+    return kLayouts[static_cast<int>(layout)];
+}
+
+template <class Fn>
+Fn resolve(void* handle, const char* name, const QString& path)
+{
+    void* s = dlsym(handle, name);
+    if (!s)
+        throw std::runtime_error("plug-in " + path.toStdString() + " lacks the export " + name);
+    return reinterpret_cast<Fn>(s);
+}
+
+} // namespace
+
+std::optional<MirrorLayout> layoutByName(const QString& name)
+{
+    for (const LayoutEntry& e : kLayouts)
+        if (name.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0)
+            return e.layout;
+    return std::nullopt;
+}
+
+QString layoutName(MirrorLayout layout)
+{
+    return QString::fromLatin1(entry(layout).name);
+}
+
+QStringList layoutNames()
+{
+    QStringList names;
+    for (const LayoutEntry& e : kLayouts)
+        names << QString::fromLatin1(e.name);
+    return names;
+}
+
+const char* exportName(MirrorLayout layout)
+{
+    return entry(layout).exportName;
+}
+
+QString defaultPluginPath()
+{
+    const QByteArray fromEnvironment = qgetenv("TAVRO_PLUGIN");
+    if (!fromEnvironment.isEmpty())
+        return QString::fromLocal8Bit(fromEnvironment);
+    const QFileInfo executable(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    return QDir::cleanPath(
+        QDir(executable.absolutePath()).absoluteFilePath(QStringLiteral("../lib/libtavro_plugin.so")));
+}
+
+void storeSessionRows(db::Connection& connection, const QStringList& params)
+{
+    db::Params p;
+    p.rebuild({QStringLiteral("NAME"), QStringLiteral("C_VALUE"), QStringLiteral("N_VALUE")});
+    int order = 0;
+    for (const QString& line : params) {
+        const qsizetype eq = line.indexOf(u'=');
+        p.byName(QStringLiteral("NAME")).setText(QStringLiteral("*BDE*") + (eq < 0 ? line : line.left(eq)));
+        p.byName(QStringLiteral("C_VALUE")).setText(eq < 0 ? QString() : line.mid(eq + 1));
+        p.byName(QStringLiteral("N_VALUE")).setFloat(++order);
+        connection.run(QStringLiteral("insert into tavro.tavro_session (name, c_value, n_value) "
+                                      "values (:NAME, :C_VALUE, :N_VALUE)"),
+                       p);
+    }
+}
+
+PluginLibrary::PluginLibrary(const QString& path) : path_(path)
+{
+    handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_)
+        throw std::runtime_error("cannot load the plug-in " + path.toStdString() + ": " + dlerror());
+    try {
+        dbSync_ = resolve<DBSyncFn>(handle_, "DBSync", path);
+        libExit_ = resolve<LibExitFn>(handle_, "LibExit", path);
+        consulta_ = resolve<ConsultaNotaSaidaFn>(handle_, "ex_consulta_nota_saida", path);
+        for (const LayoutEntry& e : kLayouts)
+            prints_[static_cast<int>(e.layout)] = resolve<ImpressaoNotaEspelhoFn>(handle_, e.exportName, path);
+    } catch (...) {
+        dlclose(handle_);
+        throw;
+    }
+}
+
+PluginLibrary::~PluginLibrary()
+{
+    try {
+        libExit();
+    } catch (...) {
+        // Teardown has nobody to report to; the library goes anyway.
+    }
+    dlclose(handle_);
+}
+
+void PluginLibrary::dbSync(db::Connection* connection)
+{
+    dbSync_(nullptr, connection, nullptr);
+}
+
+void PluginLibrary::consultaNotaSaida(bool modal)
+{
+    consulta_(nullptr, modal);
+}
+
+void PluginLibrary::print(MirrorLayout layout, TF_Espelho_Nota_Saida*& janela)
+{
+    prints_[static_cast<int>(layout)](janela);
+}
+
+void PluginLibrary::libExit()
+{
+    if (exited_)
+        return;
+    exited_ = true;
+    libExit_();
+}
+
+} // namespace tavro::host::plugin
