@@ -99,6 +99,25 @@ TEST_P(QueryTest, NumbersComeBackAsDouble)
     EXPECT_EQ(q->fieldByName("M").value(), QVariant(3.0));
 }
 
+// A number joined to text reads as Oracle writes it: no trailing zeros,
+// whatever the column's scale.
+TEST_P(QueryTest, NumbersJoinedToTextLoseTrailingZeros)
+{
+    const struct {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"SELECT 'Desconto de ' || MAX(price) || '% (Art. 84)' FROM item", "Desconto de 10.5% (Art. 84)"},
+        {"SELECT 'Total ' || (price * 2) FROM item WHERE id = 1", "Total 21"},
+        {"SELECT 'n' || price FROM item WHERE id = 3", "n0"},
+        {"SELECT id || '-' || name FROM item WHERE id = 1", "1-alpha"},
+        {"SELECT TO_CHAR(price) FROM item WHERE id = 1", "10.5"},
+        {"SELECT TO_CHAR(price * 2) FROM item WHERE id = 1", "21"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(column(c.sql), QStringList{c.expected}) << c.sql;
+}
+
 TEST_P(QueryTest, DateColumnsDeclaredAndComputed)
 {
     auto q = query("SELECT born, CASE WHEN id = 1 THEN born END AS computed, note FROM item WHERE id = 1");

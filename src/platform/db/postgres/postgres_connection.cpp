@@ -37,6 +37,24 @@ bool isPostgresUri(const QString& databaseName)
         || s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
+// The text form of a value as Oracle's || and TO_CHAR write it: numbers without
+// trailing zeros whatever their scale, fixed character values with their
+// padding. The translator emits pg_temp.tavro_text(x); the server picks the
+// overload by x's type (text for untyped literals and parameters).
+const char* const kTextHelpersSql =
+    "CREATE FUNCTION pg_temp.tavro_text(numeric) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
+    " AS 'SELECT CAST(trim_scale($1) AS text)';"
+    "CREATE FUNCTION pg_temp.tavro_text(double precision) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
+    " AS 'SELECT CAST(trim_scale(CAST($1 AS numeric)) AS text)';"
+    "CREATE FUNCTION pg_temp.tavro_text(bigint) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
+    " AS 'SELECT CAST($1 AS text)';"
+    "CREATE FUNCTION pg_temp.tavro_text(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
+    " AS 'SELECT $1';"
+    "CREATE FUNCTION pg_temp.tavro_text(character) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
+    " AS 'SELECT concat($1)';"
+    "CREATE FUNCTION pg_temp.tavro_text(anynonarray) RETURNS text LANGUAGE sql STABLE PARALLEL SAFE"
+    " AS 'SELECT concat($1)';";
+
 PostgresConnection::PostgresConnection(const ConnectionParams& params)
 {
     QString uri = params.value(QStringLiteral("DATABASE NAME"));
@@ -87,6 +105,17 @@ PostgresConnection::PostgresConnection(const ConnectionParams& params)
         throw DatabaseError(ErrorCategory::Connection, message);
     }
     PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+    createTextHelpers();
+}
+
+void PostgresConnection::createTextHelpers()
+{
+    try {
+        handle_->exec(kTextHelpersSql, "Cannot prepare the connection");
+    } catch (const DatabaseError&) {
+        // A login without the right to make temporary objects still connects;
+        // only statements joining texts with || or using TO_CHAR then fail.
+    }
 }
 
 PostgresConnection::~PostgresConnection() = default;

@@ -20,6 +20,10 @@ struct PostgresHandle;
 // True for a text that names a PostgreSQL server rather than an SQLite file.
 bool isPostgresUri(const QString& databaseName);
 
+// Creates the session's pg_temp.tavro_text overloads that translated || and
+// TO_CHAR call; run on every new connection.
+extern const char* const kTextHelpersSql;
+
 class PostgresConnection : public DriverConnection {
 public:
     // Throws DatabaseError(Connection) with the server's or the client
@@ -42,6 +46,8 @@ public:
     void* nativeHandle() override;
 
 private:
+    void createTextHelpers();
+
     std::shared_ptr<PostgresHandle> handle_;
     // A savepoint set outside any transaction opens one; releasing it commits.
     std::string openingSavepoint_;

@@ -33,6 +33,15 @@ bool isNumeric(const Expr& e) {
     return false;
 }
 
+// Whether an expression is sure to be text already, so || needs no conversion.
+bool isTextExpr(const Expr& e) {
+    if (e.kind == ExprKind::String || e.kind == ExprKind::Null) return true;
+    if (e.kind != ExprKind::Function || e.name.size() != 1) return false;
+    const std::string& n = e.name[0].upper;
+    return n == "$CONCAT" || n == "SUBSTR" || n == "UPPER" || n == "LOWER" || n == "TRIM" || n == "LTRIM" ||
+           n == "RTRIM" || n == "LPAD" || n == "RPAD" || n == "REPLACE" || n == "TO_CHAR";
+}
+
 // The select a branch of a set operation takes its columns from, looking
 // through SELECT * FROM (inline view) to the view's first select; null when a
 // star hides the columns.
@@ -284,8 +293,20 @@ void PostgresPrinter::builtinFunction(const Expr& e) {
         need(0, 0);
         emit("LOCALTIMESTAMP(0)");
     } else if (n == "$CONCAT") {
+        // concat() prints a number with its column's scale ("7.00"); Oracle
+        // writes it as TO_CHAR does ("7"). The connection's text helper picks
+        // the form by the operand's type.
         emit("NULLIF(concat(");
-        exprList(e.args);
+        for (size_t i = 0; i < argc; ++i) {
+            if (i > 0) emit(", ");
+            if (isTextExpr(*e.args[i])) {
+                expr(*e.args[i]);
+            } else {
+                emit("pg_temp.tavro_text(");
+                expr(*e.args[i]);
+                emit(")");
+            }
+        }
         emit("), '')");
     } else if (n == "NVL" || n == "COALESCE") {
         if (n == "NVL") need(2, 2);
@@ -436,10 +457,10 @@ void PostgresPrinter::builtinFunction(const Expr& e) {
             expr(*e.args[0]);
             emit(", 'YYYY-MM-DD HH24:MI:SS')");
         } else {
-            // Oracle prints whole numbers without a decimal part.
-            emit("CAST(trim_scale(");
+            // Oracle prints numbers without trailing zeros, as || does.
+            emit("pg_temp.tavro_text(");
             asNumeric(*e.args[0]);
-            emit(") AS text)");
+            emit(")");
         }
     } else if (n == "TO_DATE") {
         need(1, 2);

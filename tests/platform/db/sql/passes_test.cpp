@@ -80,10 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "SELECT CASE WHEN a = 1 THEN b ELSE NULL END AS c FROM t",
                   "SELECT CASE WHEN a = 1 THEN b ELSE NULL END AS c FROM t"},
         PrintCase{"SELECT a || b || c FROM t", "SELECT ora_concat(a, b, c) FROM t",
-                  "SELECT NULLIF(concat(a, b, c), '') FROM t"},
+                  "SELECT NULLIF(concat(pg_temp.tavro_text(a), pg_temp.tavro_text(b), pg_temp.tavro_text(c)), '') FROM t"},
         PrintCase{"SELECT SUBSTR(a || b, 1, 2) || c FROM t",
                   "SELECT ora_concat(ora_substr(ora_concat(a, b), 1, 2), c) FROM t",
-                  "SELECT NULLIF(concat(NULLIF(substr(CAST(NULLIF(concat(a, b), '') AS text), 1, 2), ''), c), '') FROM t"}));
+                  "SELECT NULLIF(concat(NULLIF(substr(CAST(NULLIF(concat(pg_temp.tavro_text(a), pg_temp.tavro_text(b)), '') AS "
+                  "text), 1, 2), ''), pg_temp.tavro_text(c)), '') FROM t"},
+        PrintCase{"SELECT 'Desconto de ' || MAX(g.ALIQUOTA) || '% (Art. 84)' FROM g",
+                  "SELECT ora_concat('Desconto de ', max(g.ALIQUOTA), '% (Art. 84)') FROM g",
+                  "SELECT NULLIF(concat('Desconto de ', pg_temp.tavro_text(max(g.ALIQUOTA)), '% (Art. 84)'), '') FROM g"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PrintTable,
@@ -133,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"SELECT ROUND(a / 3, 2) FROM t", "SELECT ora_round(CAST(a AS REAL) / 3, 2) FROM t",
                   "SELECT round(CAST(a AS numeric) / 3, 2) FROM t"},
         PrintCase{"SELECT TO_CHAR(n) FROM t", "SELECT ora_to_char(n) FROM t",
-                  "SELECT CAST(trim_scale(CAST(n AS numeric)) AS text) FROM t"},
+                  "SELECT pg_temp.tavro_text(CAST(n AS numeric)) FROM t"},
         PrintCase{"SELECT TRUNC(SYSDATE) FROM DUAL", "SELECT ora_trunc(datetime('now', 'localtime'))",
                   "SELECT CAST(date_trunc('day', LOCALTIMESTAMP(0)) AS timestamp(0))"},
         PrintCase{"SELECT SYSDATE + 1 FROM DUAL", "SELECT ora_add_days(datetime('now', 'localtime'), 1)",

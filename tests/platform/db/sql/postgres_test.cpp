@@ -7,6 +7,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "platform/db/postgres/postgres_connection.h"
 #include "sql_test_support.h"
 
 namespace tavro::db::sql {
@@ -57,6 +58,8 @@ protected:
         target = target.substr(0, target.rfind('/') + 1) + database;
         conn = PQconnectdb(target.c_str());
         ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
+        // What the driver sets up on each of its connections.
+        PQclear(PQexec(conn, tavro::db::postgres::kTextHelpersSql));
         createSchema();
     }
 
