@@ -35,9 +35,14 @@ QStringList Rows::texts(const QString& name) const
     return out;
 }
 
-HostDb::HostDb()
+HostDb::HostDb(Engine engine) : engine_(engine)
 {
-    path_ = dir_.filePath(QStringLiteral("host.db"));
+    if (engine == Engine::PostgreSQL) {
+        postgres_ = std::make_unique<tavro::db::testing::ScratchPostgresDatabase>(tavro::db::testing::postgresServerUri());
+        path_ = postgres_->qUri();
+    } else {
+        path_ = dir_.filePath(QStringLiteral("host.db"));
+    }
     routines::installConnectionSetup(session_);
     database_ = std::make_unique<tavro::db::Database>(session_);
     database_->setParams({QStringLiteral("DATABASE NAME=") + path_, QStringLiteral("CREATE=TRUE")});

@@ -1,5 +1,6 @@
 #pragma once
-// A host database in a temporary file, opened through the engine layer with
+// A host database on either engine (SQLite in a temporary file, PostgreSQL in a
+// scratch database of the test server), opened through the engine layer with
 // the host's connection setup, plus a way to run a statement and read its rows.
 #include <QDateTime>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/db/database.h"
+#include "platform/db/engine_fixture.h"
 #include "platform/db/session.h"
 
 namespace tavro::host::testing {
@@ -31,15 +33,20 @@ struct Rows {
 // QDateTime as date, an invalid QVariant as null.
 using Bindings = std::map<QString, QVariant>;
 
+using tavro::db::testing::Engine;
+
 class HostDb {
 public:
-    // An empty host database (schema and indexes, no rows).
-    HostDb();
+    // An empty host database (schema and indexes, no rows). PostgreSQL needs
+    // the test server (TAVRO_TEST_PG).
+    explicit HostDb(Engine engine = Engine::SQLite);
     ~HostDb();
 
     tavro::db::Session& session() { return session_; }
     tavro::db::Database& database() { return *database_; }
     tavro::db::Connection& connection() { return *database_->handle(); }
+    Engine engine() const { return engine_; }
+    // What a second database component names to reach the same database.
     QString path() const { return path_; }
 
     Rows query(const QString& sql, const Bindings& bindings = {});
@@ -48,7 +55,9 @@ public:
     QStringList parameters(const QString& sql);
 
 private:
+    Engine engine_;
     QTemporaryDir dir_;
+    std::unique_ptr<tavro::db::testing::ScratchPostgresDatabase> postgres_;
     QString path_;
     tavro::db::Session session_;
     std::unique_ptr<tavro::db::Database> database_;

@@ -1,9 +1,10 @@
 // The library's statements against a hand-made host database, each checked
-// for what it is there to show.
+// for what it is there to show, with the same expectations on every engine.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "host/host_db.h"
@@ -14,18 +15,25 @@
 namespace tavro::host::testing {
 namespace {
 
-class Statements : public ::testing::Test {
+// One fixture database per engine, built on its first test and kept for the
+// suite: the tests run in the same order on each, so they see the same state.
+class Statements : public ::testing::TestWithParam<Engine> {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        db_ = new HostDb;
-        loadFixture(db_->connection());
+        if (GetParam() == Engine::PostgreSQL && tavro::db::testing::postgresServerUri().empty())
+            GTEST_SKIP() << "TAVRO_TEST_PG not set";
+        auto& slot = dbs_[GetParam()];
+        if (!slot) {
+            slot = std::make_unique<HostDb>(GetParam());
+            auto& driver = slot->connection().driver();
+            driver.begin();
+            loadFixture(slot->connection());
+            driver.commit();
+        }
+        db_ = slot.get();
     }
-    static void TearDownTestSuite()
-    {
-        delete db_;
-        db_ = nullptr;
-    }
+    static void TearDownTestSuite() { dbs_.clear(); }
     HostDb& db() { return *db_; }
 
     // The main query as the screen sends it for the given filters.
@@ -70,21 +78,24 @@ protected:
         db().exec("UPDATE TAVRO.CONFIG_TAVRO SET CALCULO_FATURAMENTO = :m", {{"m", method}});
     }
 
-    static HostDb* db_;
+    static std::map<Engine, std::unique_ptr<HostDb>> dbs_;
+    HostDb* db_ = nullptr;
 };
 
-HostDb* Statements::db_ = nullptr;
+std::map<Engine, std::unique_ptr<HostDb>> Statements::dbs_;
+
+INSTANTIATE_TEST_SUITE_P(Engines, Statements, TAVRO_ALL_ENGINES);
 
 // --- invoice query screen -----------------------------------------------------------------
 
-TEST_F(Statements, MainQueryListsTheCompanysFiscalBookInvoicesOfTheDays)
+TEST_P(Statements, MainQueryListsTheCompanysFiscalBookInvoicesOfTheDays)
 {
     const Rows rows = db().query(mainQuery(false, true, false), search(0, at(2025, 3, 10), at(2025, 3, 10), 1, 0));
     // Gift category (5005) and no category (5010) stay out; 5003 is company 2, 5001/2 another day.
     EXPECT_EQ(sorted(rows.texts("NOTA_SAIDA")), QStringList({"5001", "5002", "5004", "5006", "5007", "5008"}));
 }
 
-TEST_F(Statements, MainQuerySituationTextsAndCancellationColumns)
+TEST_P(Statements, MainQuerySituationTextsAndCancellationColumns)
 {
     const Rows rows = db().query(mainQuery(false, false, false), search(0, at(2025, 3, 10), at(2025, 3, 10), 0, 0));
     struct Case {
@@ -105,7 +116,7 @@ TEST_F(Statements, MainQuerySituationTextsAndCancellationColumns)
     EXPECT_EQ(rows.text(rowOf(rows, "NOTA_SAIDA", "5002"), "USUARIO_CANCELAMENTO"), "MARIA");
 }
 
-TEST_F(Statements, MainQueryUnknownSituationHasNoText)
+TEST_P(Statements, MainQueryUnknownSituationHasNoText)
 {
     const Rows rows = db().query(mainQuery(false, true, false), search(0, at(2025, 3, 20), at(2025, 3, 20), 3, 0));
     ASSERT_EQ(rows.size(), 1);
@@ -114,7 +125,7 @@ TEST_F(Statements, MainQueryUnknownSituationHasNoText)
     EXPECT_TRUE(rows.text(0, "USUARIO_CANCELAMENTO").isEmpty());
 }
 
-TEST_F(Statements, MainQueryJoinsEverythingAnInvoiceHas)
+TEST_P(Statements, MainQueryJoinsEverythingAnInvoiceHas)
 {
     const Rows rows = db().query(mainQuery(false, true, false), search(0, at(2025, 3, 10), at(2025, 3, 10), 1, 0));
     const int r = rowOf(rows, "NOTA_SAIDA", "5001");
@@ -136,7 +147,7 @@ TEST_F(Statements, MainQueryJoinsEverythingAnInvoiceHas)
     EXPECT_EQ(rows.text(r, "DESCRICAO_MOTORISTA"), "300 - José Motorista  (11) 9999-0000");
 }
 
-TEST_F(Statements, MainQueryKeepsInvoicesWithoutOrderLoadOrCarrier)
+TEST_P(Statements, MainQueryKeepsInvoicesWithoutOrderLoadOrCarrier)
 {
     const Rows rows = db().query(mainQuery(false, true, false), search(0, at(2025, 3, 10), at(2025, 3, 10), 1, 0));
     const int r = rowOf(rows, "NOTA_SAIDA", "5002");
@@ -148,7 +159,7 @@ TEST_F(Statements, MainQueryKeepsInvoicesWithoutOrderLoadOrCarrier)
     EXPECT_DOUBLE_EQ(rows.number(r, "BASE_ICMS"), 0);   // no items
 }
 
-TEST_F(Statements, MainQueryShowsASupplierInvoice)
+TEST_P(Statements, MainQueryShowsASupplierInvoice)
 {
     const Rows rows = db().query(mainQuery(false, true, false), search(0, at(2025, 3, 10), at(2025, 3, 10), 2, 0));
     ASSERT_EQ(rows.size(), 1);
@@ -160,14 +171,14 @@ TEST_F(Statements, MainQueryShowsASupplierInvoice)
     EXPECT_EQ(rows.text(0, "ENDERECO_CLIENTE_FORNECEDOR"), "Rod. BR 116 km 5");
 }
 
-TEST_F(Statements, MainQueryByNumberIgnoresDatesAndCompany)
+TEST_P(Statements, MainQueryByNumberIgnoresDatesAndCompany)
 {
     const Rows rows = db().query(mainQuery(true, false, false), search(5001, at(2024, 1, 1), at(2024, 1, 1), 7, 0));
     EXPECT_EQ(rows.texts("NOTA_SAIDA"), QStringList({"5001", "5001"}));
     EXPECT_EQ(sorted(rows.texts("SEQUENCIAL_NOTA_SAIDA")), QStringList({"1", "9"}));
 }
 
-TEST_F(Statements, MainQueryByCustomer)
+TEST_P(Statements, MainQueryByCustomer)
 {
     const Rows rows = db().query(mainQuery(false, true, true), search(0, at(2025, 3, 1), at(2025, 3, 31), 1, 200));
     EXPECT_EQ(sorted(rows.texts("NOTA_SAIDA")), QStringList({"5006", "5008"}));
@@ -176,7 +187,7 @@ TEST_F(Statements, MainQueryByCustomer)
     EXPECT_EQ(rows.at(0, "P_DATA_INICIAL").toDateTime(), at(2025, 3, 1));
 }
 
-TEST_F(Statements, MainQueryWithEveryClauseRemarkedDeclaresOnlyTheSelectListParameters)
+TEST_P(Statements, MainQueryWithEveryClauseRemarkedDeclaresOnlyTheSelectListParameters)
 {
     QString sql = statement("consulta_nota_saida");
     for (const char* tag : {"NOTA_SAIDA", "DATA_EMISSAO", "EMPRESA", "CODIGO_CLIENTE"})
@@ -192,7 +203,7 @@ TEST_F(Statements, MainQueryWithEveryClauseRemarkedDeclaresOnlyTheSelectListPara
     EXPECT_EQ(sorted(rows.texts("SEQUENCIAL_NOTA_SAIDA")), QStringList({"1", "11", "2", "3", "4", "6", "7", "8", "9"}));
 }
 
-TEST_F(Statements, MainQueryOpensEmptyWithAllClausesOnAndNullParameters)
+TEST_P(Statements, MainQueryOpensEmptyWithAllClausesOnAndNullParameters)
 {
     const Rows rows = db().query(statement("consulta_nota_saida"),
                                  {{"NOTA_SAIDA", QVariant()}, {"DATA_INICIAL", QVariant()}, {"DATA_FINAL", QVariant()},
@@ -201,7 +212,7 @@ TEST_F(Statements, MainQueryOpensEmptyWithAllClausesOnAndNullParameters)
     EXPECT_GE(rows.column("DESCRICAO_MOTORISTA"), 0);
 }
 
-TEST_F(Statements, Lookups)
+TEST_P(Statements, Lookups)
 {
     const Rows empresas = db().query(statement("pesquisa_empresa"), {{"wordsearch", QString("Seg%")}});
     ASSERT_EQ(empresas.size(), 1);
@@ -216,7 +227,7 @@ TEST_F(Statements, Lookups)
 
 // --- invoice detail ---------------------------------------------------------------------------
 
-TEST_F(Statements, DetailItemsSumPerProductAndFoldReturnsIn)
+TEST_P(Statements, DetailItemsSumPerProductAndFoldReturnsIn)
 {
     const Rows rows = db().query(statement("detalhe_item_nota"), {{"sequencial_nota", 1.0}});
     ASSERT_GE(rows.size(), 10);
@@ -250,7 +261,7 @@ TEST_F(Statements, DetailItemsSumPerProductAndFoldReturnsIn)
     EXPECT_DOUBLE_EQ(rows.number(last, "VALOR_TOTAL_PRODUTO"), 40);
 }
 
-TEST_F(Statements, FreeZoneDiscountLineWhenEveryConditionHolds)
+TEST_P(Statements, FreeZoneDiscountLineWhenEveryConditionHolds)
 {
     const QString freeZoneLine = "Desconto de 7% (Art. 84 do anexo I do RICMS)";
     for (const char* name : {"detalhe_item_nota", "impressao_item_nota"}) {
@@ -270,7 +281,7 @@ TEST_F(Statements, FreeZoneDiscountLineWhenEveryConditionHolds)
 // The free-zone branch is an aggregate without GROUP BY, which on any engine
 // yields one row of nulls when nothing qualifies ("Desconto de % (Art. 84 ...)").
 // The statements carry "having count(*) > 0" on that branch so no line appears.
-TEST_F(Statements, FreeZoneBranchAddsNoLineWhenNothingQualifies)
+TEST_P(Statements, FreeZoneBranchAddsNoLineWhenNothingQualifies)
 {
     const QString freeZoneLine = "Desconto de 7% (Art. 84 do anexo I do RICMS)";
     for (const char* name : {"detalhe_item_nota", "impressao_item_nota"}) {
@@ -291,7 +302,7 @@ TEST_F(Statements, FreeZoneBranchAddsNoLineWhenNothingQualifies)
     EXPECT_EQ(db().query(statement("impressao_item_nota"), {{"sequencial_nota", 1.0}}).size(), 9);
 }
 
-TEST_F(Statements, ReceivablesFollowTheBillingMethod)
+TEST_P(Statements, ReceivablesFollowTheBillingMethod)
 {
     struct Case {
         const char* method;
@@ -308,7 +319,7 @@ TEST_F(Statements, ReceivablesFollowTheBillingMethod)
     setBillingMethod("METODO_C");
 }
 
-TEST_F(Statements, ReceivableAmountsAndLatestRemittance)
+TEST_P(Statements, ReceivableAmountsAndLatestRemittance)
 {
     setBillingMethod("METODO_C");
     const Rows rows = db().query(statement("detalhe_titulo"), {{"sequencial_pedido", 1.0}, {"sequencial_nota_saida", 1.0}});
@@ -328,7 +339,7 @@ TEST_F(Statements, ReceivableAmountsAndLatestRemittance)
 
 // --- print-out ------------------------------------------------------------------------------
 
-TEST_F(Statements, PrintOutHeader)
+TEST_P(Statements, PrintOutHeader)
 {
     const Rows customer = db().query(statement("impressao_nota_saida"), {{"sequencial_nota_saida", 1.0}});
     ASSERT_EQ(customer.size(), 1);
@@ -343,7 +354,7 @@ TEST_F(Statements, PrintOutHeader)
     EXPECT_EQ(supplier.text(0, "AGENTE"), " -  ");   // Oracle: null concatenates as empty
 }
 
-TEST_F(Statements, PrintOutReceivablesAreThoseNumberedAsTheInvoiceWhateverTheMethod)
+TEST_P(Statements, PrintOutReceivablesAreThoseNumberedAsTheInvoiceWhateverTheMethod)
 {
     for (const char* method : {"METODO_D", "METODO_C"}) {
         setBillingMethod(method);
@@ -353,7 +364,7 @@ TEST_F(Statements, PrintOutReceivablesAreThoseNumberedAsTheInvoiceWhateverTheMet
     setBillingMethod("METODO_C");
 }
 
-TEST_F(Statements, PrintOutItemsOneByOneThenDiscountsThenServices)
+TEST_P(Statements, PrintOutItemsOneByOneThenDiscountsThenServices)
 {
     const Rows rows = db().query(statement("impressao_item_nota"), {{"sequencial_nota", 1.0}});
     ASSERT_GE(rows.size(), 9);
@@ -366,7 +377,7 @@ TEST_F(Statements, PrintOutItemsOneByOneThenDiscountsThenServices)
 
 // --- occurrence report ------------------------------------------------------------------------
 
-TEST_F(Statements, OccurrenceReportTypes)
+TEST_P(Statements, OccurrenceReportTypes)
 {
     const Rows rows = db().query(statement("boletim_ocorrencia"), {{"SEQUENCIAL_NOTA_SAIDA", 1.0}});
     struct Case {
@@ -402,7 +413,7 @@ TEST_F(Statements, OccurrenceReportTypes)
 
 // --- session, helpers, errors, mirror-invoice statements ----------------------------------------
 
-TEST_F(Statements, SessionParametersAreReadInOrderAndConsumed)
+TEST_P(Statements, SessionParametersAreReadInOrderAndConsumed)
 {
     const QString insert = "INSERT INTO tavro.tavro_session (NAME, C_VALUE, N_VALUE) VALUES (:n, :c, :v)";
     db().exec(insert, {{"n", QString("*BDE*USER NAME")}, {"c", QString("vendas")}, {"v", 2.0}});
@@ -416,7 +427,7 @@ TEST_F(Statements, SessionParametersAreReadInOrderAndConsumed)
     db().exec("delete tavro.tavro_session");
 }
 
-TEST_F(Statements, RoleNeedsTheInstallationPassword)
+TEST_P(Statements, RoleNeedsTheInstallationPassword)
 {
     ::unsetenv("TAVRO_ROLE_PASSWORD");
     const QString setRole = "SET ROLE TAVRO_USER IDENTIFIED BY :pwd";
@@ -430,7 +441,7 @@ TEST_F(Statements, RoleNeedsTheInstallationPassword)
     }
 }
 
-TEST_F(Statements, QueryHelpers)
+TEST_P(Statements, QueryHelpers)
 {
     EXPECT_EQ(db().query(statement("nome_empresa"), {{"empresa", 1.0}}).text(0, "NOME"), "Empresa Única Ltda");
     EXPECT_EQ(db().query(statement("ramo_atividade"), {{"CODIGO_EMPRESA", 1.0}}).text(0, "RAMO_ATIVIDADE"),
@@ -457,7 +468,7 @@ TEST_F(Statements, QueryHelpers)
     EXPECT_EQ(now.time().msec(), 0);
 }
 
-TEST_F(Statements, ErrorWordingComesFromTheDatabase)
+TEST_P(Statements, ErrorWordingComesFromTheDatabase)
 {
     struct Case {
         const char* raw;
@@ -470,7 +481,7 @@ TEST_F(Statements, ErrorWordingComesFromTheDatabase)
                   QString::fromUtf8(c.shown));
 }
 
-TEST_F(Statements, AccountingInconsistenciesAreRecordedAndCleared)
+TEST_P(Statements, AccountingInconsistenciesAreRecordedAndCleared)
 {
     db().exec("BEGIN TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, :d, 10, 'NF', '5001', :t); END;",
               {{"d", at(2025, 3, 10)}, {"t", QString(300, QChar('x'))}});
@@ -486,7 +497,7 @@ TEST_F(Statements, AccountingInconsistenciesAreRecordedAndCleared)
     EXPECT_EQ(db().query(statement("inconsistencia")).size(), 0);
 }
 
-TEST_F(Statements, MirrorInvoiceStatements)
+TEST_P(Statements, MirrorInvoiceStatements)
 {
     const double table = db().query(statement("tabela_pauta")).number(0, "tabela_pauta");
     EXPECT_DOUBLE_EQ(table, 2);
@@ -507,7 +518,7 @@ TEST_F(Statements, MirrorInvoiceStatements)
     db().exec("DELETE FROM TAVRO.CLAUSULA_IN");
 }
 
-TEST_F(Statements, ConnectionPrivateTablesAreNotShared)
+TEST_P(Statements, ConnectionPrivateTablesAreNotShared)
 {
     db().exec("INSERT INTO TAVRO.CLAUSULA_IN (NUMERO, CHAVE) VALUES (1, 1)");
     tavro::db::Database other(db().session(), "Outro");
