@@ -34,6 +34,7 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/param.h"
+#include "platform/db/postgres/postgres_connection.h"
 #include "platform/db/params.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
@@ -450,6 +451,8 @@ void PostgresRawSearch(benchmark::State& state)
         PQfinish(conn);
         return;
     }
+    // The translated text calls the helpers the driver creates on each connection.
+    PQclear(PQexec(conn, tavro::db::postgres::kTextHelpersSql));
     // Parameter types and texts as the driver sends them: numbers as numeric,
     // dates as timestamp.
     const Bound& bound = setup.bound;
