@@ -159,19 +159,19 @@ struct Nature {
     const char* text;
 };
 const Nature kNatures[] = {
-    {1, "5.102", "Venda de mercadoria adquirida ou recebida de terceiros"},
-    {2, "6.102", "Venda de mercadoria adquirida ou recebida de terceiros"},
-    {3, "5.405", "Venda de mercadoria sujeita a substituição tributária"},
-    {4, "6.404", "Venda de mercadoria sujeita a substituição tributária"},
-    {5, "6.109", "Venda de mercadoria destinada à Zona Franca de Manaus"},
-    {6, "5.910", "Remessa em bonificação, doação ou brinde"},
-    {7, "6.910", "Remessa em bonificação, doação ou brinde"},
-    {8, "5.949", "Outra saída de mercadoria não especificada (troca)"},
-    {9, "6.949", "Outra saída de mercadoria não especificada (troca)"},
-    {10, "5.202", "Devolução de compra para comercialização"},
-    {11, "6.202", "Devolução de compra para comercialização"},
-    {12, "5.933", "Prestação de serviço tributado pelo ISSQN"},
-    {13, "6.933", "Prestação de serviço tributado pelo ISSQN"},
+    {1, "5102", "Venda de mercadoria adquirida ou recebida de terceiros"},
+    {2, "6102", "Venda de mercadoria adquirida ou recebida de terceiros"},
+    {3, "5405", "Venda de mercadoria sujeita a substituição tributária"},
+    {4, "6404", "Venda de mercadoria sujeita a substituição tributária"},
+    {5, "6109", "Venda de mercadoria destinada à Zona Franca de Manaus"},
+    {6, "5910", "Remessa em bonificação, doação ou brinde"},
+    {7, "6910", "Remessa em bonificação, doação ou brinde"},
+    {8, "5949", "Outra saída de mercadoria não especificada (troca)"},
+    {9, "6949", "Outra saída de mercadoria não especificada (troca)"},
+    {10, "5202", "Devolução de compra para comercialização"},
+    {11, "6202", "Devolução de compra para comercialização"},
+    {12, "5933", "Prestação de serviço tributado pelo ISSQN"},
+    {13, "6933", "Prestação de serviço tributado pelo ISSQN"},
 };
 
 // ICMS groups and their rate per destination region (1..5) for ordinary sales.
