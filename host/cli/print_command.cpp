@@ -143,7 +143,9 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
             suffix != QLatin1String("prn"))
             return usageError(err, QStringLiteral("the output must end in .txt, .json, .pdf or .prn"));
     }
-    if (!QFileInfo::exists(request.db))
+    const bool server = request.db.startsWith(QLatin1String("postgresql://")) ||
+                        request.db.startsWith(QLatin1String("postgres://"));
+    if (!server && !QFileInfo::exists(request.db))
         return fail(err, QStringLiteral("no database at %1").arg(request.db));
 
     // Drawing a PDF or showing the preview needs a GUI application; headless

@@ -1,0 +1,76 @@
+// Two workstations printing from one PostgreSQL database at the same moment:
+// each tavro-host process syncs the plug-in and picks its own invoices into
+// CLAUSULA_IN; neither may print the other's picks.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "platform/db/postgres_server.h"
+
+namespace {
+
+using namespace tavro::db::testing;
+
+const QString kHost = QStringLiteral("bin/tavro-host");
+
+QString run(const QStringList& args)
+{
+    QProcess p;
+    p.start(kHost, args);
+    EXPECT_TRUE(p.waitForFinished(120000)) << args.join(' ').toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int invoicesNumbered(const QString& uri, const QString& numbers)
+{
+    const QString out = run(QStringList{"sql", "--db", uri,
+                             "SELECT COUNT(*) FROM TAVRO_MAT.NOTA_SAIDA WHERE NOTA_SAIDA IN (" + numbers + ")"});
+    return out.split('\n').value(1).trimmed().toInt();
+}
+
+// Borquel and Telvo lay out one page per invoice, so the page count tells how
+// many invoices the job actually read from the selection.
+int printedPages(const QString& output)
+{
+    const auto m = QRegularExpression("(\\d+) page\\(s\\)").match(output);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+TEST(PostgresParallelPrint, EachProcessPrintsOnlyItsOwnPicks)
+{
+    const std::string server = postgresServerUri();
+    if (server.empty())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ScratchPostgresDatabase db(server);
+    run(QStringList{"demo-db", "--db", db.qUri(), "--invoices", "40"});
+
+    const QString picksA = "10001", picksB = "10002,10003";
+    const int expectedA = invoicesNumbered(db.qUri(), picksA);
+    const int expectedB = invoicesNumbered(db.qUri(), picksB);
+    ASSERT_GT(expectedA, 0);
+    ASSERT_GT(expectedB, expectedA);
+
+    QTemporaryDir dir;
+    for (int round = 0; round < 3; ++round) {
+        QProcess a, b;
+        a.start(kHost, QStringList{"print", "--db", db.qUri(), "--layout", "borquel", "--invoices", picksA, "--out",
+                        dir.filePath(QString("a%1.json").arg(round))});
+        b.start(kHost, QStringList{"print", "--db", db.qUri(), "--layout", "telvo", "--invoices", picksB, "--out",
+                        dir.filePath(QString("b%1.json").arg(round))});
+        ASSERT_TRUE(a.waitForFinished(120000));
+        ASSERT_TRUE(b.waitForFinished(120000));
+        const QString outA = QString::fromUtf8(a.readAllStandardOutput());
+        const QString outB = QString::fromUtf8(b.readAllStandardOutput());
+        SCOPED_TRACE(QString("round %1: %2 | %3").arg(round).arg(outA, outB).toStdString());
+        EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+        EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+        EXPECT_EQ(printedPages(outA), expectedA);
+        EXPECT_EQ(printedPages(outB), expectedB);
+    }
+}
+
+} // namespace
