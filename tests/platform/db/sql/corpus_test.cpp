@@ -46,12 +46,12 @@ struct ParameterCase {
 
 TEST(CorpusParameters, NamesInOrderOfFirstUse) {
     const ParameterCase cases[] = {
-        {"nota_saida_consulta", {"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL", "EMPRESA", "CODIGO_CLIENTE"}},
+        {"consulta_nota_saida", {"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL", "EMPRESA", "CODIGO_CLIENTE"}},
         {"detalhe_item_nota", {"SEQUENCIAL_NOTA"}},
         {"detalhe_titulo", {"SEQUENCIAL_PEDIDO", "SEQUENCIAL_NOTA_SAIDA"}},
         {"impressao_titulo", {"SEQUENCIAL_PEDIDO", "SEQUENCIAL_NOTA_SAIDA"}},
         {"boletim_ocorrencia", {"SEQUENCIAL_NOTA_SAIDA"}},
-        {"empresa_pesquisa", {"WORDSEARCH"}},
+        {"pesquisa_empresa", {"WORDSEARCH"}},
         {"mensagem_erro", {"1"}},
         {"set_empresa", {"EMPRESA"}},
         {"empresa_logotipo", {}},
@@ -70,7 +70,7 @@ TEST(CorpusParameters, EveryOccurrenceOfANameSharesOnePlaceholder) {
 }
 
 TEST(RemarkedClauses, DeclareNothingAndStillPrepare) {
-    const std::string query = corpusText("nota_saida_consulta");
+    const std::string query = corpusText("consulta_nota_saida");
     const std::string allOff = remarkClause(
         remarkClause(remarkClause(remarkClause(query, "NOTA_SAIDA"), "DATA_EMISSAO"), "EMPRESA"), "CODIGO_CLIENTE");
     ASSERT_NE(allOff.find("/*EMPRESA(R)        AND NOTA_SAIDA.CODIGO_EMPRESA           = ::EMPRESA EMPRESA(R)*/"),
@@ -96,7 +96,7 @@ TEST(RemarkedClauses, DeclareNothingAndStillPrepare) {
 }
 
 TEST(CorpusShapes, OuterJoinsOfTheInvoiceQueryFollowTheirDependencies) {
-    const std::string s = translate(corpusText("nota_saida_consulta"), Dialect::PostgreSQL)->statements[0];
+    const std::string s = translate(corpusText("consulta_nota_saida"), Dialect::PostgreSQL)->statements[0];
     auto at = [&](const std::string& needle) {
         size_t p = s.find(needle);
         EXPECT_NE(p, std::string::npos) << needle;

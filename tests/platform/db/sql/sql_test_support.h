@@ -26,17 +26,26 @@ inline std::string readFile(const std::filesystem::path& p) {
     return ss.str();
 }
 
-// Every statement file of the corpus, sorted by name.
+// The corpus: the translator's own statement files, plus the system statements
+// the host tests already hold (tests/host/statements), read from there.
+inline std::filesystem::path hostStatementsDir() {
+    return testDataDir().parent_path().parent_path().parent_path() / "host" / "statements";
+}
+inline const std::vector<std::string> kHostStatements = {
+    "boletim_ocorrencia", "consulta_nota_saida", "detalhe_titulo", "impressao_nota_saida",
+    "impressao_titulo",   "pesquisa_cliente",    "pesquisa_empresa"};
+
+// Every statement of the corpus, sorted by name.
 inline std::vector<std::string> corpusNames() {
-    std::vector<std::string> names;
+    std::set<std::string> names(kHostStatements.begin(), kHostStatements.end());
     for (const auto& e : std::filesystem::directory_iterator(testDataDir() / "statements"))
-        if (e.path().extension() == ".sql") names.push_back(e.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
+        if (e.path().extension() == ".sql") names.insert(e.path().stem().string());
+    return {names.begin(), names.end()};
 }
 
 inline std::string corpusText(const std::string& name) {
-    return readFile(testDataDir() / "statements" / (name + ".sql"));
+    const auto own = testDataDir() / "statements" / (name + ".sql");
+    return readFile(std::filesystem::exists(own) ? own : hostStatementsDir() / (name + ".sql"));
 }
 
 // Switches a tagged optional clause off the way the query screen does before
