@@ -27,7 +27,10 @@ public:
         return tavro::ui::Button::Ok;
     }
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> saveFile(const QString&, const QStringList&, const QString&, QString*) override { return {}; }
+    std::optional<QString> saveFile(const QString&, const QStringList&, const QString&, QString*) override
+    {
+        return {};
+    }
     bool printDialog(tavro::ui::PrintTarget& target) override
     {
         target.outputFile = path_;
@@ -51,8 +54,11 @@ struct Fixture {
             keys.push_back(n);
         }
         for (int i = 1; i <= kItems; ++i)
-            db.insert("TAVRO_VEN", "ITEM_PRECO", {{"SEQUENCIAL_ITEM_PRECO", i}, {"SEQUENCIAL_TABELA_PRECO", 9},
-                                                  {"SEQUENCIAL_PRODUTO", 100 + i}, {"PRECO", i % 2 ? 3.0 * i : 2.0 * i}});
+            db.insert("TAVRO_VEN", "ITEM_PRECO",
+                      {{"SEQUENCIAL_ITEM_PRECO", i},
+                       {"SEQUENCIAL_TABELA_PRECO", 9},
+                       {"SEQUENCIAL_PRODUTO", 100 + i},
+                       {"PRECO", i % 2 ? 3.0 * i : 2.0 * i}});
         db.database().commit();
         db.pick(keys);
     }
@@ -158,7 +164,7 @@ void BM_BorquelToPrn(benchmark::State& state)
 }
 BENCHMARK(BM_BorquelToPrn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -15,8 +15,8 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     // No subcommand (or only --db and friends): the reference host with its window.
     const bool hostApp = args.isEmpty() || args.front().startsWith(QLatin1String("--"));
-    const int rc = hostApp ? tavro::host::app::runHostApp(argc, argv, args, out, err)
-                           : tavro::host::cli::dispatch(args, out, err);
+    const int rc =
+        hostApp ? tavro::host::app::runHostApp(argc, argv, args, out, err) : tavro::host::cli::dispatch(args, out, err);
     out.flush();
     err.flush();
     return rc;

@@ -24,12 +24,20 @@ class TF_Espelho_Nota_Saida {
 public:
     // Every query of the window runs on the host's database of this name.
     explicit TF_Espelho_Nota_Saida(const QString& databaseName = QStringLiteral("Data_Base"))
-        : Q_Imprime_Nota(databaseName), Q_Item_Nota(databaseName),
-          Q_Item_Nota_MetodoC(databaseName), Q_Item_Nota_Servico(databaseName),
-          Q_Parametros(databaseName), Q_Frete(databaseName), Q_Observacao(databaseName),
-          Q_ObservacaoMarchant(databaseName), Q_Observacao_MetodoC(databaseName),
-          Q_VerificaMarchant(databaseName), Q_VerificaDistribuicao(databaseName),
-          Q_Resumo(databaseName), Q_PesoNota(databaseName), Q_PesquisaEmpresa(databaseName),
+        : Q_Imprime_Nota(databaseName),
+          Q_Item_Nota(databaseName),
+          Q_Item_Nota_MetodoC(databaseName),
+          Q_Item_Nota_Servico(databaseName),
+          Q_Parametros(databaseName),
+          Q_Frete(databaseName),
+          Q_Observacao(databaseName),
+          Q_ObservacaoMarchant(databaseName),
+          Q_Observacao_MetodoC(databaseName),
+          Q_VerificaMarchant(databaseName),
+          Q_VerificaDistribuicao(databaseName),
+          Q_Resumo(databaseName),
+          Q_PesoNota(databaseName),
+          Q_PesquisaEmpresa(databaseName),
           Q_Nota_Saida(databaseName)
     {
         RDprint1.TamanhoQteLinhas = 33;
@@ -49,8 +57,8 @@ public:
     QString SQL_Imprime_Nota;
 
     tavro::db::Query Q_Item_Nota;
-    tavro::db::Query Q_Item_Nota_MetodoC;   // statement holder, never opened by a layout
-    tavro::db::Query Q_Item_Nota_Servico;   // statement holder, never opened by a layout
+    tavro::db::Query Q_Item_Nota_MetodoC;  // statement holder, never opened by a layout
+    tavro::db::Query Q_Item_Nota_Servico;  // statement holder, never opened by a layout
     tavro::db::Query Q_Parametros;
     tavro::db::Query Q_Frete;
     tavro::db::Query Q_Observacao;
@@ -61,7 +69,7 @@ public:
     tavro::db::Query Q_Resumo;
     tavro::db::Query Q_PesoNota;
     tavro::db::Query Q_PesquisaEmpresa;
-    tavro::db::Query Q_Nota_Saida;          // behind the window's invoice list
+    tavro::db::Query Q_Nota_Saida;  // behind the window's invoice list
 
     double NumeroControle = 0;
 };

@@ -34,7 +34,7 @@ TAVRO_EXPORT void TAVRO_EXPORT_CALL ex_impressao_nota_espelho_borquel(TF_Espelho
 TAVRO_EXPORT void TAVRO_EXPORT_CALL ex_impressao_nota_espelho_sandoriven(TF_Espelho_Nota_Saida*& janela);
 TAVRO_EXPORT void TAVRO_EXPORT_CALL ex_impressaonotaespelhotelvo(TF_Espelho_Nota_Saida*& janela);
 
-} // extern "C"
+}  // extern "C"
 
 // Pointer types for dlsym.
 using DBSyncFn = void TAVRO_EXPORT_CALL (*)(void*, void*, void*);

@@ -34,8 +34,8 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/param.h"
-#include "platform/db/postgres/postgres_connection.h"
 #include "platform/db/params.h"
+#include "platform/db/postgres/postgres_connection.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/sql/translator.h"
@@ -80,10 +80,10 @@ void prepareSearch(db::Query& q, const QString& statement, const Search& s)
     q.paramByName(QStringLiteral("DATA_FINAL")).setDateTime(s.dataFinal);
     q.paramByName(QStringLiteral("EMPRESA")).setFloat(s.empresa);
     q.paramByName(QStringLiteral("CODIGO_CLIENTE")).setFloat(Search::codigoCliente);
-    dbhelpers::AlternaClausulas(
-        q, {QStringLiteral("NOTA_SAIDA"), QStringLiteral("DATA_EMISSAO"), QStringLiteral("EMPRESA"),
-            QStringLiteral("CODIGO_CLIENTE")},
-        false);
+    dbhelpers::AlternaClausulas(q,
+                                {QStringLiteral("NOTA_SAIDA"), QStringLiteral("DATA_EMISSAO"),
+                                 QStringLiteral("EMPRESA"), QStringLiteral("CODIGO_CLIENTE")},
+                                false);
     dbhelpers::AlternaClausulas(q, {QStringLiteral("DATA_EMISSAO")}, true);
     dbhelpers::AlternaClausulas(q, {QStringLiteral("EMPRESA")}, true);
 }
@@ -124,8 +124,8 @@ Search pickSearch(db::Session& session, const QString& databaseName)
     const QDate first(month.left(4).toInt(), month.mid(4, 2).toInt(), 1);
     s.dataInicial = QDateTime(first, QTime(0, 0));
     s.dataFinal = QDateTime(first.addMonths(1).addDays(-1), QTime(0, 0));
-    std::printf("search: company %.0f, %s to %s; %d (company, month) groups, this one with %.0f invoices\n",
-                s.empresa, qPrintable(s.dataInicial.date().toString(Qt::ISODate)),
+    std::printf("search: company %.0f, %s to %s; %d (company, month) groups, this one with %.0f invoices\n", s.empresa,
+                qPrintable(s.dataInicial.date().toString(Qt::ISODate)),
                 qPrintable(s.dataFinal.date().toString(Qt::ISODate)), q.recordCount(),
                 q.fieldByName(QStringLiteral("QUANTAS")).asFloat());
     return s;
@@ -256,8 +256,7 @@ void SqliteRawSearch(benchmark::State& state)
     RawSqlite raw(setup.path);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(raw.handle(), setup.translated.c_str(), static_cast<int>(setup.translated.size()), &stmt,
-                           nullptr)
-        != SQLITE_OK) {
+                           nullptr) != SQLITE_OK) {
         state.SkipWithError(sqlite3_errmsg(raw.handle()));
         return;
     }
@@ -346,7 +345,7 @@ void TranslateNewText(benchmark::State& state)
     db::Query q(setup.database->databaseName(), setup.session);
     prepareSearch(q, setup.statement, setup.search);
     const std::string text = q.sqlText().toStdString();
-    static long serial = 0;   // every text differs, so none is in the cache
+    static long serial = 0;  // every text differs, so none is in the cache
     for (auto _ : state) {
         state.PauseTiming();
         const std::string fresh = text + "\n/* " + std::to_string(++serial) + " */";
@@ -554,7 +553,7 @@ private:
     std::map<std::string, std::pair<Times, int>> single_;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -570,7 +569,9 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("PostgresEngineSearch", PostgresEngineSearch)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PostgresRawSearch", PostgresRawSearch)->UseRealTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PostgresRawSearch", PostgresRawSearch)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

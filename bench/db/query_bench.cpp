@@ -23,9 +23,9 @@ public:
         auto& driver = database_.handle()->driver();
         driver.executeNative("CREATE TABLE item (id NUMERIC(10) PRIMARY KEY, name VARCHAR(40), "
                              "price NUMERIC(12,2), born TIMESTAMP)");
-        driver.executeNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                             + std::to_string(rows)
-                             + ") INSERT INTO item SELECT i, 'name ' || i, i * 1.5, '2024-01-02 03:04:05' FROM n");
+        driver.executeNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                             std::to_string(rows) +
+                             ") INSERT INTO item SELECT i, 'name ' || i, i * 1.5, '2024-01-02 03:04:05' FROM n");
     }
 
     Session& session() { return session_; }
@@ -91,4 +91,4 @@ void ApplyCachedUpdates(benchmark::State& state)
 }
 BENCHMARK(ApplyCachedUpdates);
 
-} // namespace
+}  // namespace

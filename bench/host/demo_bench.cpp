@@ -24,6 +24,6 @@ void BM_DemoDatabase(benchmark::State& state)
 }
 BENCHMARK(BM_DemoDatabase)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

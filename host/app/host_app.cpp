@@ -18,24 +18,27 @@ namespace tavro::host::app {
 
 namespace {
 
-QString besideExecutable(const QString& relative) {
+QString besideExecutable(const QString& relative)
+{
     const QFileInfo exe(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
     return QDir::cleanPath(QDir(exe.absolutePath()).filePath(relative));
 }
 
 struct Options {
     QString database = besideExecutable(QStringLiteral("../demo/tavro-demo.db"));
-    QString plugin = qEnvironmentVariableIsSet("TAVRO_PLUGIN") ? qEnvironmentVariable("TAVRO_PLUGIN")
-                                                               : besideExecutable(QStringLiteral("../lib/libtavro_plugin.so"));
+    QString plugin = qEnvironmentVariableIsSet("TAVRO_PLUGIN")
+                         ? qEnvironmentVariable("TAVRO_PLUGIN")
+                         : besideExecutable(QStringLiteral("../lib/libtavro_plugin.so"));
     QString language = QStringLiteral("1");
     QString company = QStringLiteral("1");
-    QString screenshots;   // a folder: grab the windows there and quit
+    QString screenshots;  // a folder: grab the windows there and quit
 };
 
 // The host's own database name; the plug-in's is "Data_Base".
 const QString kHostDatabase = QStringLiteral("Host_Data");
 
-long long invoiceCount() {
+long long invoiceCount()
+{
     db::Query count(kHostDatabase);
     count.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM TAVRO_MAT.NOTA_SAIDA"));
     count.open();
@@ -43,7 +46,8 @@ long long invoiceCount() {
 }
 
 // Shows the main window and the mirror window, grabs both to PNG files.
-bool grabWindows(HostMainWindow& window, const QString& folder, QTextStream& out, QTextStream& err) {
+bool grabWindows(HostMainWindow& window, const QString& folder, QTextStream& out, QTextStream& err)
+{
     QDir().mkpath(folder);
     window.show();
     if (auto* espelho = window.findChild<QAction*>(QStringLiteral("EspelhoNotaSaida")))
@@ -62,15 +66,16 @@ bool grabWindows(HostMainWindow& window, const QString& folder, QTextStream& out
     return true;
 }
 
-bool parse(const QStringList& args, Options& o, QTextStream& err) {
+bool parse(const QStringList& args, Options& o, QTextStream& err)
+{
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
-        QString* target = a == QLatin1String("--db")         ? &o.database
-                          : a == QLatin1String("--plugin")   ? &o.plugin
-                          : a == QLatin1String("--language") ? &o.language
-                          : a == QLatin1String("--company")  ? &o.company
+        QString* target = a == QLatin1String("--db")           ? &o.database
+                          : a == QLatin1String("--plugin")     ? &o.plugin
+                          : a == QLatin1String("--language")   ? &o.language
+                          : a == QLatin1String("--company")    ? &o.company
                           : a == QLatin1String("--screenshot") ? &o.screenshots
-                                                             : nullptr;
+                                                               : nullptr;
         if (!target || i + 1 >= args.size()) {
             err << "usage: tavro-host [--db PATH] [--plugin PATH] [--language N] [--company N] [--screenshot DIR]\n";
             return false;
@@ -80,14 +85,16 @@ bool parse(const QStringList& args, Options& o, QTextStream& err) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
-bool headless() {
+bool headless()
+{
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
            qgetenv("QT_QPA_PLATFORM") != "offscreen";
 }
 
-int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out, QTextStream& err) {
+int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out, QTextStream& err)
+{
     Options o;
     if (!parse(args, o, err))
         return 2;
@@ -144,4 +151,4 @@ int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out
     return rc;
 }
 
-} // namespace tavro::host::app
+}  // namespace tavro::host::app

@@ -14,4 +14,4 @@ bool headless();
 
 int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out, QTextStream& err);
 
-} // namespace tavro::host::app
+}  // namespace tavro::host::app

@@ -12,7 +12,8 @@
 
 namespace tavro::host::app {
 
-PluginCalls PluginCalls::of(plugin::PluginLibrary& plugin, const QString& databaseName) {
+PluginCalls PluginCalls::of(plugin::PluginLibrary& plugin, const QString& databaseName)
+{
     return {[&plugin](bool modal) { plugin.consultaNotaSaida(modal); },
             [&plugin, databaseName]() -> std::unique_ptr<QWidget> {
                 return std::make_unique<mirror::EspelhoNotaSaidaWindow>(databaseName, plugin);
@@ -21,7 +22,8 @@ PluginCalls PluginCalls::of(plugin::PluginLibrary& plugin, const QString& databa
 }
 
 HostMainWindow::HostMainWindow(PluginCalls calls, const QString& databasePath, QWidget* parent)
-    : QMainWindow(parent), calls_(std::move(calls)) {
+    : QMainWindow(parent), calls_(std::move(calls))
+{
     setObjectName(QStringLiteral("HostMainWindow"));
     setWindowTitle(QStringLiteral("Tavro - host de referência"));
     resize(720, 420);
@@ -44,11 +46,12 @@ HostMainWindow::HostMainWindow(PluginCalls calls, const QString& databasePath, Q
     espelho->setObjectName(QStringLiteral("EspelhoNotaSaida"));
     connect(espelho, &QAction::triggered, this, [this] { callExport([this] { openMirrorWindow(); }); });
 
-    auto* info = new QLabel(QStringLiteral("Banco de dados: %1\nPlug-in: %2\nSessão entregue ao plug-in (DBSync).\n\n"
-                                           "Impressões > Espelho de Nota Fiscal de Saída: escolha as notas e o layout.\n"
-                                           "Telas > Consulta de notas de saída: a tela de consulta do plug-in.")
-                                .arg(databasePath, calls_.pluginPath),
-                            this);
+    auto* info =
+        new QLabel(QStringLiteral("Banco de dados: %1\nPlug-in: %2\nSessão entregue ao plug-in (DBSync).\n\n"
+                                  "Impressões > Espelho de Nota Fiscal de Saída: escolha as notas e o layout.\n"
+                                  "Telas > Consulta de notas de saída: a tela de consulta do plug-in.")
+                       .arg(databasePath, calls_.pluginPath),
+                   this);
     info->setMargin(16);
     info->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     setCentralWidget(info);
@@ -57,7 +60,8 @@ HostMainWindow::HostMainWindow(PluginCalls calls, const QString& databasePath, Q
 
 HostMainWindow::~HostMainWindow() = default;
 
-void HostMainWindow::openMirrorWindow() {
+void HostMainWindow::openMirrorWindow()
+{
     if (!mirror_) {
         std::unique_ptr<QWidget> window = calls_.mirrorWindow();
         // A top-level window of its own, deleted with the main window.
@@ -70,16 +74,16 @@ void HostMainWindow::openMirrorWindow() {
     mirror_->activateWindow();
 }
 
-void HostMainWindow::callExport(const std::function<void()>& call) {
+void HostMainWindow::callExport(const std::function<void()>& call)
+{
     try {
         call();
     } catch (const std::exception& e) {
-        ui::DialogService::instance().message(QString::fromUtf8(e.what()), ui::MessageType::Error,
-                                              int(ui::Button::Ok));
+        ui::DialogService::instance().message(QString::fromUtf8(e.what()), ui::MessageType::Error, int(ui::Button::Ok));
     } catch (...) {
-        ui::DialogService::instance().message(QStringLiteral("Erro desconhecido no plug-in."),
-                                              ui::MessageType::Error, int(ui::Button::Ok));
+        ui::DialogService::instance().message(QStringLiteral("Erro desconhecido no plug-in."), ui::MessageType::Error,
+                                              int(ui::Button::Ok));
     }
 }
 
-} // namespace tavro::host::app
+}  // namespace tavro::host::app

@@ -43,4 +43,4 @@ private:
     QPointer<QWidget> mirror_;
 };
 
-} // namespace tavro::host::app
+}  // namespace tavro::host::app

@@ -23,4 +23,4 @@ int runSchema(const QStringList& args, QTextStream& out, QTextStream& err);
 // subcommands and returns 2 when there is none or it is unknown.
 int dispatch(const QStringList& args, QTextStream& out, QTextStream& err);
 
-} // namespace tavro::host::cli
+}  // namespace tavro::host::cli

@@ -47,4 +47,4 @@ int runDemoDb(const QStringList& args, QTextStream& out, QTextStream& err)
     return 0;
 }
 
-} // namespace tavro::host::cli
+}  // namespace tavro::host::cli

@@ -21,7 +21,7 @@ int usage(QTextStream& err)
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int dispatch(const QStringList& args, QTextStream& out, QTextStream& err)
 {
@@ -34,4 +34,4 @@ int dispatch(const QStringList& args, QTextStream& out, QTextStream& err)
     return usage(err);
 }
 
-} // namespace tavro::host::cli
+}  // namespace tavro::host::cli

@@ -61,8 +61,7 @@ class InstalledDialogs {
 public:
     explicit InstalledDialogs(std::unique_ptr<tavro::ui::DialogService> service)
         : previous_(tavro::ui::DialogService::install(std::move(service)))
-    {
-    }
+    {}
     ~InstalledDialogs() { tavro::ui::DialogService::install(std::move(previous_)); }
 
 private:
@@ -78,7 +77,8 @@ int fail(QTextStream& err, const QString& message)
 
 int usageError(QTextStream& err, const QString& message)
 {
-    err << "tavro-host print: " << message << "\n" << "usage: tavro-host " << kPrintUsage << "\n";
+    err << "tavro-host print: " << message << "\n"
+        << "usage: tavro-host " << kPrintUsage << "\n";
     err.flush();
     return 2;
 }
@@ -92,7 +92,7 @@ struct PrintRequest {
     bool preview = false;
 };
 
-} // namespace
+}  // namespace
 
 int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
 {
@@ -105,9 +105,9 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
         if (a == QLatin1String("--preview")) {
             request.preview = true;
             ++destinations;
-        } else if (!hasValue && (a == QLatin1String("--db") || a == QLatin1String("--layout") ||
-                                 a == QLatin1String("--invoices") || a == QLatin1String("--out") ||
-                                 a == QLatin1String("--printer"))) {
+        } else if (!hasValue &&
+                   (a == QLatin1String("--db") || a == QLatin1String("--layout") || a == QLatin1String("--invoices") ||
+                    a == QLatin1String("--out") || a == QLatin1String("--printer"))) {
             return usageError(err, a + QStringLiteral(" needs a value"));
         } else if (a == QLatin1String("--db")) {
             request.db = args[++i];
@@ -143,8 +143,8 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
             suffix != QLatin1String("prn"))
             return usageError(err, QStringLiteral("the output must end in .txt, .json, .pdf or .prn"));
     }
-    const bool server = request.db.startsWith(QLatin1String("postgresql://")) ||
-                        request.db.startsWith(QLatin1String("postgres://"));
+    const bool server =
+        request.db.startsWith(QLatin1String("postgresql://")) || request.db.startsWith(QLatin1String("postgres://"));
     if (!server && !QFileInfo::exists(request.db))
         return fail(err, QStringLiteral("no database at %1").arg(request.db));
 
@@ -171,8 +171,8 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
         std::vector<double> keys;
         QStringList missing;
         tavro::db::Query lookup(kHostDatabase);
-        lookup.setSql(QStringLiteral(
-            "SELECT SEQUENCIAL_NOTA_SAIDA FROM TAVRO_MAT.NOTA_SAIDA WHERE NOTA_SAIDA = :NOTA_SAIDA"));
+        lookup.setSql(
+            QStringLiteral("SELECT SEQUENCIAL_NOTA_SAIDA FROM TAVRO_MAT.NOTA_SAIDA WHERE NOTA_SAIDA = :NOTA_SAIDA"));
         for (long long number : request.invoices) {
             lookup.close();
             lookup.paramByName(QStringLiteral("NOTA_SAIDA")).setFloat(double(number));
@@ -233,4 +233,4 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
     }
 }
 
-} // namespace tavro::host::cli
+}  // namespace tavro::host::cli

@@ -10,4 +10,4 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err);
 // The usage line of the print command.
 extern const char* const kPrintUsage;
 
-} // namespace tavro::host::cli
+}  // namespace tavro::host::cli

@@ -30,4 +30,4 @@ int runSchema(const QStringList& args, QTextStream& out, QTextStream& err)
     return 0;
 }
 
-} // namespace tavro::host::cli
+}  // namespace tavro::host::cli

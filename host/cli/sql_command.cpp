@@ -5,20 +5,20 @@
 #include "host/cli/commands.h"
 #include "host/cli/value_text.h"
 #include "host/routines/connection_setup.h"
+#include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/sql/translator.h"
-#include "platform/db/connection.h"
 
 namespace tavro::host::cli {
 
 int runSql(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QString dbPath, statement;
-    QMap<QString, QString> values;   // by upper-case name
+    QMap<QString, QString> values;  // by upper-case name
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--db") && i + 1 < args.size()) {
@@ -66,8 +66,7 @@ int runSql(const QStringList& args, QTextStream& out, QTextStream& err)
             if (!params.find(it.key()))
                 err << "tavro-host sql: the statement has no parameter " << it.key() << "; ignored\n";
 
-        const auto translation =
-            tavro::db::sql::translate(query.sqlText().toStdString(), database.handle()->dialect());
+        const auto translation = tavro::db::sql::translate(query.sqlText().toStdString(), database.handle()->dialect());
         if (translation->returnsRows) {
             query.open();
             QStringList header;
@@ -95,4 +94,4 @@ int runSql(const QStringList& args, QTextStream& out, QTextStream& err)
     return 0;
 }
 
-} // namespace tavro::host::cli
+}  // namespace tavro::host::cli

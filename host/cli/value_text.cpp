@@ -53,4 +53,4 @@ void bindFromText(tavro::db::Param& param, const QString& text)
     param.setText(text);
 }
 
-} // namespace tavro::host::cli
+}  // namespace tavro::host::cli

@@ -16,4 +16,4 @@ QString valueText(const QVariant& value);
 // yyyy-mm-dd binds as a date, a number as a float, anything else as text.
 void bindFromText(tavro::db::Param& param, const QString& text);
 
-} // namespace tavro::host::cli
+}  // namespace tavro::host::cli

@@ -26,11 +26,26 @@ namespace {
 using V = QVariant;
 const V null;
 
-V num(double v) { return V(v); }
-V txt(const QString& s) { return V(s); }
-V txt(const char* s) { return V(QString::fromUtf8(s)); }
-V day(const QDate& d, int h = 0, int m = 0, int s = 0) { return V(QDateTime(d, QTime(h, m, s))); }
-double cents(double v) { return std::round(v * 100.0) / 100.0; }
+V num(double v)
+{
+    return V(v);
+}
+V txt(const QString& s)
+{
+    return V(s);
+}
+V txt(const char* s)
+{
+    return V(QString::fromUtf8(s));
+}
+V day(const QDate& d, int h = 0, int m = 0, int s = 0)
+{
+    return V(QDateTime(d, QTime(h, m, s)));
+}
+double cents(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
 
 // The day the demo's first invoice is issued and the day the demo "is": every
 // due date before it counts as past.
@@ -78,14 +93,14 @@ QString phone(Random& r, int ddd)
 
 QString personName(Random& r)
 {
-    return QString::fromUtf8(r.pick(names::kFirstNames)) + ' ' + QString::fromUtf8(r.pick(names::kSurnames))
-           + ' ' + QString::fromUtf8(r.pick(names::kSurnames));
+    return QString::fromUtf8(r.pick(names::kFirstNames)) + ' ' + QString::fromUtf8(r.pick(names::kSurnames)) + ' ' +
+           QString::fromUtf8(r.pick(names::kSurnames));
 }
 
 QString plate(Random& r)
 {
-    return QString::fromUtf8(r.pick(names::kPlateLetters)) + QChar('0' + int(r.between(0, 9)))
-           + QChar('A' + int(r.between(0, 9))) + digits(r, 2);
+    return QString::fromUtf8(r.pick(names::kPlateLetters)) + QChar('0' + int(r.between(0, 9))) +
+           QChar('A' + int(r.between(0, 9))) + digits(r, 2);
 }
 
 struct Address {
@@ -126,9 +141,12 @@ struct Company {
 
 const Company kCompanies[] = {
     {1, "Quenalo Distribuidora de Alimentos Ltda", "Quenalo", "SP", "Campinas", "Comércio atacadista de alimentos", 19},
-    {2, "Durmanto Comércio Atacadista S.A.", "Durmanto", "MG", "Belo Horizonte", "Comércio atacadista de mercadorias em geral", 31},
-    {3, "Borquel Distribuição e Logística Ltda", "Borquel", "PR", "Curitiba", "Distribuição de bebidas e alimentos", 41},
-    {4, "Sandoriven Alimentos do Norte Ltda", "Sandoriven", "AM", "Manaus", "Comércio atacadista de produtos alimentícios", 92},
+    {2, "Durmanto Comércio Atacadista S.A.", "Durmanto", "MG", "Belo Horizonte",
+     "Comércio atacadista de mercadorias em geral", 31},
+    {3, "Borquel Distribuição e Logística Ltda", "Borquel", "PR", "Curitiba", "Distribuição de bebidas e alimentos",
+     41},
+    {4, "Sandoriven Alimentos do Norte Ltda", "Sandoriven", "AM", "Manaus",
+     "Comércio atacadista de produtos alimentícios", 92},
     {5, "Telvo Bebidas e Alimentos Ltda", "Telvo", "PE", "Recife", "Distribuição de bebidas", 81},
 };
 constexpr int kCompanyCount = 5;
@@ -197,41 +215,101 @@ struct Line {
     bool weight;
     bool pisCofins;
     double ipi;
-    const char* ncm;      // fiscal classification code letter below
+    const char* ncm;  // fiscal classification code letter below
     const char* classCode;
-    std::vector<const char*> items;   // "NAME|packaging|price"
+    std::vector<const char*> items;  // "NAME|packaging|price"
 };
 
 const std::vector<Line>& lines()
 {
     static const std::vector<Line> l = {
-        {1, "Bebidas", 2, false, true, 4, "2202.10.00", "A",
+        {1,
+         "Bebidas",
+         2,
+         false,
+         true,
+         4,
+         "2202.10.00",
+         "A",
          {"REFRIGERANTE COLA|PET 2L|7.49", "REFRIGERANTE GUARANA|PET 2L|6.99", "REFRIGERANTE LARANJA|LATA 350ML|3.29",
-          "AGUA MINERAL SEM GAS|PET 500ML|1.49", "AGUA MINERAL COM GAS|PET 500ML|1.79", "SUCO DE UVA INTEGRAL|VIDRO 1L|12.90",
-          "CHA GELADO LIMAO|PET 1,5L|5.49", "ENERGETICO|LATA 250ML|7.99", "ISOTONICO LARANJA|PET 500ML|4.59",
-          "REFRIGERANTE LIMAO|PET 2L|6.79"}},
-        {2, "Biscoitos", 1, false, false, 0, "1905.90.20", "B",
-         {"BISCOITO CREAM CRACKER|PCT 400G|4.39", "BISCOITO MAISENA|PCT 400G|4.19", "BISCOITO RECHEADO CHOCOLATE|PCT 140G|2.49",
-          "BISCOITO WAFER MORANGO|PCT 140G|2.79", "ROSQUINHA DE COCO|PCT 400G|5.29", "BISCOITO AGUA E SAL|PCT 400G|4.29",
-          "BISCOITO AMANTEIGADO|PCT 300G|6.49", "TORRADA INTEGRAL|PCT 160G|5.99"}},
-        {3, "Massas", 5, false, false, 0, "1902.19.00", "C",
+          "AGUA MINERAL SEM GAS|PET 500ML|1.49", "AGUA MINERAL COM GAS|PET 500ML|1.79",
+          "SUCO DE UVA INTEGRAL|VIDRO 1L|12.90", "CHA GELADO LIMAO|PET 1,5L|5.49", "ENERGETICO|LATA 250ML|7.99",
+          "ISOTONICO LARANJA|PET 500ML|4.59", "REFRIGERANTE LIMAO|PET 2L|6.79"}},
+        {2,
+         "Biscoitos",
+         1,
+         false,
+         false,
+         0,
+         "1905.90.20",
+         "B",
+         {"BISCOITO CREAM CRACKER|PCT 400G|4.39", "BISCOITO MAISENA|PCT 400G|4.19",
+          "BISCOITO RECHEADO CHOCOLATE|PCT 140G|2.49", "BISCOITO WAFER MORANGO|PCT 140G|2.79",
+          "ROSQUINHA DE COCO|PCT 400G|5.29", "BISCOITO AGUA E SAL|PCT 400G|4.29", "BISCOITO AMANTEIGADO|PCT 300G|6.49",
+          "TORRADA INTEGRAL|PCT 160G|5.99"}},
+        {3,
+         "Massas",
+         5,
+         false,
+         false,
+         0,
+         "1902.19.00",
+         "C",
          {"MACARRAO ESPAGUETE|PCT 500G|3.89", "MACARRAO PARAFUSO|PCT 500G|3.99", "MACARRAO PENNE|PCT 500G|4.09",
-          "MACARRAO INSTANTANEO GALINHA|PCT 85G|1.59", "LASANHA PRE-COZIDA|CX 500G|7.49", "MACARRAO CABELO DE ANJO|PCT 500G|4.19"}},
-        {4, "Mercearia", 5, false, false, 0, "1006.30.21", "D",
+          "MACARRAO INSTANTANEO GALINHA|PCT 85G|1.59", "LASANHA PRE-COZIDA|CX 500G|7.49",
+          "MACARRAO CABELO DE ANJO|PCT 500G|4.19"}},
+        {4,
+         "Mercearia",
+         5,
+         false,
+         false,
+         0,
+         "1006.30.21",
+         "D",
          {"ARROZ BRANCO TIPO 1|PCT 5KG|27.90", "FEIJAO CARIOCA TIPO 1|PCT 1KG|8.49", "FEIJAO PRETO TIPO 1|PCT 1KG|8.99",
           "ACUCAR CRISTAL|PCT 5KG|22.50", "OLEO DE SOJA|PET 900ML|7.29", "CAFE TORRADO E MOIDO|PCT 500G|17.90",
-          "FARINHA DE TRIGO|PCT 1KG|5.49", "SAL REFINADO|PCT 1KG|2.29", "FUBA MIMOSO|PCT 1KG|3.79", "MILHO PARA PIPOCA|PCT 500G|4.49",
-          "LEITE EM PO INTEGRAL|LATA 400G|19.90", "EXTRATO DE TOMATE|LATA 340G|3.99"}},
-        {5, "Higiene", 4, false, false, 0, "3401.11.90", "E",
+          "FARINHA DE TRIGO|PCT 1KG|5.49", "SAL REFINADO|PCT 1KG|2.29", "FUBA MIMOSO|PCT 1KG|3.79",
+          "MILHO PARA PIPOCA|PCT 500G|4.49", "LEITE EM PO INTEGRAL|LATA 400G|19.90",
+          "EXTRATO DE TOMATE|LATA 340G|3.99"}},
+        {5,
+         "Higiene",
+         4,
+         false,
+         false,
+         0,
+         "3401.11.90",
+         "E",
          {"SABONETE ERVA DOCE|UN 90G|1.99", "CREME DENTAL|TUBO 90G|3.49", "SHAMPOO NEUTRO|FR 350ML|9.90",
-          "PAPEL HIGIENICO FOLHA DUPLA|PCT 12X30M|19.90", "DESODORANTE AEROSOL|UN 150ML|12.90", "ABSORVENTE COM ABAS|PCT 8UN|4.99"}},
-        {6, "Limpeza", 1, false, false, 5, "3402.20.00", "F",
+          "PAPEL HIGIENICO FOLHA DUPLA|PCT 12X30M|19.90", "DESODORANTE AEROSOL|UN 150ML|12.90",
+          "ABSORVENTE COM ABAS|PCT 8UN|4.99"}},
+        {6,
+         "Limpeza",
+         1,
+         false,
+         false,
+         5,
+         "3402.20.00",
+         "F",
          {"DETERGENTE LIQUIDO NEUTRO|FR 500ML|2.29", "SABAO EM PO|CX 1KG|11.90", "AGUA SANITARIA|FR 1L|3.49",
           "DESINFETANTE LAVANDA|FR 2L|8.90", "AMACIANTE DE ROUPAS|FR 2L|12.49", "ESPONJA DUPLA FACE|PCT 3UN|3.99"}},
-        {7, "Frios", 1, true, false, 0, "0406.10.10", "G",
+        {7,
+         "Frios",
+         1,
+         true,
+         false,
+         0,
+         "0406.10.10",
+         "G",
          {"QUEIJO MUSSARELA|KG|39.90", "PRESUNTO COZIDO|KG|29.90", "MORTADELA DEFUMADA|KG|17.90",
           "SALAME TIPO ITALIANO|KG|69.90", "QUEIJO PRATO|KG|42.90", "LINGUICA CALABRESA|KG|24.90"}},
-        {8, "Carnes", 3, true, false, 0, "0207.14.00", "H",
+        {8,
+         "Carnes",
+         3,
+         true,
+         false,
+         0,
+         "0207.14.00",
+         "H",
          {"COXA E SOBRECOXA DE FRANGO|KG|12.90", "PEITO DE FRANGO|KG|16.90", "CARNE MOIDA BOVINA|KG|32.90",
           "COSTELA SUINA|KG|24.90"}},
     };
@@ -245,9 +323,9 @@ struct Product {
     int line;
     int icmsGroup;
     bool weight;
-    int perBox;            // 1 for the unit (fiscal) product
-    double price;          // of the sold unit
-    double pesoLiquido;    // kg per sold unit
+    int perBox;          // 1 for the unit (fiscal) product
+    double price;        // of the sold unit
+    double pesoLiquido;  // kg per sold unit
     double ipi;
     QString unit;
 };
@@ -257,7 +335,7 @@ struct Customer {
     int company;
     QString uf;
     bool freeZone;
-    QDate suframaValidUntil;   // invalid when none
+    QDate suframaValidUntil;  // invalid when none
     int representative;
     int especieCobranca;
 };
@@ -299,11 +377,16 @@ private:
             est.insert({txt(s.uf), txt(s.name), num(s.region), num(s.internalRate)});
 
         auto& um = w("TAVRO_MAT", "UNIDADE_MEDIDA", {"CODIGO_UNIDADE_MEDIDA", "DESCRICAO"});
-        for (auto [c, d] : {std::pair{"UN", "Unidade"}, {"CX", "Caixa"}, {"KG", "Quilograma"},
-                            {"FD", "Fardo"}, {"SV", "Serviço"}, {"PC", "Peça"}})
+        for (auto [c, d] : {std::pair{"UN", "Unidade"},
+                            {"CX", "Caixa"},
+                            {"KG", "Quilograma"},
+                            {"FD", "Fardo"},
+                            {"SV", "Serviço"},
+                            {"PC", "Peça"}})
             um.insert({txt(c), txt(d)});
 
-        auto& nat = w("TAVRO_FIS", "NATUREZA_OPERACAO", {"ID_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO", "DESCRICAO", "TIPO"});
+        auto& nat = w("TAVRO_FIS", "NATUREZA_OPERACAO",
+                      {"ID_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO", "DESCRICAO", "TIPO"});
         for (const auto& n : kNatures)
             nat.insert({num(n.id), txt(n.code), txt(n.text), txt("S")});
 
@@ -352,26 +435,43 @@ private:
         }
 
         auto& reg = w("TAVRO_VEN", "REGIAO_VENDA", {"ID_REGIAO_VENDA", "CODIGO_REGIAO_VENDA", "DESCRICAO"});
-        const char* regions[] = {"Capital", "Região Metropolitana", "Interior Norte", "Interior Sul", "Litoral", "Outros Estados"};
+        const char* regions[] = {"Capital", "Região Metropolitana", "Interior Norte", "Interior Sul",
+                                 "Litoral", "Outros Estados"};
         for (int i = 0; i < 6; ++i)
             reg.insert({num(i + 1), txt(QStringLiteral("R%1").arg(i + 1, 2, 10, QChar('0'))), txt(regions[i])});
 
         auto& setor = w("TAVRO_VEN", "SETOR_ENTREGA", {"ID_SETOR_ENTREGA", "CODIGO_SETOR_ENTREGA", "DESCRICAO"});
-        const char* sectors[] = {"Centro", "Zona Norte", "Zona Sul", "Zona Leste", "Zona Oeste", "Distrito Industrial",
-                                 "Região Metropolitana", "Interior - Rota 1", "Interior - Rota 2", "Interior - Rota 3",
-                                 "Litoral", "Retira no Depósito"};
+        const char* sectors[] = {"Centro",
+                                 "Zona Norte",
+                                 "Zona Sul",
+                                 "Zona Leste",
+                                 "Zona Oeste",
+                                 "Distrito Industrial",
+                                 "Região Metropolitana",
+                                 "Interior - Rota 1",
+                                 "Interior - Rota 2",
+                                 "Interior - Rota 3",
+                                 "Litoral",
+                                 "Retira no Depósito"};
         for (int i = 0; i < 12; ++i)
             setor.insert({num(i + 1), num(100 + i * 10), txt(sectors[i])});
 
-        auto& hist = w("TAVRO_VEN", "HISTORICO_OCORRENCIA", {"ID_HISTORICO_OCORRENCIA", "CODIGO_HISTORICO_OCORRENCIA", "DESCRICAO"});
-        const char* histories[] = {"Cliente recusou a mercadoria", "Mercadoria avariada no transporte",
-                                   "Produto com validade vencida", "Pedido em duplicidade", "Estabelecimento fechado",
-                                   "Divergência de preço", "Troca por outro produto", "Canhoto devolvido assinado",
+        auto& hist = w("TAVRO_VEN", "HISTORICO_OCORRENCIA",
+                       {"ID_HISTORICO_OCORRENCIA", "CODIGO_HISTORICO_OCORRENCIA", "DESCRICAO"});
+        const char* histories[] = {"Cliente recusou a mercadoria",
+                                   "Mercadoria avariada no transporte",
+                                   "Produto com validade vencida",
+                                   "Pedido em duplicidade",
+                                   "Estabelecimento fechado",
+                                   "Divergência de preço",
+                                   "Troca por outro produto",
+                                   "Canhoto devolvido assinado",
                                    "Cliente solicitou mudança de forma de pagamento"};
         for (int i = 0; i < 9; ++i)
             hist.insert({num(i + 1), num(10 + i), txt(histories[i])});
 
-        auto& esp = w("TAVRO_FIN", "ESPECIE_COBRANCA", {"ID_ESPECIE_COBRANCA", "CODIGO_ESPECIE_COBRANCA", "DESCRICAO", "CODIGO_BANCO"});
+        auto& esp = w("TAVRO_FIN", "ESPECIE_COBRANCA",
+                      {"ID_ESPECIE_COBRANCA", "CODIGO_ESPECIE_COBRANCA", "DESCRICAO", "CODIGO_BANCO"});
         esp.insert({num(1), txt("BB"), txt("Boleto Banco do Brasil"), txt("001")});
         esp.insert({num(2), txt("ITAU"), txt("Boleto Itaú"), txt("341")});
         esp.insert({num(3), txt("CART"), txt("Carteira"), null});
@@ -388,27 +488,32 @@ private:
         tab.insert({num(1), txt("Tabela de preços de venda"), day(QDate(2025, 1, 1))});
         tab.insert({num(2), txt("Pauta fiscal de ICMS"), day(QDate(2025, 1, 1))});
 
-        auto& cfg = w("TAVRO", "CONFIG_TAVRO",
-                      {"ID_CONFIG", "CALCULO_FATURAMENTO", "ENTRADA_DEVOLUCAO", "TABELA_PAUTA", "LAYOUT_ESPELHO",
-                       "CODIGO_EMPRESA_PADRAO", "UTILIZA_CONTABILIDADE_ONLINE", "DIAS_PRORROGACAO_MAXIMA", "VERSAO_BANCO"});
-        cfg.insert({num(1), txt("METODO_C"), txt("BO"), num(2), txt("QUENALO"), num(1), num(1), num(30), txt("2025.12")});
+        auto& cfg =
+            w("TAVRO", "CONFIG_TAVRO",
+              {"ID_CONFIG", "CALCULO_FATURAMENTO", "ENTRADA_DEVOLUCAO", "TABELA_PAUTA", "LAYOUT_ESPELHO",
+               "CODIGO_EMPRESA_PADRAO", "UTILIZA_CONTABILIDADE_ONLINE", "DIAS_PRORROGACAO_MAXIMA", "VERSAO_BANCO"});
+        cfg.insert(
+            {num(1), txt("METODO_C"), txt("BO"), num(2), txt("QUENALO"), num(1), num(1), num(30), txt("2025.12")});
     }
 
     void companies()
     {
-        auto& emp = w("TAVRO_FIS", "EMPRESA",
-                      {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF",
-                       "CEP", "CGC", "INSCRICAO_ESTADUAL", "FONE", "FAX", "E_MAIL", "RAMO_ATIVIDADE", "LOGOTIPO"});
-        auto& par = w("TAVRO_VEN", "PARAMETRO_VENDA",
-                      {"CODIGO_EMPRESA", "IMPRIME_IPI_NOTA", "UTILIZA_SELO_FISCAL", "PERCENTUAL_BASE", "IMPRIME_FRETE_NOTA"});
+        auto& emp =
+            w("TAVRO_FIS", "EMPRESA",
+              {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF", "CEP",
+               "CGC", "INSCRICAO_ESTADUAL", "FONE", "FAX", "E_MAIL", "RAMO_ATIVIDADE", "LOGOTIPO"});
+        auto& par =
+            w("TAVRO_VEN", "PARAMETRO_VENDA",
+              {"CODIGO_EMPRESA", "IMPRIME_IPI_NOTA", "UTILIZA_SELO_FISCAL", "PERCENTUAL_BASE", "IMPRIME_FRETE_NOTA"});
         for (const Company& c : kCompanies) {
             const names::State& st = stateOf(QString::fromUtf8(c.uf));
             Address a = address(r_, st);
             a.city = QString::fromUtf8(c.city);
             const QString site = QString::fromUtf8(c.fantasy).toLower();
-            emp.insert({num(c.code), txt(c.name), txt(c.fantasy), txt(a.street), txt(a.number), txt("Distrito Industrial"),
-                        txt(a.city), txt(a.uf), txt(a.cep), txt(cnpj(r_)), txt(digits(r_, 12)), txt(phone(r_, c.ddd)),
-                        txt(phone(r_, c.ddd)), txt("fiscal@" + site + ".com.br"), txt(c.activity),
+            emp.insert({num(c.code), txt(c.name), txt(c.fantasy), txt(a.street), txt(a.number),
+                        txt("Distrito Industrial"), txt(a.city), txt(a.uf), txt(a.cep), txt(cnpj(r_)),
+                        txt(digits(r_, 12)), txt(phone(r_, c.ddd)), txt(phone(r_, c.ddd)),
+                        txt("fiscal@" + site + ".com.br"), txt(c.activity),
                         V(companyLogo(c.code, QString::fromUtf8(c.fantasy)))});
             par.insert({num(c.code), num(c.code % 2), num(c.code == 4 ? 1 : 0), num(c.code == 3 ? 0 : 100),
                         num(c.code == 1 || c.code == 5 ? 1 : 0)});
@@ -419,13 +524,14 @@ private:
     {
         auto& mat = w("TAVRO_MAT", "MATERIAL",
                       {"CODIGO_MATERIAL", "DESCRICAO", "CODIGO_UNIDADE_MEDIDA", "PESO_LIQUIDO", "PESO_BRUTO"});
-        auto& pro = w("TAVRO_VEN", "PRODUTO",
-                      {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "CODIGO_MATERIAL", "QUANTIDADE_CAIXA",
-                       "DESCRICAO_FATURAMENTO", "EMBALAGEM", "CODIGO_UNIDADE_MEDIDA", "CLASSIFICACAO_FISCAL",
-                       "CODIGO_CLASSIFICACAO", "CODIGO_SITUACAO_TRIBUTARIA", "SEQUENCIAL_GRUPO_ICMS",
-                       "SUBSTITUICAO_PIS_COFINS", "SEQUENCIAL_LINHA", "PESO_LIQUIDO", "PESO_BRUTO", "ALIQUOTA_IPI", "ATIVO",
-                       "ID_CLASSIFICACAO_FISCAL"});
-        auto& preco = w("TAVRO_VEN", "ITEM_PRECO", {"SEQUENCIAL_ITEM_PRECO", "SEQUENCIAL_TABELA_PRECO", "SEQUENCIAL_PRODUTO", "PRECO"});
+        auto& pro =
+            w("TAVRO_VEN", "PRODUTO",
+              {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "CODIGO_MATERIAL", "QUANTIDADE_CAIXA", "DESCRICAO_FATURAMENTO",
+               "EMBALAGEM", "CODIGO_UNIDADE_MEDIDA", "CLASSIFICACAO_FISCAL", "CODIGO_CLASSIFICACAO",
+               "CODIGO_SITUACAO_TRIBUTARIA", "SEQUENCIAL_GRUPO_ICMS", "SUBSTITUICAO_PIS_COFINS", "SEQUENCIAL_LINHA",
+               "PESO_LIQUIDO", "PESO_BRUTO", "ALIQUOTA_IPI", "ATIVO", "ID_CLASSIFICACAO_FISCAL"});
+        auto& preco = w("TAVRO_VEN", "ITEM_PRECO",
+                        {"SEQUENCIAL_ITEM_PRECO", "SEQUENCIAL_TABELA_PRECO", "SEQUENCIAL_PRODUTO", "PRECO"});
         int material = 0, seq = 0, priceRow = 0;
         for (const Line& l : lines()) {
             int itemNo = 0;
@@ -437,7 +543,10 @@ private:
                 const QString unit = l.weight ? "KG" : "UN";
                 const double peso = l.weight ? 1.0 : std::max(0.05, std::round(unitPrice * 45.0) / 1000.0);
                 mat.insert({num(material), txt(parts[0]), txt(unit), num(peso), num(peso * 1.05)});
-                const QString cst = l.icmsGroup == 2 ? "060" : l.icmsGroup == 3 ? "040" : l.icmsGroup == 4 ? "020" : "000";
+                const QString cst = l.icmsGroup == 2   ? "060"
+                                    : l.icmsGroup == 3 ? "040"
+                                    : l.icmsGroup == 4 ? "020"
+                                                       : "000";
                 // The unit product carries the fiscal data; a box of the same material is sold beside it.
                 std::vector<int> boxes = {1};
                 if (!l.weight)
@@ -480,12 +589,15 @@ private:
     void people()
     {
         const int n = opt_.invoices;
-        auto& ent = w("TAVRO_VEN", "ENTIDADE", {"ID_ENTIDADE", "CODIGO_ENTIDADE", "NOME", "FONE", "E_MAIL", "TIPO_ENTIDADE"});
+        auto& ent =
+            w("TAVRO_VEN", "ENTIDADE", {"ID_ENTIDADE", "CODIGO_ENTIDADE", "NOME", "FONE", "E_MAIL", "TIPO_ENTIDADE"});
         auto& fun = w("TAVRO_RH", "FUNCIONARIO",
-                      {"CODIGO_FUNCIONARIO", "ID_ENTIDADE", "NOME", "CPF", "CARGO", "CNH", "CATEGORIA_CNH", "DATA_ADMISSAO", "ATIVO"});
-        auto& tra = w("TAVRO_VEN", "TRANSPORTADORA",
-                      {"SEQUENCIAL_TRANSPORTADORA", "ID_ENTIDADE", "RAZAO_SOCIAL", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE",
-                       "UF", "CEP", "CGC", "INSCRICAO_ESTADUAL", "TELEFONE", "FAX", "PLACA_VEICULO", "ATIVO"});
+                      {"CODIGO_FUNCIONARIO", "ID_ENTIDADE", "NOME", "CPF", "CARGO", "CNH", "CATEGORIA_CNH",
+                       "DATA_ADMISSAO", "ATIVO"});
+        auto& tra =
+            w("TAVRO_VEN", "TRANSPORTADORA",
+              {"SEQUENCIAL_TRANSPORTADORA", "ID_ENTIDADE", "RAZAO_SOCIAL", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE",
+               "UF", "CEP", "CGC", "INSCRICAO_ESTADUAL", "TELEFONE", "FAX", "PLACA_VEICULO", "ATIVO"});
         int entity = 0;
 
         // Drivers: a few per company; one has no entity record (no phone on the load).
@@ -496,7 +608,8 @@ private:
                 V ent_id = null;
                 if (k != 4) {
                     ++entity;
-                    ent.insert({num(entity), num(5000 + entity), txt(name), txt(phone(r_, kCompanies[c - 1].ddd)), null, txt("F")});
+                    ent.insert({num(entity), num(5000 + entity), txt(name), txt(phone(r_, kCompanies[c - 1].ddd)), null,
+                                txt("F")});
                     ent_id = num(entity);
                 }
                 fun.insert({num(code), ent_id, txt(name), txt(cpf(r_)), txt("Motorista"), txt(digits(r_, 11)),
@@ -505,11 +618,12 @@ private:
             }
         // Carriers.
         const char* carrierNames[] = {"Transportadora Rápido Sul", "Expresso Minas Cargas", "TransAmazônia Logística",
-                                      "Rodoviário Nordeste", "Translitoral Cargas", "Via Norte Transportes",
-                                      "Expresso Paulista", "Cargas Serra Verde", "TransBrasil Encomendas",
-                                      "Logística Três Fronteiras", "Rodonaves Interior", "Expresso Capixaba"};
+                                      "Rodoviário Nordeste",       "Translitoral Cargas",   "Via Norte Transportes",
+                                      "Expresso Paulista",         "Cargas Serra Verde",    "TransBrasil Encomendas",
+                                      "Logística Três Fronteiras", "Rodonaves Interior",    "Expresso Capixaba"};
         for (int t = 1; t <= 12; ++t) {
-            const names::State& st = names::states()[size_t(r_.between(0, static_cast<long long>(names::states().size()) - 1))];
+            const names::State& st =
+                names::states()[size_t(r_.between(0, static_cast<long long>(names::states().size()) - 1))];
             const Address a = address(r_, st);
             ++entity;
             const QString name = QString::fromUtf8(carrierNames[t - 1]) + (t % 3 ? " Ltda" : " S.A.");
@@ -526,7 +640,7 @@ private:
             for (int k = 0; k < 6; ++k) {
                 const int code = c * 100 + k + 1;
                 const QString name = personName(r_);
-                const int tipo = k == 5 ? 3 : 1 + k % 2;   // one "marchant" per company
+                const int tipo = k == 5 ? 3 : 1 + k % 2;  // one "marchant" per company
                 rep.insert({num(code), txt(name), txt(name.section(' ', 0, 0) + " " + name.section(' ', -1)),
                             txt(phone(r_, kCompanies[c - 1].ddd)), null, num(tipo), num(tipo == 3 ? 1.5 : 3), num(1)});
                 representatives_[c].push_back(code);
@@ -535,10 +649,29 @@ private:
         // Customers: legal and natural persons, state-exempt ones, free-zone ones
         // whose registration is valid past some invoices and expired before others.
         auto& cli = w("TAVRO_FIN", "CLIENTE",
-                      {"CODIGO_CLIENTE", "RAZAO_SOCIAL", "NOME_FANTAZIA", "TIPO_PESSOA", "CGC", "INSCRICAO_ESTADUAL",
-                       "ENDERECO", "NUMERO", "COMPLEMENTO", "BAIRRO", "CIDADE", "UF", "CEP", "FONE", "FAX", "E_MAIL",
-                       "SUFRAMA", "DATA_VALIDADE_SUFRAMA", "ID_REGIAO_VENDA", "CODIGO_REPRESENTANTE", "LIMITE_CREDITO",
-                       "DATA_CADASTRO", "ATIVO"});
+                      {"CODIGO_CLIENTE",
+                       "RAZAO_SOCIAL",
+                       "NOME_FANTAZIA",
+                       "TIPO_PESSOA",
+                       "CGC",
+                       "INSCRICAO_ESTADUAL",
+                       "ENDERECO",
+                       "NUMERO",
+                       "COMPLEMENTO",
+                       "BAIRRO",
+                       "CIDADE",
+                       "UF",
+                       "CEP",
+                       "FONE",
+                       "FAX",
+                       "E_MAIL",
+                       "SUFRAMA",
+                       "DATA_VALIDADE_SUFRAMA",
+                       "ID_REGIAO_VENDA",
+                       "CODIGO_REPRESENTANTE",
+                       "LIMITE_CREDITO",
+                       "DATA_CADASTRO",
+                       "ATIVO"});
         const int customers = std::clamp(n / 6, 60, 8000);
         for (int k = 1; k <= customers; ++k) {
             Customer c;
@@ -561,9 +694,10 @@ private:
             const Address a = address(r_, *st);
             QString razao, fantasia, doc, ie;
             if (legal) {
-                fantasia = QString::fromUtf8(r_.pick(names::kShopKinds)) + ' ' + QString::fromUtf8(r_.pick(names::kShopNames));
-                razao = fantasia + ' ' + QString::fromUtf8(r_.pick(names::kSurnames)) + ' '
-                        + QString::fromUtf8(r_.pick(names::kCompanySuffixes));
+                fantasia =
+                    QString::fromUtf8(r_.pick(names::kShopKinds)) + ' ' + QString::fromUtf8(r_.pick(names::kShopNames));
+                razao = fantasia + ' ' + QString::fromUtf8(r_.pick(names::kSurnames)) + ' ' +
+                        QString::fromUtf8(r_.pick(names::kCompanySuffixes));
                 doc = cnpj(r_);
                 ie = r_.chance(0.12) ? QStringLiteral("ISENTO") : digits(r_, 9 + int(r_.between(0, 4)));
             } else {
@@ -575,31 +709,51 @@ private:
             c.representative = representatives_[c.company][size_t(r_.between(0, 5))];
             c.especieCobranca = int(r_.between(1, 5));
             const int ddd = 11 + int(r_.between(0, 88));
-            cli.insert({num(c.code), txt(razao), txt(fantasia), txt(legal ? "J" : "F"), txt(doc),
-                        ie.isEmpty() ? null : txt(ie), txt(a.street), txt(a.number),
-                        r_.chance(0.2) ? txt(QStringLiteral("Loja %1").arg(r_.between(1, 20))) : null, txt(a.district),
-                        txt(a.city), txt(a.uf), txt(a.cep), txt(phone(r_, ddd)), r_.chance(0.3) ? txt(phone(r_, ddd)) : null,
+            cli.insert({num(c.code),
+                        txt(razao),
+                        txt(fantasia),
+                        txt(legal ? "J" : "F"),
+                        txt(doc),
+                        ie.isEmpty() ? null : txt(ie),
+                        txt(a.street),
+                        txt(a.number),
+                        r_.chance(0.2) ? txt(QStringLiteral("Loja %1").arg(r_.between(1, 20))) : null,
+                        txt(a.district),
+                        txt(a.city),
+                        txt(a.uf),
+                        txt(a.cep),
+                        txt(phone(r_, ddd)),
+                        r_.chance(0.3) ? txt(phone(r_, ddd)) : null,
                         r_.chance(0.6) ? txt(QStringLiteral("compras%1@cliente.com.br").arg(c.code)) : null,
-                        c.freeZone ? txt(digits(r_, 9)) : null, c.freeZone ? day(c.suframaValidUntil) : null,
-                        num(c.uf == QString::fromUtf8(home.uf) ? r_.between(1, 5) : 6), num(c.representative),
-                        num(cents(r_.real(2000, 80000))), day(kFirstDay.addDays(-r_.between(30, 3000))), num(1)});
+                        c.freeZone ? txt(digits(r_, 9)) : null,
+                        c.freeZone ? day(c.suframaValidUntil) : null,
+                        num(c.uf == QString::fromUtf8(home.uf) ? r_.between(1, 5) : 6),
+                        num(c.representative),
+                        num(cents(r_.real(2000, 80000))),
+                        day(kFirstDay.addDays(-r_.between(30, 3000))),
+                        num(1)});
             customers_[c.company].push_back(c);
         }
 
-        auto& forn = w("TAVRO_MAT", "FORNECEDOR",
-                       {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL", "NOME_FANTASIA", "TIPO_PESSOA", "CGC", "INSCRICAO_ESTADUAL",
-                        "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF", "CEP", "FONE", "FAX", "E_MAIL", "ATIVO"});
-        const char* industries[] = {"Indústria de Bebidas", "Alimentos", "Moinho", "Laticínios", "Frigorífico",
-                                    "Indústria Química", "Torrefação", "Cerealista"};
+        auto& forn =
+            w("TAVRO_MAT", "FORNECEDOR",
+              {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL", "NOME_FANTASIA", "TIPO_PESSOA", "CGC", "INSCRICAO_ESTADUAL",
+               "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF", "CEP", "FONE", "FAX", "E_MAIL", "ATIVO"});
+        const char* industries[] = {"Indústria de Bebidas", "Alimentos",         "Moinho",     "Laticínios",
+                                    "Frigorífico",          "Indústria Química", "Torrefação", "Cerealista"};
         for (int k = 1; k <= 40; ++k) {
-            const names::State& st = names::states()[size_t(r_.between(0, static_cast<long long>(names::states().size()) - 1))];
+            const names::State& st =
+                names::states()[size_t(r_.between(0, static_cast<long long>(names::states().size()) - 1))];
             const Address a = address(r_, st);
             const bool legal = k % 10 != 0;
-            const QString fantasia = QString::fromUtf8(r_.pick(industries)) + ' ' + QString::fromUtf8(r_.pick(names::kShopNames));
-            const QString razao = legal ? fantasia + ' ' + QString::fromUtf8(r_.pick(names::kCompanySuffixes)) : personName(r_);
-            forn.insert({num(500 + k), txt(razao), txt(legal ? fantasia : razao.section(' ', 0, 0)), txt(legal ? "J" : "F"),
-                         txt(legal ? cnpj(r_) : cpf(r_)), txt(legal ? digits(r_, 12) : QStringLiteral("ISENTO")),
-                         txt(a.street), txt(a.number), txt(a.district), txt(a.city), txt(a.uf), txt(a.cep),
+            const QString fantasia =
+                QString::fromUtf8(r_.pick(industries)) + ' ' + QString::fromUtf8(r_.pick(names::kShopNames));
+            const QString razao =
+                legal ? fantasia + ' ' + QString::fromUtf8(r_.pick(names::kCompanySuffixes)) : personName(r_);
+            forn.insert({num(500 + k), txt(razao), txt(legal ? fantasia : razao.section(' ', 0, 0)),
+                         txt(legal ? "J" : "F"), txt(legal ? cnpj(r_) : cpf(r_)),
+                         txt(legal ? digits(r_, 12) : QStringLiteral("ISENTO")), txt(a.street), txt(a.number),
+                         txt(a.district), txt(a.city), txt(a.uf), txt(a.cep),
                          txt(phone(r_, 11 + int(r_.between(0, 88)))), null,
                          txt(QStringLiteral("vendas%1@fornecedor.com.br").arg(k)), num(1)});
             suppliers_.push_back(500 + k);
@@ -612,41 +766,72 @@ private:
         int count = 0;
         int capacity = 0;
         QDate date;
-        QString note;   // load-wide observation every invoice of the load carries
+        QString note;  // load-wide observation every invoice of the load carries
     };
 
     void invoices()
     {
         auto& nota = w("TAVRO_MAT", "NOTA_SAIDA",
-                       {"SEQUENCIAL_NOTA_SAIDA", "NOTA_SAIDA", "CODIGO_EMPRESA", "ESPECIE", "SERIE", "DATA_EMISSAO",
-                        "DATA_SAIDA", "CODIGO_CLIENTE", "CODIGO_FORNECEDOR", "SEQUENCIAL_PEDIDO",
-                        "SEQUENCIAL_CATEGORIA_PEDIDO", "SEQUENCIAL_ROMANEIO", "ORDEM_CARREGAMENTO",
-                        "SEQUENCIAL_TRANSPORTADORA", "ID_NATUREZA_OPERACAO", "SITUACAO", "DATA_CANCELAMENTO",
-                        "USUARIO_CANCELAMENTO", "ORIGEM", "TOTAL_PRODUTOS", "VALOR_TOTAL", "FRETE", "DESPESAS_ACESSORIAS",
-                        "DESCONTO_VALOR", "VALOR_TOTAL_IPI", "BASE_ICMS_SUBSTITUICAO", "IMPOSTO_ICMS_SUBSTITUICAO",
-                        "TIPO_FRETE", "QUANTIDADE_VOLUMES", "ESPECIE_VOLUMES", "MARCA", "PESO_BRUTO", "PESO_LIQUIDO",
-                        "PRORROGACAO_VENCIMENTO", "SELO_FISCAL", "OBSERVACOES", "OBSERVACOES_CORPO"});
+                       {"SEQUENCIAL_NOTA_SAIDA",
+                        "NOTA_SAIDA",
+                        "CODIGO_EMPRESA",
+                        "ESPECIE",
+                        "SERIE",
+                        "DATA_EMISSAO",
+                        "DATA_SAIDA",
+                        "CODIGO_CLIENTE",
+                        "CODIGO_FORNECEDOR",
+                        "SEQUENCIAL_PEDIDO",
+                        "SEQUENCIAL_CATEGORIA_PEDIDO",
+                        "SEQUENCIAL_ROMANEIO",
+                        "ORDEM_CARREGAMENTO",
+                        "SEQUENCIAL_TRANSPORTADORA",
+                        "ID_NATUREZA_OPERACAO",
+                        "SITUACAO",
+                        "DATA_CANCELAMENTO",
+                        "USUARIO_CANCELAMENTO",
+                        "ORIGEM",
+                        "TOTAL_PRODUTOS",
+                        "VALOR_TOTAL",
+                        "FRETE",
+                        "DESPESAS_ACESSORIAS",
+                        "DESCONTO_VALOR",
+                        "VALOR_TOTAL_IPI",
+                        "BASE_ICMS_SUBSTITUICAO",
+                        "IMPOSTO_ICMS_SUBSTITUICAO",
+                        "TIPO_FRETE",
+                        "QUANTIDADE_VOLUMES",
+                        "ESPECIE_VOLUMES",
+                        "MARCA",
+                        "PESO_BRUTO",
+                        "PESO_LIQUIDO",
+                        "PRORROGACAO_VENCIMENTO",
+                        "SELO_FISCAL",
+                        "OBSERVACOES",
+                        "OBSERVACOES_CORPO"});
         auto& pedido = w("TAVRO_VEN", "PEDIDO",
-                         {"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "CODIGO_REPRESENTANTE",
-                          "ID_ESPECIE_COBRANCA", "SEQUENCIAL_CATEGORIA_PEDIDO", "SEQUENCIAL_ROMANEIO", "DATA_PEDIDO",
-                          "CONDICAO_PAGAMENTO", "VALOR_TOTAL"});
+                         {"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_EMPRESA", "CODIGO_CLIENTE",
+                          "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA", "SEQUENCIAL_CATEGORIA_PEDIDO",
+                          "SEQUENCIAL_ROMANEIO", "DATA_PEDIDO", "CONDICAO_PAGAMENTO", "VALOR_TOTAL"});
         auto& item = w("TAVRO_VEN", "ITEM_SAIDA_PRODUTO",
                        {"SEQUENCIAL_ITEM_SAIDA_PRODUTO", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIA", "SEQUENCIAL_PRODUTO",
-                        "ID_NATUREZA_OPERACAO", "TIPO_UNIDADE_MEDIDA", "QUANTIDADE", "PESO", "VALOR_UNITARIO", "DESCONTO",
-                        "ALIQUOTA_ICMS", "ALIQUOTA_IPI", "VALOR_IPI"});
+                        "ID_NATUREZA_OPERACAO", "TIPO_UNIDADE_MEDIDA", "QUANTIDADE", "PESO", "VALOR_UNITARIO",
+                        "DESCONTO", "ALIQUOTA_ICMS", "ALIQUOTA_IPI", "VALOR_IPI"});
         auto& desconto = w("TAVRO_MAT", "NOTA_SAIDA_DESCONTO",
                            {"SEQUENCIAL_NOTA_SAIDA_DESCONTO", "SEQUENCIAL_NOTA_SAIDA", "TIPO", "PERCENTUAL", "VALOR"});
         auto& servico = w("TAVRO_MAT", "ITEM_NOTA_SERVICO",
                           {"SEQUENCIAL_ITEM_NOTA_SERVICO", "SEQUENCIAL_NOTA_SAIDA", "CODIGO_PRODUTO", "DESCRICAO",
-                           "CODIGO_UNIDADE_MEDIDA", "CODIGO_SITUACAO_TRIBUTARIA", "QUANTIDADE", "PESO", "VALOR_UNITARIO",
-                           "VALOR_TOTAL"});
-        auto& obs = w("TAVRO_MAT", "NOTA_SAIDA_OBSERVACAO",
-                      {"SEQUENCIAL_NOTA_SAIDA_OBSERVACAO", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIA", "TIPO", "OBSERVACAO", "VALOR"});
+                           "CODIGO_UNIDADE_MEDIDA", "CODIGO_SITUACAO_TRIBUTARIA", "QUANTIDADE", "PESO",
+                           "VALOR_UNITARIO", "VALOR_TOTAL"});
+        auto& obs = w(
+            "TAVRO_MAT", "NOTA_SAIDA_OBSERVACAO",
+            {"SEQUENCIAL_NOTA_SAIDA_OBSERVACAO", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIA", "TIPO", "OBSERVACAO", "VALOR"});
         auto& romaneio = w("TAVRO_VEN", "ROMANEIO",
-                           {"SEQUENCIAL_ROMANEIO", "CODIGO_EMPRESA", "DATA_ROMANEIO", "CODIGO_MOTORISTA", "ID_SETOR_ENTREGA",
-                            "PLACA_VEICULO", "DISTRIBUIR", "SITUACAO"});
-        auto& devolucao = w("TAVRO_VEN", "DEVOLUCAO_CLIENTE_NOTA",
-                            {"ID_DEVOLUCAO_CLIENTE_NOTA", "SEQUENCIAL_NOTA_SAIDA", "DATA_DEVOLUCAO", "VALOR", "MOTIVO"});
+                           {"SEQUENCIAL_ROMANEIO", "CODIGO_EMPRESA", "DATA_ROMANEIO", "CODIGO_MOTORISTA",
+                            "ID_SETOR_ENTREGA", "PLACA_VEICULO", "DISTRIBUIR", "SITUACAO"});
+        auto& devolucao =
+            w("TAVRO_VEN", "DEVOLUCAO_CLIENTE_NOTA",
+              {"ID_DEVOLUCAO_CLIENTE_NOTA", "SEQUENCIAL_NOTA_SAIDA", "DATA_DEVOLUCAO", "VALOR", "MOTIVO"});
 
         const int n = opt_.invoices;
         constexpr int kWorkingDays = 250;
@@ -715,9 +900,9 @@ private:
                     l.count = 0;
                     l.capacity = int(r_.between(4, 16));
                     l.date = issue;
-                    romaneio.insert({num(l.sequencial), num(company), day(issue, 6, 30), num(r_.pick(drivers_[company])),
-                                     r_.chance(0.9) ? num(r_.between(1, 12)) : null, txt(plate(r_)),
-                                     txt(r_.chance(0.3) ? "C" : "N"), txt("F")});
+                    romaneio.insert({num(l.sequencial), num(company), day(issue, 6, 30),
+                                     num(r_.pick(drivers_[company])), r_.chance(0.9) ? num(r_.between(1, 12)) : null,
+                                     txt(plate(r_)), txt(r_.chance(0.3) ? "C" : "N"), txt("F")});
                     l.note = r_.chance(0.3) ? QStringLiteral("Carga conferida e lacrada no depósito") : QString();
                 }
                 ++l.count;
@@ -729,10 +914,11 @@ private:
             if (hasOrder) {
                 pedidoId = num(++pedidoSeq);
                 const QDate orderDay = issue.addDays(-r_.between(0, 4));
-                const char* cond[] = {"28 DIAS", "28/35/42 DIAS", "À VISTA", "30/60 DIAS", "21 DIAS", "30/60/90/120 DIAS"};
+                const char* cond[] = {"28 DIAS",    "28/35/42 DIAS", "À VISTA",
+                                      "30/60 DIAS", "21 DIAS",       "30/60/90/120 DIAS"};
                 pedido.insert({pedidoId, num(200000 + pedidoSeq), num(company), num(customer->code),
-                               num(customer->representative), r_.chance(0.95) ? num(especieCobranca) : null, num(category),
-                               romaneioId, day(orderDay, int(r_.between(8, 17)), int(r_.between(0, 59))),
+                               num(customer->representative), r_.chance(0.95) ? num(especieCobranca) : null,
+                               num(category), romaneioId, day(orderDay, int(r_.between(8, 17)), int(r_.between(0, 59))),
                                txt(r_.pick(cond)), null});
             }
 
@@ -740,8 +926,9 @@ private:
             int itemCount = 0;
             if (category != Servico) {
                 const int iroll = int(r_.between(0, 99));
-                itemCount = iroll < 10 ? int(r_.between(22, 38)) : iroll < 11 ? int(r_.between(39, 45))
-                                                                             : int(r_.between(1, r_.chance(0.5) ? 8 : 21));
+                itemCount = iroll < 10   ? int(r_.between(22, 38))
+                            : iroll < 11 ? int(r_.between(39, 45))
+                                         : int(r_.between(1, r_.chance(0.5) ? 8 : 21));
             }
             double totalProdutos = 0, totalIpi = 0, pesoLiquido = 0, baseSt = 0, icmsSt = 0;
             int volumes = 0;
@@ -796,27 +983,34 @@ private:
             if (category == VendaZfm && itemCount > 0)
                 discount("SF", 7);
             if (itemCount > 0 && !toSupplier) {
-                if (r_.chance(0.10)) discount("PR", double(r_.between(2, 8)));
-                if (r_.chance(0.05)) discount("ES", double(r_.between(3, 12)));
-                if (r_.chance(0.08)) discount("CO", double(r_.between(1, 5)));
-                if (r_.chance(0.03)) discount("TR", double(r_.between(5, 15)));
+                if (r_.chance(0.10))
+                    discount("PR", double(r_.between(2, 8)));
+                if (r_.chance(0.05))
+                    discount("ES", double(r_.between(3, 12)));
+                if (r_.chance(0.08))
+                    discount("CO", double(r_.between(1, 5)));
+                if (r_.chance(0.03))
+                    discount("TR", double(r_.between(5, 15)));
             }
 
             // Services.
             double servicos = 0;
             if (category == Servico || (customer && r_.chance(0.04))) {
-                const char* services[] = {"Montagem de expositor no ponto de venda", "Serviço de reposição e merchandising",
-                                          "Locação de refrigerador expositor", "Frete de entrega programada",
-                                          "Treinamento de equipe de vendas do cliente"};
+                const char* services[] = {"Montagem de expositor no ponto de venda",
+                                          "Serviço de reposição e merchandising", "Locação de refrigerador expositor",
+                                          "Frete de entrega programada", "Treinamento de equipe de vendas do cliente"};
                 const int count = int(r_.between(1, 3));
                 for (int k = 0; k < count; ++k) {
                     const double qty = double(r_.between(1, 4));
                     const double unit = cents(r_.real(80, 900));
                     const double total = cents(qty * unit);
                     const bool linked = r_.chance(0.5);
-                    servico.insert({num(++servSeq), num(seqNota),
-                                    linked ? num(products_[size_t(r_.between(0, static_cast<long long>(products_.size()) - 1))].codigo) : null,
-                                    txt(r_.pick(services)), txt("SV"), txt("090"), num(qty), num(0), num(unit), num(total)});
+                    servico.insert(
+                        {num(++servSeq), num(seqNota),
+                         linked ? num(products_[size_t(r_.between(0, static_cast<long long>(products_.size()) - 1))]
+                                          .codigo)
+                                : null,
+                         txt(r_.pick(services)), txt("SV"), txt("090"), num(qty), num(0), num(unit), num(total)});
                     servicos += total;
                 }
             }
@@ -826,12 +1020,14 @@ private:
             const char* tipoFrete = carrier ? (r_.chance(0.6) ? "C" : "F") : "C";
             const double frete = carrier && tipoFrete[0] == 'F' ? cents(r_.real(30, 450)) : 0.0;
             const double despesas = r_.chance(0.05) ? cents(r_.real(5, 60)) : 0.0;
-            const double valorTotal = cents(totalProdutos + servicos + frete + despesas + totalIpi + icmsSt - descontos);
+            const double valorTotal =
+                cents(totalProdutos + servicos + frete + despesas + totalIpi + icmsSt - descontos);
 
             // Observation lines.
             QStringList obsLines, bodyLines;
             auto observation = [&](int tipo, const QString& text, const V& valor) {
-                obs.insert({num(++obsSeq), num(seqNota), num(obsLines.size() + bodyLines.size() + 1), num(tipo), txt(text), valor});
+                obs.insert({num(++obsSeq), num(seqNota), num(obsLines.size() + bodyLines.size() + 1), num(tipo),
+                            txt(text), valor});
                 (tipo == 2 ? bodyLines : obsLines) << text;
             };
             if (category == VendaZfm && itemCount > 0) {
@@ -851,27 +1047,52 @@ private:
 
             const QDateTime cancelAt = QDateTime(issue, QTime(int(r_.between(9, 18)), int(r_.between(0, 59)), 0));
             const char* users[] = {"MARIA.SILVA", "JOAO.SOUZA", "FATURAMENTO", "ANA.COSTA", "SUPERVISOR"};
-            nota.insert({num(seqNota), num(number), num(company), txt("NF-e"), txt("1"), day(issue),
+            nota.insert({num(seqNota),
+                         num(number),
+                         num(company),
+                         txt("NF-e"),
+                         txt("1"),
+                         day(issue),
                          situacao[0] == 'G' ? null : day(issue, int(r_.between(7, 18)), int(r_.between(0, 59))),
-                         customer ? num(customer->code) : null, toSupplier ? num(r_.pick(suppliers_)) : null, pedidoId,
-                         num(category), romaneioId, ordem, carrier ? num(r_.between(1, 12)) : null, num(nature),
-                         txt(situacao), cancelled ? V(cancelAt.addSecs(3600 * r_.between(1, 20))) : null,
-                         cancelled ? txt(r_.pick(users)) : null, txt(hasOrder ? "A" : "M"), num(totalProdutos),
-                         num(valorTotal), num(frete), num(despesas), num(cents(descontos)), num(cents(totalIpi)),
-                         num(cents(baseSt)), num(cents(icmsSt)), txt(tipoFrete), num(std::max(1, volumes / 4)),
-                         txt(itemCount ? "CAIXA" : "VOLUME"), txt(QString::fromUtf8(comp.fantasy).toUpper()),
-                         num(cents(pesoLiquido * 1.05)), num(cents(pesoLiquido)),
+                         customer ? num(customer->code) : null,
+                         toSupplier ? num(r_.pick(suppliers_)) : null,
+                         pedidoId,
+                         num(category),
+                         romaneioId,
+                         ordem,
+                         carrier ? num(r_.between(1, 12)) : null,
+                         num(nature),
+                         txt(situacao),
+                         cancelled ? V(cancelAt.addSecs(3600 * r_.between(1, 20))) : null,
+                         cancelled ? txt(r_.pick(users)) : null,
+                         txt(hasOrder ? "A" : "M"),
+                         num(totalProdutos),
+                         num(valorTotal),
+                         num(frete),
+                         num(despesas),
+                         num(cents(descontos)),
+                         num(cents(totalIpi)),
+                         num(cents(baseSt)),
+                         num(cents(icmsSt)),
+                         txt(tipoFrete),
+                         num(std::max(1, volumes / 4)),
+                         txt(itemCount ? "CAIXA" : "VOLUME"),
+                         txt(QString::fromUtf8(comp.fantasy).toUpper()),
+                         num(cents(pesoLiquido * 1.05)),
+                         num(cents(pesoLiquido)),
                          num(r_.chance(0.05) ? r_.between(5, 30) : 0),
                          company == 4 ? txt(QStringLiteral("AM%1").arg(digits(r_, 9))) : null,
                          obsLines.isEmpty() ? null : txt(obsLines.join("\r\n")),
                          bodyLines.isEmpty() ? null : txt(bodyLines.join("\r\n"))});
 
             if (situacao[0] == 'I' && customer && r_.chance(0.08)) {
-                const char* motivos[] = {"Mercadoria avariada", "Pedido em duplicidade", "Produto vencido", "Cliente desistiu"};
+                const char* motivos[] = {"Mercadoria avariada", "Pedido em duplicidade", "Produto vencido",
+                                         "Cliente desistiu"};
                 devolucao.insert({num(++devSeq), num(seqNota), day(issue.addDays(r_.between(1, 20))),
                                   num(cents(valorTotal * r_.real(0.05, 1.0))), txt(r_.pick(motivos))});
             }
-            if (customer && hasOrder && !cancelled && situacao[0] != 'G' && category != Bonificacao && category != Troca)
+            if (customer && hasOrder && !cancelled && situacao[0] != 'G' && category != Bonificacao &&
+                category != Troca)
                 receivables(company, seqNota, pedidoSeq, number, issue, valorTotal, *customer, especieCobranca);
             if (situacao[0] == 'I' && customer && r_.chance(0.07))
                 occurrence(seqNota, romaneioId, issue, chosen);
@@ -885,8 +1106,9 @@ private:
                       {"SEQUENCIAL_TITULO_RECEBER", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "NUMERO_TITULO",
                        "NUMERO_TITULO_BANCO", "SEQUENCIAL_ESPECIE_TITULO", "ID_ESPECIE_COBRANCA", "DATA_EMISSAO",
                        "DATA_VENCIMENTO", "VALOR", "CODIGO_TIPO_BAIXA", "DATA_BAIXA"});
-        auto& rel = w("TAVRO_FIN", "RELACIONAMENTO_TITULO_RECEBER",
-                      {"SEQUENCIAL_RELACIONAMENTO", "SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_NOTA_SAIDA"});
+        auto& rel =
+            w("TAVRO_FIN", "RELACIONAMENTO_TITULO_RECEBER",
+              {"SEQUENCIAL_RELACIONAMENTO", "SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_NOTA_SAIDA"});
         auto& baixa = w("TAVRO_FIN", "BAIXA_TITULO_RECEBER",
                         {"SEQUENCIAL_BAIXA_TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", "DATA_BAIXA", "VALOR_BAIXA",
                          "CODIGO_TIPO_BAIXA"});
@@ -895,7 +1117,8 @@ private:
                          "CODIGO_INSTRUCAO", "DESCRICAO", "DATA_INSTRUCAO"});
 
         const bool bank = especieCobranca == 1 || especieCobranca == 2;
-        auto oneTitle = [&](const QString& numero, double valor, const QDate& due, int especieTitulo, const V& notaRef) {
+        auto oneTitle = [&](const QString& numero, double valor, const QDate& due, int especieTitulo,
+                            const V& notaRef) {
             const int t = ++tituloSeq_;
             V tipoBaixa = null, dataBaixa = null;
             double paid = 0;
@@ -916,7 +1139,8 @@ private:
             }
             tit.insert({num(t), num(company), num(customer.code), txt(numero),
                         bank ? txt(QStringLiteral("%1%2").arg(company).arg(t, 10, 10, QChar('0'))) : null,
-                        num(especieTitulo), num(especieCobranca), day(issue), day(due), num(valor), tipoBaixa, dataBaixa});
+                        num(especieTitulo), num(especieCobranca), day(issue), day(due), num(valor), tipoBaixa,
+                        dataBaixa});
             rel.insert({num(++relSeq_), num(t), num(pedido), notaRef});
             if (bank) {
                 // Registration goes out with the week's remittance; some titles get
@@ -927,7 +1151,8 @@ private:
                     instr.insert({num(++instrSeq_), num(t), num(remessa(company, especieCobranca, issue.addDays(7))),
                                   txt("06"), txt("Alteração de vencimento"), day(issue.addDays(7))});
                 if (r_.chance(0.1))
-                    instr.insert({num(++instrSeq_), num(t), null, txt("02"), txt("Pedido de baixa"), day(issue.addDays(14))});
+                    instr.insert(
+                        {num(++instrSeq_), num(t), null, txt("02"), txt("Pedido de baixa"), day(issue.addDays(14))});
             }
         };
 
@@ -939,14 +1164,16 @@ private:
         for (int k = 1; k <= parcels; ++k) {
             const double v = k == parcels ? cents(left) : cents(total / parcels);
             left -= v;
-            oneTitle(QStringLiteral("%1-%2").arg(number).arg(k), v, issue.addDays(28 + 7 * (k - 1) + (k - 1) * 7), 1, num(nota));
+            oneTitle(QStringLiteral("%1-%2").arg(number).arg(k), v, issue.addDays(28 + 7 * (k - 1) + (k - 1) * 7), 1,
+                     num(nota));
         }
     }
 
     int remessa(int company, int especieCobranca, const QDate& d)
     {
-        auto& rem = w("TAVRO_FIN", "REMESSA",
-                      {"SEQUENCIAL_REMESSA", "NUMERO_REMESSA", "CODIGO_EMPRESA", "CODIGO_BANCO", "DATA_GERACAO", "DATA_ENVIO"});
+        auto& rem =
+            w("TAVRO_FIN", "REMESSA",
+              {"SEQUENCIAL_REMESSA", "NUMERO_REMESSA", "CODIGO_EMPRESA", "CODIGO_BANCO", "DATA_GERACAO", "DATA_ENVIO"});
         const int week = int(kFirstDay.daysTo(d) / 7);
         const int key = (company * 10 + especieCobranca) * 1000 + week;
         auto it = remessas_.find(key);
@@ -973,12 +1200,16 @@ private:
         for (int k = 0; k < reports; ++k) {
             const char* tipo = kTypes[(occurrenceSeq_ + k) % 5];
             const int id = ++occurrenceSeq_;
-            const int history = tipo[0] == 'E' ? 1 : tipo[0] == 'P' ? int(r_.between(2, 3)) : tipo[0] == 'T' ? 7
-                              : tipo[0] == 'C' ? 8 : 9;
+            const int history = tipo[0] == 'E'   ? 1
+                                : tipo[0] == 'P' ? int(r_.between(2, 3))
+                                : tipo[0] == 'T' ? 7
+                                : tipo[0] == 'C' ? 8
+                                                 : 9;
             const bool money = tipo[0] == 'P' || tipo[0] == 'T' || tipo[0] == 'F';
             bo.insert({num(id), num(nota), romaneioId.isValid() ? romaneioId : null, txt(tipo), num(history),
-                       txt(QStringLiteral("BO%1").arg(id, 6, 10, QChar('0'))), day(issue.addDays(r_.between(1, 10)), 14, 0),
-                       num(r_.chance(0.6) ? 1 : 0), money ? num(cents(r_.real(5, 300))) : num(0),
+                       txt(QStringLiteral("BO%1").arg(id, 6, 10, QChar('0'))),
+                       day(issue.addDays(r_.between(1, 10)), 14, 0), num(r_.chance(0.6) ? 1 : 0),
+                       money ? num(cents(r_.real(5, 300))) : num(0),
                        money && r_.chance(0.3) ? num(cents(r_.real(1, 40))) : num(0),
                        r_.chance(0.7) ? txt("Registrado pelo motorista na entrega") : null});
             if ((tipo[0] == 'P' || tipo[0] == 'T') && !items.empty()) {
@@ -1005,7 +1236,7 @@ private:
     int occurrenceSeq_ = 0, occurrenceItemSeq_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 DemoSummary generateDemoData(tavro::db::Connection& connection, const DemoOptions& options)
 {
@@ -1014,14 +1245,16 @@ DemoSummary generateDemoData(tavro::db::Connection& connection, const DemoOption
 
 DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options)
 {
-    const bool postgres = path.startsWith(QLatin1String("postgres://")) || path.startsWith(QLatin1String("postgresql://"));
+    const bool postgres =
+        path.startsWith(QLatin1String("postgres://")) || path.startsWith(QLatin1String("postgresql://"));
     if (!postgres)
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             QFile::remove(path + QString::fromLatin1(suffix));
 
     tavro::db::Session session;
     routines::installConnectionSetup(session);
-    tavro::db::Connection* conn = session.open({QStringLiteral("DATABASE NAME=") + path, QStringLiteral("CREATE=TRUE")});
+    tavro::db::Connection* conn =
+        session.open({QStringLiteral("DATABASE NAME=") + path, QStringLiteral("CREATE=TRUE")});
     auto& driver = conn->driver();
     DemoSummary summary;
     try {
@@ -1059,4 +1292,4 @@ DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options)
     return summary;
 }
 
-} // namespace tavro::host::demo
+}  // namespace tavro::host::demo

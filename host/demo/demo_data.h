@@ -32,4 +32,4 @@ DemoSummary generateDemoData(tavro::db::Connection& connection, const DemoOption
 // in one transaction, then the indexes.
 DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options);
 
-} // namespace tavro::host::demo
+}  // namespace tavro::host::demo

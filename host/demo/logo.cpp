@@ -38,12 +38,13 @@ void put32(QByteArray& b, uint32_t v)
         b.append(char((v >> (8 * i)) & 0xFF));
 }
 
-} // namespace
+}  // namespace
 
 QByteArray companyLogo(int companyCode, const QString& name)
 {
     constexpr int width = 96, height = 48, scale = 5;
-    const uint8_t palette[][3] = {{0x1F, 0x4E, 0x79}, {0x8B, 0x1E, 0x1E}, {0x1E, 0x6B, 0x3A}, {0x6A, 0x3D, 0x9A}, {0xC0, 0x6A, 0x00}};
+    const uint8_t palette[][3] = {
+        {0x1F, 0x4E, 0x79}, {0x8B, 0x1E, 0x1E}, {0x1E, 0x6B, 0x3A}, {0x6A, 0x3D, 0x9A}, {0xC0, 0x6A, 0x00}};
     const uint8_t* colour = palette[(companyCode > 0 ? companyCode - 1 : 0) % 5];
     const Glyph& glyph = glyphFor(name.isEmpty() ? QChar('?') : name.at(0));
 
@@ -68,14 +69,13 @@ QByteArray companyLogo(int companyCode, const QString& name)
     put32(bmp, 0);
 
     const int glyphLeft = 8, glyphTop = (height - 7 * scale) / 2;
-    for (int y = height - 1; y >= 0; --y) {   // bottom-up rows
+    for (int y = height - 1; y >= 0; --y) {  // bottom-up rows
         QByteArray row;
         for (int x = 0; x < width; ++x) {
             uint8_t r = 0xFF, g = 0xFF, b = 0xFF;
             const bool border = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
             const int gx = (x - glyphLeft) / scale, gy = (y - glyphTop) / scale;
-            const bool inGlyph = x >= glyphLeft && y >= glyphTop && gx < 5 && gy < 7
-                                 && (glyph.rows[gy] & (0x10 >> gx));
+            const bool inGlyph = x >= glyphLeft && y >= glyphTop && gx < 5 && gy < 7 && (glyph.rows[gy] & (0x10 >> gx));
             const bool stripe = x > 40 && ((x + y) / 6) % 2 == 0 && y > 10 && y < height - 10;
             if (border || inGlyph || stripe) {
                 r = colour[0];
@@ -93,4 +93,4 @@ QByteArray companyLogo(int companyCode, const QString& name)
     return bmp;
 }
 
-} // namespace tavro::host::demo
+}  // namespace tavro::host::demo

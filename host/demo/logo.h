@@ -8,4 +8,4 @@ namespace tavro::host::demo {
 
 QByteArray companyLogo(int companyCode, const QString& name);
 
-} // namespace tavro::host::demo
+}  // namespace tavro::host::demo

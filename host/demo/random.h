@@ -46,13 +46,19 @@ public:
     bool chance(double p) { return unit() < p; }
 
     template <typename T>
-    const T& pick(const std::vector<T>& items) { return items[size_t(between(0, static_cast<long long>(items.size()) - 1))]; }
+    const T& pick(const std::vector<T>& items)
+    {
+        return items[size_t(between(0, static_cast<long long>(items.size()) - 1))];
+    }
     template <typename T, size_t N>
-    const T& pick(const T (&items)[N]) { return items[size_t(between(0, static_cast<long long>(N) - 1))]; }
+    const T& pick(const T (&items)[N])
+    {
+        return items[size_t(between(0, static_cast<long long>(N) - 1))];
+    }
 
 private:
     static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
     uint64_t s_[4];
 };
 
-} // namespace tavro::host::demo
+}  // namespace tavro::host::demo

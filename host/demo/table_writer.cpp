@@ -10,8 +10,8 @@ namespace tavro::host::demo {
 
 using tavro::db::FieldType;
 
-TableWriter::TableWriter(tavro::db::Connection& connection, const std::string& schema,
-                         const std::string& table, const std::vector<std::string>& columns)
+TableWriter::TableWriter(tavro::db::Connection& connection, const std::string& schema, const std::string& table,
+                         const std::vector<std::string>& columns)
 {
     const schema::Table& t = schema::hostTable(schema, table);
     const bool sqlite = connection.dialect() == tavro::db::Dialect::SQLite;
@@ -31,21 +31,29 @@ TableWriter::TableWriter(tavro::db::Connection& connection, const std::string& s
         placeholders += (sqlite ? "?" : "$") + std::to_string(i + 1);
         switch (c->type) {
         case schema::ColumnType::Key:
-        case schema::ColumnType::Number: types_.push_back(FieldType::Float); break;
-        case schema::ColumnType::Text: types_.push_back(FieldType::Text); break;
-        case schema::ColumnType::Date: types_.push_back(FieldType::DateTime); break;
-        case schema::ColumnType::Blob: types_.push_back(FieldType::Blob); break;
+        case schema::ColumnType::Number:
+            types_.push_back(FieldType::Float);
+            break;
+        case schema::ColumnType::Text:
+            types_.push_back(FieldType::Text);
+            break;
+        case schema::ColumnType::Date:
+            types_.push_back(FieldType::DateTime);
+            break;
+        case schema::ColumnType::Blob:
+            types_.push_back(FieldType::Blob);
+            break;
         }
     }
-    statement_ = connection.driver().prepare("INSERT INTO " + table_ + " (" + names + ") VALUES ("
-                                             + placeholders + ")");
+    statement_ =
+        connection.driver().prepare("INSERT INTO " + table_ + " (" + names + ") VALUES (" + placeholders + ")");
 }
 
 void TableWriter::insert(const std::vector<QVariant>& values)
 {
     if (values.size() != types_.size())
-        throw std::logic_error(table_ + ": " + std::to_string(values.size()) + " values for "
-                               + std::to_string(types_.size()) + " columns");
+        throw std::logic_error(table_ + ": " + std::to_string(values.size()) + " values for " +
+                               std::to_string(types_.size()) + " columns");
     try {
         statement_->execute(values, types_);
     } catch (const tavro::db::DatabaseError& e) {
@@ -54,4 +62,4 @@ void TableWriter::insert(const std::vector<QVariant>& values)
     ++rows_;
 }
 
-} // namespace tavro::host::demo
+}  // namespace tavro::host::demo

@@ -33,4 +33,4 @@ private:
     long long rows_ = 0;
 };
 
-} // namespace tavro::host::demo
+}  // namespace tavro::host::demo

@@ -17,4 +17,4 @@ void gravaClausulaIn(const QString& databaseName, const std::vector<double>& key
     }
 }
 
-} // namespace tavro::host::mirror
+}  // namespace tavro::host::mirror

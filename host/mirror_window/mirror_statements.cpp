@@ -6,13 +6,13 @@ namespace tavro::host::mirror {
 
 // The line value an invoice shows for a product item: weight or quantity
 // times the unit price, less the item's discount.
-#define TAVRO_VALOR_LINHA \
+#define TAVRO_VALOR_LINHA                                                                                              \
     "DECODE(I.TIPO_UNIDADE_MEDIDA, 'P', I.PESO, I.QUANTIDADE) * I.VALOR_UNITARIO * (100 - NVL(I.DESCONTO, 0)) / 100"
 
 // The invoice's first due date after the given one.
-#define TAVRO_PROXIMO_VENCIMENTO(after) \
-    "(SELECT MIN(TTV.DATA_VENCIMENTO) FROM TAVRO_FIN.RELACIONAMENTO_TITULO_RECEBER RTV, TAVRO_FIN.TITULO_RECEBER TTV" \
-    " WHERE TTV.SEQUENCIAL_TITULO_RECEBER = RTV.SEQUENCIAL_TITULO_RECEBER" \
+#define TAVRO_PROXIMO_VENCIMENTO(after)                                                                                \
+    "(SELECT MIN(TTV.DATA_VENCIMENTO) FROM TAVRO_FIN.RELACIONAMENTO_TITULO_RECEBER RTV, TAVRO_FIN.TITULO_RECEBER TTV"  \
+    " WHERE TTV.SEQUENCIAL_TITULO_RECEBER = RTV.SEQUENCIAL_TITULO_RECEBER"                                             \
     " AND RTV.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA AND TTV.DATA_VENCIMENTO > " after ")"
 
 const char* const kSqlImprimeNota =
@@ -76,40 +76,48 @@ const char* const kSqlImprimeNota =
     "       NOTA_SAIDA.MARCA,\n"
     "       NOTA_SAIDA.PESO_BRUTO,\n"
     "       NOTA_SAIDA.PESO_LIQUIDO,\n"
-    "       TO_CHAR(P.NUMERO_PEDIDO) || ' - ' || RV.DESCRICAO || ' - ' || TO_CHAR(P.DATA_PEDIDO, 'DD/MM/YYYY') DADOS_PEDIDO,\n"
+    "       TO_CHAR(P.NUMERO_PEDIDO) || ' - ' || RV.DESCRICAO || ' - ' || TO_CHAR(P.DATA_PEDIDO, 'DD/MM/YYYY') "
+    "DADOS_PEDIDO,\n"
     "       NOTA_SAIDA.SEQUENCIAL_ROMANEIO,\n"
     // Three due dates fill the 33 characters; later ones would be cut anyway.
     "       SUBSTR(TRIM(TO_CHAR(V.PRIMEIRO, 'DD/MM/YYYY') || ' ' ||\n"
-    "                   TO_CHAR(" TAVRO_PROXIMO_VENCIMENTO("V.PRIMEIRO") ", 'DD/MM/YYYY') || ' ' ||\n"
-    "                   TO_CHAR(" TAVRO_PROXIMO_VENCIMENTO(TAVRO_PROXIMO_VENCIMENTO("V.PRIMEIRO")) ", 'DD/MM/YYYY')),\n"
-    "              1, 33) DATAS_VENCIMENTO,\n"
-    "       TO_CHAR(R.CODIGO_REPRESENTANTE) || '-' || R.NOME_FANTASIA REPRESENTANTE_FANTASIA,\n"
-    "       NOTA_SAIDA.ORDEM_CARREGAMENTO,\n"
-    "       NVL((SELECT MIN(N2.ORDEM_CARREGAMENTO) FROM TAVRO_MAT.NOTA_SAIDA N2\n"
-    "             WHERE N2.SEQUENCIAL_ROMANEIO = NOTA_SAIDA.SEQUENCIAL_ROMANEIO),\n"
-    "           NOTA_SAIDA.ORDEM_CARREGAMENTO) MENOR_ORDEM_CARREGAMENTO\n"
-    "  FROM TAVRO_MAT.NOTA_SAIDA NOTA_SAIDA,\n"
-    "       TAVRO_FIS.EMPRESA E,\n"
-    "       TAVRO_FIN.CLIENTE C,\n"
-    "       TAVRO_FIS.NATUREZA_OPERACAO NAT,\n"
-    "       TAVRO_VEN.CATEGORIA_PEDIDO CP,\n"
-    "       TAVRO_VEN.TRANSPORTADORA T,\n"
-    "       TAVRO_VEN.PEDIDO P,\n"
-    "       TAVRO_VEN.REGIAO_VENDA RV,\n"
-    "       TAVRO_FIN.REPRESENTANTE R,\n"
-    "       (SELECT RT.SEQUENCIAL_NOTA_SAIDA, MIN(TR.DATA_VENCIMENTO) PRIMEIRO\n"
-    "          FROM TAVRO_FIN.RELACIONAMENTO_TITULO_RECEBER RT, TAVRO_FIN.TITULO_RECEBER TR\n"
-    "         WHERE TR.SEQUENCIAL_TITULO_RECEBER = RT.SEQUENCIAL_TITULO_RECEBER\n"
-    "         GROUP BY RT.SEQUENCIAL_NOTA_SAIDA) V\n"
-    " WHERE E.CODIGO_EMPRESA = NOTA_SAIDA.CODIGO_EMPRESA\n"
-    "   AND C.CODIGO_CLIENTE(+) = NOTA_SAIDA.CODIGO_CLIENTE\n"
-    "   AND NAT.ID_NATUREZA_OPERACAO(+) = NOTA_SAIDA.ID_NATUREZA_OPERACAO\n"
-    "   AND CP.SEQUENCIAL_CATEGORIA_PEDIDO(+) = NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO\n"
-    "   AND T.SEQUENCIAL_TRANSPORTADORA(+) = NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA\n"
-    "   AND P.SEQUENCIAL_PEDIDO(+) = NOTA_SAIDA.SEQUENCIAL_PEDIDO\n"
-    "   AND RV.ID_REGIAO_VENDA(+) = C.ID_REGIAO_VENDA\n"
-    "   AND R.CODIGO_REPRESENTANTE(+) = P.CODIGO_REPRESENTANTE\n"
-    "   AND V.SEQUENCIAL_NOTA_SAIDA(+) = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA";
+    "                   TO_CHAR(" TAVRO_PROXIMO_VENCIMENTO(
+        "V.PRIMEIRO") ", 'DD/MM/YYYY') || ' ' ||\n"
+                      "                   TO_CHAR(" TAVRO_PROXIMO_VENCIMENTO(TAVRO_PROXIMO_VENCIMENTO(
+                          "V.PRIMEIRO")) ", 'DD/MM/YYYY')),\n"
+                                         "              1, 33) DATAS_VENCIMENTO,\n"
+                                         "       TO_CHAR(R.CODIGO_REPRESENTANTE) || '-' || R.NOME_FANTASIA "
+                                         "REPRESENTANTE_FANTASIA,\n"
+                                         "       NOTA_SAIDA.ORDEM_CARREGAMENTO,\n"
+                                         "       NVL((SELECT MIN(N2.ORDEM_CARREGAMENTO) FROM TAVRO_MAT.NOTA_SAIDA N2\n"
+                                         "             WHERE N2.SEQUENCIAL_ROMANEIO = "
+                                         "NOTA_SAIDA.SEQUENCIAL_ROMANEIO),\n"
+                                         "           NOTA_SAIDA.ORDEM_CARREGAMENTO) MENOR_ORDEM_CARREGAMENTO\n"
+                                         "  FROM TAVRO_MAT.NOTA_SAIDA NOTA_SAIDA,\n"
+                                         "       TAVRO_FIS.EMPRESA E,\n"
+                                         "       TAVRO_FIN.CLIENTE C,\n"
+                                         "       TAVRO_FIS.NATUREZA_OPERACAO NAT,\n"
+                                         "       TAVRO_VEN.CATEGORIA_PEDIDO CP,\n"
+                                         "       TAVRO_VEN.TRANSPORTADORA T,\n"
+                                         "       TAVRO_VEN.PEDIDO P,\n"
+                                         "       TAVRO_VEN.REGIAO_VENDA RV,\n"
+                                         "       TAVRO_FIN.REPRESENTANTE R,\n"
+                                         "       (SELECT RT.SEQUENCIAL_NOTA_SAIDA, MIN(TR.DATA_VENCIMENTO) PRIMEIRO\n"
+                                         "          FROM TAVRO_FIN.RELACIONAMENTO_TITULO_RECEBER RT, "
+                                         "TAVRO_FIN.TITULO_RECEBER TR\n"
+                                         "         WHERE TR.SEQUENCIAL_TITULO_RECEBER = RT.SEQUENCIAL_TITULO_RECEBER\n"
+                                         "         GROUP BY RT.SEQUENCIAL_NOTA_SAIDA) V\n"
+                                         " WHERE E.CODIGO_EMPRESA = NOTA_SAIDA.CODIGO_EMPRESA\n"
+                                         "   AND C.CODIGO_CLIENTE(+) = NOTA_SAIDA.CODIGO_CLIENTE\n"
+                                         "   AND NAT.ID_NATUREZA_OPERACAO(+) = NOTA_SAIDA.ID_NATUREZA_OPERACAO\n"
+                                         "   AND CP.SEQUENCIAL_CATEGORIA_PEDIDO(+) = "
+                                         "NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+                                         "   AND T.SEQUENCIAL_TRANSPORTADORA(+) = "
+                                         "NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA\n"
+                                         "   AND P.SEQUENCIAL_PEDIDO(+) = NOTA_SAIDA.SEQUENCIAL_PEDIDO\n"
+                                         "   AND RV.ID_REGIAO_VENDA(+) = C.ID_REGIAO_VENDA\n"
+                                         "   AND R.CODIGO_REPRESENTANTE(+) = P.CODIGO_REPRESENTANTE\n"
+                                         "   AND V.SEQUENCIAL_NOTA_SAIDA(+) = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA";
 
 const char* const kSqlItemNotaMetodoC =
     "SELECT /*PRG#9102*/ 1 ORDEM, I.SEQUENCIA,\n"
@@ -164,21 +172,19 @@ const char* const kSqlItemNotaServico =
     "   AND S.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n"
     " ORDER BY S.SEQUENCIAL_ITEM_NOTA_SERVICO";
 
-const char* const kSqlObservacaoMetodoC =
-    "SELECT /*PRG#9104*/ O.OBSERVACAO\n"
-    "  FROM TAVRO_MAT.NOTA_SAIDA_OBSERVACAO O\n"
-    " WHERE O.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n"
-    "   AND O.TIPO = 1\n"
-    " ORDER BY O.SEQUENCIA";
+const char* const kSqlObservacaoMetodoC = "SELECT /*PRG#9104*/ O.OBSERVACAO\n"
+                                          "  FROM TAVRO_MAT.NOTA_SAIDA_OBSERVACAO O\n"
+                                          " WHERE O.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n"
+                                          "   AND O.TIPO = 1\n"
+                                          " ORDER BY O.SEQUENCIA";
 
 // With commissioned representatives or a distribution load the load's own
 // notes go to the foot as well.
-const char* const kSqlObservacaoMarchant =
-    "SELECT /*PRG#9105*/ O.OBSERVACAO\n"
-    "  FROM TAVRO_MAT.NOTA_SAIDA_OBSERVACAO O\n"
-    " WHERE O.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n"
-    "   AND O.TIPO IN (1, 3)\n"
-    " ORDER BY O.SEQUENCIA";
+const char* const kSqlObservacaoMarchant = "SELECT /*PRG#9105*/ O.OBSERVACAO\n"
+                                           "  FROM TAVRO_MAT.NOTA_SAIDA_OBSERVACAO O\n"
+                                           " WHERE O.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n"
+                                           "   AND O.TIPO IN (1, 3)\n"
+                                           " ORDER BY O.SEQUENCIA";
 
 const char* const kSqlParametros =
     "SELECT /*PRG#9106*/ PV.IMPRIME_IPI_NOTA, PV.UTILIZA_SELO_FISCAL, PV.PERCENTUAL_BASE, PV.IMPRIME_FRETE_NOTA\n"
@@ -194,18 +200,16 @@ const char* const kSqlFrete =
     "   AND AF.UF_ORIGEM(+) = E.UF\n"
     "   AND AF.UF_DESTINO(+) = C.UF";
 
-const char* const kSqlVerificaMarchant =
-    "SELECT /*PRG#9109*/ COUNT(*) QUANTIDADE\n"
-    "  FROM TAVRO_VEN.PEDIDO P, TAVRO_FIN.REPRESENTANTE R\n"
-    " WHERE R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE\n"
-    "   AND R.TIPO_COMISSAO = 3\n"
-    "   AND P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO";
+const char* const kSqlVerificaMarchant = "SELECT /*PRG#9109*/ COUNT(*) QUANTIDADE\n"
+                                         "  FROM TAVRO_VEN.PEDIDO P, TAVRO_FIN.REPRESENTANTE R\n"
+                                         " WHERE R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE\n"
+                                         "   AND R.TIPO_COMISSAO = 3\n"
+                                         "   AND P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO";
 
-const char* const kSqlVerificaDistribuicao =
-    "SELECT /*PRG#9110*/ COUNT(*) QUANTIDADE\n"
-    "  FROM TAVRO_VEN.ROMANEIO R\n"
-    " WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
-    "   AND R.DISTRIBUIR = 'C'";
+const char* const kSqlVerificaDistribuicao = "SELECT /*PRG#9110*/ COUNT(*) QUANTIDADE\n"
+                                             "  FROM TAVRO_VEN.ROMANEIO R\n"
+                                             " WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
+                                             "   AND R.DISTRIBUIR = 'C'";
 
 const char* const kSqlResumo =
     "SELECT /*PRG#9108*/ NAT.CODIGO_NATUREZA_OPERACAO, NAT.DESCRICAO OBSERVACAO, I.ALIQUOTA_ICMS ALIQUOTA,\n"
@@ -218,17 +222,15 @@ const char* const kSqlResumo =
     " GROUP BY NAT.CODIGO_NATUREZA_OPERACAO, NAT.DESCRICAO, I.ALIQUOTA_ICMS\n"
     " ORDER BY NAT.CODIGO_NATUREZA_OPERACAO, I.ALIQUOTA_ICMS";
 
-const char* const kSqlPesoNota =
-    "SELECT /*PRG#9111*/ NVL(SUM(I.PESO), 0) PESO_LIQUIDO\n"
-    "  FROM TAVRO_VEN.ITEM_SAIDA_PRODUTO I\n"
-    " WHERE I.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida";
+const char* const kSqlPesoNota = "SELECT /*PRG#9111*/ NVL(SUM(I.PESO), 0) PESO_LIQUIDO\n"
+                                 "  FROM TAVRO_VEN.ITEM_SAIDA_PRODUTO I\n"
+                                 " WHERE I.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida";
 
-const char* const kSqlPesquisaEmpresa =
-    "SELECT /*PRG#9112*/ E.UF UF_EMPRESA, C.UF UF_NOTA\n"
-    "  FROM TAVRO_FIS.EMPRESA E, TAVRO_MAT.NOTA_SAIDA N, TAVRO_FIN.CLIENTE C\n"
-    " WHERE E.CODIGO_EMPRESA = :codigo_empresa\n"
-    "   AND N.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n"
-    "   AND C.CODIGO_CLIENTE(+) = N.CODIGO_CLIENTE";
+const char* const kSqlPesquisaEmpresa = "SELECT /*PRG#9112*/ E.UF UF_EMPRESA, C.UF UF_NOTA\n"
+                                        "  FROM TAVRO_FIS.EMPRESA E, TAVRO_MAT.NOTA_SAIDA N, TAVRO_FIN.CLIENTE C\n"
+                                        " WHERE E.CODIGO_EMPRESA = :codigo_empresa\n"
+                                        "   AND N.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n"
+                                        "   AND C.CODIGO_CLIENTE(+) = N.CODIGO_CLIENTE";
 
 const char* const kSqlNotaSaida =
     "SELECT /*PRG#9100*/ N.SEQUENCIAL_NOTA_SAIDA, N.NOTA_SAIDA, N.CODIGO_EMPRESA, N.DATA_EMISSAO,\n"
@@ -264,8 +266,8 @@ void carregaInstrucoes(TF_Espelho_Nota_Saida& janela)
 void atualizaVerificacoesCarga(TF_Espelho_Nota_Saida& janela)
 {
     const double load = janela.Q_Nota_Saida.active()
-        ? janela.Q_Nota_Saida.fieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).asFloat()
-        : 0;
+                            ? janela.Q_Nota_Saida.fieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).asFloat()
+                            : 0;
     for (tavro::db::Query* check : {&janela.Q_VerificaMarchant, &janela.Q_VerificaDistribuicao}) {
         check->close();
         check->paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setFloat(load);
@@ -285,4 +287,4 @@ void abreConsultasDaJanela(TF_Espelho_Nota_Saida& janela)
     atualizaVerificacoesCarga(janela);
 }
 
-} // namespace tavro::host::mirror
+}  // namespace tavro::host::mirror

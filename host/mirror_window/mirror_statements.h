@@ -36,4 +36,4 @@ void abreConsultasDaJanela(TF_Espelho_Nota_Saida& janela);
 // Re-reads the two load checks for the list's current invoice.
 void atualizaVerificacoesCarga(TF_Espelho_Nota_Saida& janela);
 
-} // namespace tavro::host::mirror
+}  // namespace tavro::host::mirror

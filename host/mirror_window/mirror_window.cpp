@@ -20,11 +20,14 @@ namespace {
 
 enum Column { Picked, Numero, Emissao, Cliente, Valor, ColumnCount };
 
-} // namespace
+}  // namespace
 
 EspelhoNotaSaidaWindow::EspelhoNotaSaidaWindow(const QString& databaseName, PluginLibrary& plugin, QWidget* parent)
-    : QWidget(parent), databaseName_(databaseName), plugin_(plugin),
-      janela_(std::make_unique<TF_Espelho_Nota_Saida>(databaseName)), janelaVar_(janela_.get())
+    : QWidget(parent),
+      databaseName_(databaseName),
+      plugin_(plugin),
+      janela_(std::make_unique<TF_Espelho_Nota_Saida>(databaseName)),
+      janelaVar_(janela_.get())
 {
     setObjectName(QStringLiteral("F_Espelho_Nota_Saida"));
     setWindowTitle(QStringLiteral("Espelho de Nota Fiscal de Saída"));
@@ -73,8 +76,8 @@ EspelhoNotaSaidaWindow::EspelhoNotaSaidaWindow(const QString& databaseName, Plug
         try {
             print();
         } catch (const std::exception& e) {
-            tavro::ui::DialogService::instance().message(QString::fromLocal8Bit(e.what()), tavro::ui::MessageType::Error,
-                                                         int(tavro::ui::Button::Ok));
+            tavro::ui::DialogService::instance().message(QString::fromLocal8Bit(e.what()),
+                                                         tavro::ui::MessageType::Error, int(tavro::ui::Button::Ok));
         }
     });
 }
@@ -95,11 +98,13 @@ void EspelhoNotaSaidaWindow::refresh()
         tick->setData(Qt::UserRole, list.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).asFloat());
         notas_->setItem(row, Picked, tick);
         notas_->setItem(row, Numero, new QTableWidgetItem(list.fieldByName(QStringLiteral("NOTA_SAIDA")).asString()));
-        notas_->setItem(row, Emissao, new QTableWidgetItem(list.fieldByName(QStringLiteral("DATA_EMISSAO")).asString()));
-        notas_->setItem(row, Cliente, new QTableWidgetItem(list.fieldByName(QStringLiteral("NOME_CLIENTE")).asString()));
-        auto* valor = new QTableWidgetItem(
-            QLocale(QLocale::Portuguese, QLocale::Brazil)
-                .toString(list.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat(), 'f', 2));
+        notas_->setItem(row, Emissao,
+                        new QTableWidgetItem(list.fieldByName(QStringLiteral("DATA_EMISSAO")).asString()));
+        notas_->setItem(row, Cliente,
+                        new QTableWidgetItem(list.fieldByName(QStringLiteral("NOME_CLIENTE")).asString()));
+        auto* valor =
+            new QTableWidgetItem(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                     .toString(list.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat(), 'f', 2));
         valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         notas_->setItem(row, Valor, valor);
     }
@@ -140,4 +145,4 @@ void EspelhoNotaSaidaWindow::print()
     plugin_.print(*layout, janelaVar_);
 }
 
-} // namespace tavro::host::mirror
+}  // namespace tavro::host::mirror

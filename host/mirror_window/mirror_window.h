@@ -39,7 +39,7 @@ private:
     QString databaseName_;
     PluginLibrary& plugin_;
     std::unique_ptr<TF_Espelho_Nota_Saida> janela_;
-    TF_Espelho_Nota_Saida* janelaVar_ = nullptr;   // the variable the exports get by reference
+    TF_Espelho_Nota_Saida* janelaVar_ = nullptr;  // the variable the exports get by reference
 
     QTableWidget* notas_ = nullptr;
     QComboBox* layout_ = nullptr;
@@ -47,4 +47,4 @@ private:
     QPushButton* imprimir_ = nullptr;
 };
 
-} // namespace tavro::host::mirror
+}  // namespace tavro::host::mirror

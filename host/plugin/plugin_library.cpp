@@ -44,7 +44,7 @@ Fn resolve(void* handle, const char* name, const QString& path)
     return reinterpret_cast<Fn>(s);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<MirrorLayout> layoutByName(const QString& name)
 {
@@ -148,4 +148,4 @@ void PluginLibrary::libExit()
     libExit_();
 }
 
-} // namespace tavro::host::plugin
+}  // namespace tavro::host::plugin

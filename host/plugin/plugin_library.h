@@ -62,4 +62,4 @@ private:
     ImpressaoNotaEspelhoFn prints_[kMirrorLayoutCount] = {};
 };
 
-} // namespace tavro::host::plugin
+}  // namespace tavro::host::plugin

@@ -21,8 +21,7 @@ void setUpConnection(tavro::db::Connection& connection)
         for (const auto& sql : schema::postgresCreateConnectionTables()) {
             try {
                 driver.executeNative(sql);
-            } catch (const tavro::db::DatabaseError&) {
-            }
+            } catch (const tavro::db::DatabaseError&) {}
         }
     }
 }
@@ -32,4 +31,4 @@ void installConnectionSetup(tavro::db::Session& session)
     session.addConnectionSetup(setUpConnection);
 }
 
-} // namespace tavro::host::routines
+}  // namespace tavro::host::routines

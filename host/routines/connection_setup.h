@@ -6,7 +6,7 @@
 namespace tavro::db {
 class Connection;
 class Session;
-}
+}  // namespace tavro::db
 
 namespace tavro::host::routines {
 
@@ -16,4 +16,4 @@ void setUpConnection(tavro::db::Connection& connection);
 // Adds setUpConnection to the session's hooks; call once per session.
 void installConnectionSetup(tavro::db::Session& session);
 
-} // namespace tavro::host::routines
+}  // namespace tavro::host::routines

@@ -7,7 +7,7 @@ namespace tavro::host::routines {
 namespace {
 
 struct Wording {
-    const char* pattern;   // matched case-insensitively anywhere in the message
+    const char* pattern;  // matched case-insensitively anywhere in the message
     const char* text;
 };
 
@@ -18,10 +18,8 @@ const Wording kWordings[] = {
     {R"(ORA-02292\b|violates foreign key constraint .* on table|FOREIGN KEY constraint failed)",
      "O registro possui dependentes e não pode ser excluído."},
     {R"(ORA-02291\b)", "Registro relacionado não encontrado."},
-    {R"(ORA-01400\b|ORA-01407\b|NOT NULL constraint failed|null value in column)",
-     "Campo obrigatório não informado."},
-    {R"(ORA-02290\b|CHECK constraint failed|violates check constraint)",
-     "Valor inválido para o campo."},
+    {R"(ORA-01400\b|ORA-01407\b|NOT NULL constraint failed|null value in column)", "Campo obrigatório não informado."},
+    {R"(ORA-02290\b|CHECK constraint failed|violates check constraint)", "Valor inválido para o campo."},
     {R"(ORA-00054\b|database is locked|database table is locked|could not obtain lock)",
      "Registro em uso por outro usuário. Tente novamente em instantes."},
     {R"(ORA-01017\b|password authentication failed)", "Usuário ou senha inválidos."},
@@ -35,7 +33,7 @@ const Wording kWordings[] = {
      "A conexão com o banco de dados foi perdida."},
 };
 
-} // namespace
+}  // namespace
 
 QString errorWording(const QString& rawMessage)
 {
@@ -47,12 +45,11 @@ QString errorWording(const QString& rawMessage)
         return app.captured(1).trimmed();
 
     for (const Wording& w : kWordings) {
-        const QRegularExpression re(QString::fromUtf8(w.pattern),
-                                    QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression re(QString::fromUtf8(w.pattern), QRegularExpression::CaseInsensitiveOption);
         if (re.match(rawMessage).hasMatch())
             return QString::fromUtf8(w.text);
     }
     return rawMessage;
 }
 
-} // namespace tavro::host::routines
+}  // namespace tavro::host::routines

@@ -8,4 +8,4 @@ namespace tavro::host::routines {
 
 QString errorWording(const QString& rawMessage);
 
-} // namespace tavro::host::routines
+}  // namespace tavro::host::routines

@@ -24,8 +24,7 @@ const Wording kWordings[] = {
     {R"(ORA-02292\y|violates foreign key constraint .* on table|FOREIGN KEY constraint failed)",
      "O registro possui dependentes e não pode ser excluído."},
     {R"(ORA-02291\y)", "Registro relacionado não encontrado."},
-    {R"(ORA-01400\y|ORA-01407\y|NOT NULL constraint failed|null value in column)",
-     "Campo obrigatório não informado."},
+    {R"(ORA-01400\y|ORA-01407\y|NOT NULL constraint failed|null value in column)", "Campo obrigatório não informado."},
     {R"(ORA-02290\y|CHECK constraint failed|violates check constraint)", "Valor inválido para o campo."},
     {R"(ORA-00054\y|database is locked|database table is locked|could not obtain lock)",
      "Registro em uso por outro usuário. Tente novamente em instantes."},
@@ -74,7 +73,8 @@ BEGIN
         RETURN regexp_replace(own, '^\s+|\s+$', '', 'g');
     END IF;
     FOR w IN SELECT pattern, wording FROM (VALUES
-        )" + rows + R"() AS t(n, pattern, wording) ORDER BY n LOOP
+        )" +
+           rows + R"() AS t(n, pattern, wording) ORDER BY n LOOP
         IF p_mensagem ~* w.pattern THEN
             RETURN w.wording;
         END IF;
@@ -275,7 +275,7 @@ SELECT greatest(round(coalesce(t.valor, 0)
 $fn$)",
 };
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> postgresCreateRoutines()
 {
@@ -297,8 +297,8 @@ std::vector<std::string> postgresStoreRolePassword()
             .toHex()
             .toStdString();
     // Only hex digits reach the text.
-    return {"INSERT INTO tavro.tavro_role_secret (role, salt, hash) VALUES ('TAVRO_USER', '" + saltHex + "', '"
-            + hash + "') ON CONFLICT (role) DO UPDATE SET salt = excluded.salt, hash = excluded.hash"};
+    return {"INSERT INTO tavro.tavro_role_secret (role, salt, hash) VALUES ('TAVRO_USER', '" + saltHex + "', '" + hash +
+            "') ON CONFLICT (role) DO UPDATE SET salt = excluded.salt, hash = excluded.hash"};
 }
 
 void installPostgresRoutines(tavro::db::DriverConnection& driver)
@@ -309,4 +309,4 @@ void installPostgresRoutines(tavro::db::DriverConnection& driver)
         driver.executeNative(sql);
 }
 
-} // namespace tavro::host::routines
+}  // namespace tavro::host::routines

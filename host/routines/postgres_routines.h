@@ -28,4 +28,4 @@ std::vector<std::string> postgresStoreRolePassword();
 // Runs both on a connection to the host database.
 void installPostgresRoutines(tavro::db::DriverConnection& driver);
 
-} // namespace tavro::host::routines
+}  // namespace tavro::host::routines

@@ -199,9 +199,18 @@ void setEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_null(ctx);
 }
 
-void getNoInsert(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_double(ctx, state(ctx).noInsert); }
-void getNoUpdate(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_double(ctx, state(ctx).noUpdate); }
-void getNoDelete(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_double(ctx, state(ctx).noDelete); }
+void getNoInsert(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_double(ctx, state(ctx).noInsert);
+}
+void getNoUpdate(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_double(ctx, state(ctx).noUpdate);
+}
+void getNoDelete(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_double(ctx, state(ctx).noDelete);
+}
 
 // The host's user administration sets the rights of the session's user.
 void setDireitos(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -269,12 +278,10 @@ void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 bool insertInconsistency(sqlite3_context* ctx, const Inconsistency& i)
 {
-    Lookup q(sqlite3_context_db_handle(ctx),
-             "INSERT INTO tavro_fis__inconsistencia_contabilizacao"
-             " (codigo_empresa, data, chave, especie, documento, descricao_erro)"
-             " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    q.bind(1, i.empresa).bind(2, i.data).bind(3, i.chave).bind(4, i.especie).bind(5, i.documento)
-        .bind(6, i.descricao);
+    Lookup q(sqlite3_context_db_handle(ctx), "INSERT INTO tavro_fis__inconsistencia_contabilizacao"
+                                             " (codigo_empresa, data, chave, especie, documento, descricao_erro)"
+                                             " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    q.bind(1, i.empresa).bind(2, i.data).bind(3, i.chave).bind(4, i.especie).bind(5, i.documento).bind(6, i.descricao);
     q.row();
     if (!q.ok()) {
         resultError(ctx, q.error());
@@ -334,16 +341,14 @@ constexpr const char* kNaturezaSql =
 
 void codigoNatureza(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    lookupByKey(ctx, argv[0], kNaturezaSql, [](sqlite3_context* c, Lookup& q, bool found) {
-        resultText(c, found ? q.text(0) : std::nullopt);
-    });
+    lookupByKey(ctx, argv[0], kNaturezaSql,
+                [](sqlite3_context* c, Lookup& q, bool found) { resultText(c, found ? q.text(0) : std::nullopt); });
 }
 
 void descricaoNatureza(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    lookupByKey(ctx, argv[0], kNaturezaSql, [](sqlite3_context* c, Lookup& q, bool found) {
-        resultText(c, found ? q.text(1) : std::nullopt);
-    });
+    lookupByKey(ctx, argv[0], kNaturezaSql,
+                [](sqlite3_context* c, Lookup& q, bool found) { resultText(c, found ? q.text(1) : std::nullopt); });
 }
 
 // --- TAVRO_FIS: ICMS of an invoice -------------------------------------------------------
@@ -418,7 +423,7 @@ struct Routine {
     const char* name;
     int argc;
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
-    bool deterministic;   // same answer for the same arguments within a statement
+    bool deterministic;  // same answer for the same arguments within a statement
 };
 
 const Routine kRoutines[] = {
@@ -444,7 +449,7 @@ const Routine kRoutines[] = {
     {"tavro_fin__pkg_titulo_receber__valor_recebido", 1, valorRecebido, false},
 };
 
-} // namespace
+}  // namespace
 
 void installSqliteRoutines(sqlite3* db)
 {
@@ -466,4 +471,4 @@ void installSqliteRoutines(sqlite3* db)
     }
 }
 
-} // namespace tavro::host::routines
+}  // namespace tavro::host::routines

@@ -18,4 +18,4 @@ void installSqliteRoutines(sqlite3* db);
 // (environment TAVRO_ROLE_PASSWORD).
 inline constexpr const char* kDefaultRolePassword = "tavro";
 
-} // namespace tavro::host::routines
+}  // namespace tavro::host::routines

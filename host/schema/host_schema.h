@@ -8,18 +8,18 @@
 namespace tavro::host::schema {
 
 enum class ColumnType {
-    Key,      // whole-number identifier (rowid alias on SQLite when sole primary key)
-    Number,   // NUMBER: amounts, rates, quantities, flags
-    Text,     // VARCHAR2
-    Date,     // DATE, always with its time of day
-    Blob      // BLOB (the company logo)
+    Key,     // whole-number identifier (rowid alias on SQLite when sole primary key)
+    Number,  // NUMBER: amounts, rates, quantities, flags
+    Text,    // VARCHAR2
+    Date,    // DATE, always with its time of day
+    Blob     // BLOB (the company logo)
 };
 
 struct Column {
-    std::string name;      // upper case, as the statements name it
+    std::string name;  // upper case, as the statements name it
     ColumnType type = ColumnType::Number;
-    int length = 0;        // Text: maximum characters; Number: precision (0 = free)
-    int scale = 0;         // Number: decimals
+    int length = 0;  // Text: maximum characters; Number: precision (0 = free)
+    int scale = 0;   // Number: decimals
     bool primaryKey = false;
 };
 
@@ -28,7 +28,7 @@ struct Index {
 };
 
 struct Table {
-    std::string schema;    // TAVRO, TAVRO_FIS, TAVRO_VEN, TAVRO_MAT, TAVRO_FIN, TAVRO_RH
+    std::string schema;  // TAVRO, TAVRO_FIS, TAVRO_VEN, TAVRO_MAT, TAVRO_FIN, TAVRO_RH
     std::string name;
     std::vector<Column> columns;
     std::vector<Index> indexes;
@@ -63,4 +63,4 @@ std::vector<std::string> postgresCreateIndexes();
 // carry the schema-qualified name the statements use; see the printer.
 std::vector<std::string> postgresCreateConnectionTables();
 
-} // namespace tavro::host::schema
+}  // namespace tavro::host::schema

@@ -29,4 +29,4 @@ void createHostIndexes(tavro::db::Connection& connection)
         connection.driver().executeNative(ddl);
 }
 
-} // namespace tavro::host::schema
+}  // namespace tavro::host::schema

@@ -14,4 +14,4 @@ void createHostSchema(tavro::db::Connection& connection, Indexes indexes = Index
 // The indexes alone, after a bulk load.
 void createHostIndexes(tavro::db::Connection& connection);
 
-} // namespace tavro::host::schema
+}  // namespace tavro::host::schema

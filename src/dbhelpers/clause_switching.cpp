@@ -5,7 +5,8 @@
 
 namespace tavro::dbhelpers {
 
-QString AlternaClausulas(const QString& sql, const QStringList& tags, bool Ativar) {
+QString AlternaClausulas(const QString& sql, const QStringList& tags, bool Ativar)
+{
     QString s = sql;
     for (const QString& tag : tags) {
         const QString active1 = QStringLiteral("/*") + tag + QStringLiteral("(I)*/");
@@ -39,7 +40,8 @@ QString AlternaClausulas(const QString& sql, const QStringList& tags, bool Ativa
     return s;
 }
 
-void AlternaClausulas(db::Query& query, const QStringList& tags, bool Ativar) {
+void AlternaClausulas(db::Query& query, const QStringList& tags, bool Ativar)
+{
     const QString text = AlternaClausulas(query.sqlText(), tags, Ativar);
     QStringList lines = text.split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -47,4 +49,4 @@ void AlternaClausulas(db::Query& query, const QStringList& tags, bool Ativar) {
     query.setSqlLines(lines);
 }
 
-} // namespace tavro::dbhelpers
+}  // namespace tavro::dbhelpers

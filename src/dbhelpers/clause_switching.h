@@ -23,4 +23,4 @@ void AlternaClausulas(db::Query& query, const QStringList& tags, bool Ativar);
 // The same on a text.
 QString AlternaClausulas(const QString& sql, const QStringList& tags, bool Ativar);
 
-} // namespace tavro::dbhelpers
+}  // namespace tavro::dbhelpers

@@ -16,16 +16,17 @@ using db::Query;
 
 // A plain or schema-qualified identifier, or a quoted one: what calling code
 // passes as a table or column name. Keeps a mistaken value out of the SQL.
-void requireIdentifier(const QString& name, const char* what) {
+void requireIdentifier(const QString& name, const char* what)
+{
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*(?:[A-Za-z_][A-Za-z0-9_$#]*|"[^"]+")(?:\s*\.\s*(?:[A-Za-z_][A-Za-z0-9_$#]*|"[^"]+")){0,2}\s*$)"));
     if (!pattern.match(name).hasMatch())
-        throw DatabaseError(ErrorCategory::Syntax,
-                            std::string("Invalid ") + what + " name: " + name.toStdString());
+        throw DatabaseError(ErrorCategory::Syntax, std::string("Invalid ") + what + " name: " + name.toStdString());
 }
 
 // Upper-case of the ASCII letters only; accented letters stay.
-QString asciiUpper(QString s) {
+QString asciiUpper(QString s)
+{
     for (QChar& c : s)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - 32);
@@ -33,7 +34,8 @@ QString asciiUpper(QString s) {
 }
 
 // Delphi-like Trim: everything up to and including the blank goes.
-QString trimControl(const QString& s) {
+QString trimControl(const QString& s)
+{
     qsizetype b = 0, e = s.size();
     while (b < e && s.at(b).unicode() <= 0x20)
         ++b;
@@ -42,9 +44,10 @@ QString trimControl(const QString& s) {
     return s.mid(b, e - b);
 }
 
-} // namespace
+}  // namespace
 
-QString NomeEmpresa(double codigoEmpresa) {
+QString NomeEmpresa(double codigoEmpresa)
+{
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
     Query q;
@@ -56,7 +59,8 @@ QString NomeEmpresa(double codigoEmpresa) {
     return asciiUpper(q.fieldByName(QStringLiteral("NOME")).asString());
 }
 
-QImage LogotipoEmpresa() {
+QImage LogotipoEmpresa()
+{
     try {
         Query q;
         q.setSqlLines({QStringLiteral("SELECT LOGOTIPO FROM TAVRO_FIS.EMPRESA"),
@@ -77,19 +81,21 @@ QImage LogotipoEmpresa() {
 }
 
 QString BuscaValorSql(const QString& table, const QString& column, const QString& keyColumn,
-                      const QString& extraCondition) {
+                      const QString& extraCondition)
+{
     requireIdentifier(table, "table");
     requireIdentifier(column, "column");
     requireIdentifier(keyColumn, "key column");
-    QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
-                  QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :1");
+    QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
+                  keyColumn + QStringLiteral(" = :1");
     if (!extraCondition.isEmpty())
         sql += QStringLiteral("\r\nAND (") + extraCondition + u')';
     return sql;
 }
 
 QVariant BuscaValor(const QString& table, const QString& column, const QString& keyColumn,
-                    const QString& extraCondition, const QVariant& key) {
+                    const QString& extraCondition, const QVariant& key)
+{
     Query q;
     q.setSql(BuscaValorSql(table, column, keyColumn, extraCondition));
     q.paramByName(QStringLiteral("1")).setText(key.isValid() && !key.isNull() ? key.toString() : QString());
@@ -99,7 +105,8 @@ QVariant BuscaValor(const QString& table, const QString& column, const QString& 
     return q.field(0).value();
 }
 
-QVariant ValorConfig(const QString& column) {
+QVariant ValorConfig(const QString& column)
+{
     requireIdentifier(column, "column");
     Query q;
     q.setSql(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM TAVRO.CONFIG_TAVRO"));
@@ -112,23 +119,24 @@ QVariant ValorConfig(const QString& column) {
     return q.field(0).value();
 }
 
-QVariant EmpresaAtual() {
+QVariant EmpresaAtual()
+{
     Query q;
     q.setSql(QStringLiteral("select TAVRO.PKG_TAVRO.Get_Empresa EMPRESA from dual"));
     q.open();
     const QVariant v = q.isEmpty() ? QVariant() : q.fieldByName(QStringLiteral("EMPRESA")).value();
     if (!v.isValid() || v.isNull())
-        throw DatabaseError(ErrorCategory::Other,
-                            "Could not convert variant of type (Null) into type (Integer)");
+        throw DatabaseError(ErrorCategory::Other, "Could not convert variant of type (Null) into type (Integer)");
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
-        throw DatabaseError(ErrorCategory::Other, "Could not convert variant of type (" +
-                                                      std::string(v.typeName()) + ") into type (Integer)");
+        throw DatabaseError(ErrorCategory::Other, "Could not convert variant of type (" + std::string(v.typeName()) +
+                                                      ") into type (Integer)");
     return QVariant(int(qRound64(d)));
 }
 
-QDateTime DataHoraServidor() {
+QDateTime DataHoraServidor()
+{
     Query q;
     q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
     q.open();
@@ -138,7 +146,8 @@ QDateTime DataHoraServidor() {
     return t;
 }
 
-bool RegistroAlterado(const db::Query* query) {
+bool RegistroAlterado(const db::Query* query)
+{
     if (!query || !query->active())
         return false;
     if (query->state() == Query::State::Browse && query->recNo() == 0)
@@ -149,8 +158,7 @@ bool RegistroAlterado(const db::Query* query) {
         if (f.type() == db::FieldType::Blob) {
             // A BLOB counts as changed when its content differs from what was
             // fetched, whatever the state.
-            if (f.value().toByteArray() != f.oldValue().toByteArray() ||
-                f.value().isValid() != f.oldValue().isValid())
+            if (f.value().toByteArray() != f.oldValue().toByteArray() || f.value().isValid() != f.oldValue().isValid())
                 return true;
             continue;
         }
@@ -170,7 +178,8 @@ bool RegistroAlterado(const db::Query* query) {
     return false;
 }
 
-QString SubstituiTexto(const QString& text, const QString& oldText, const QString& newText) {
+QString SubstituiTexto(const QString& text, const QString& oldText, const QString& newText)
+{
     if (oldText.isEmpty())
         return text;
     QString result;
@@ -187,7 +196,8 @@ QString SubstituiTexto(const QString& text, const QString& oldText, const QStrin
     return result;
 }
 
-QString JuntaLinhas(const QString& text) {
+QString JuntaLinhas(const QString& text)
+{
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
     QStringList lines = text.split(lineBreak);
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -198,7 +208,8 @@ QString JuntaLinhas(const QString& text) {
     return trimControl(joined);
 }
 
-QString RamoAtividade(double codigoEmpresa) {
+QString RamoAtividade(double codigoEmpresa)
+{
     Query q;
     q.setSqlLines({QStringLiteral("SELECT RAMO_ATIVIDADE FROM TAVRO_FIS.EMPRESA "),
                    QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ")});
@@ -209,4 +220,4 @@ QString RamoAtividade(double codigoEmpresa) {
     return q.fieldByName(QStringLiteral("RAMO_ATIVIDADE")).asString();
 }
 
-} // namespace tavro::dbhelpers
+}  // namespace tavro::dbhelpers

@@ -46,4 +46,4 @@ QString RamoAtividade(double codigoEmpresa);
 QString BuscaValorSql(const QString& table, const QString& column, const QString& keyColumn,
                       const QString& extraCondition);
 
-} // namespace tavro::dbhelpers
+}  // namespace tavro::dbhelpers

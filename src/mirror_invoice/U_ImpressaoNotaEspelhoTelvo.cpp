@@ -38,7 +38,7 @@ BorquelFamilyLayout telvoLayout()
     return layout;
 }
 
-} // namespace
+}  // namespace
 
 void ImpressaoNotaEspelhoTelvo(TF_Espelho_Nota_Saida*& janela)
 {
@@ -48,4 +48,4 @@ void ImpressaoNotaEspelhoTelvo(TF_Espelho_Nota_Saida*& janela)
     ImprimeNotasEspelho(*janela, options, [](MirrorPrintRun& run) { ImprimeNotaBorquelFamilia(run, layout); });
 }
 
-} // namespace tavro::mirror_invoice
+}  // namespace tavro::mirror_invoice

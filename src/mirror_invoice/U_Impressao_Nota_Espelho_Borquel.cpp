@@ -6,9 +6,9 @@ namespace tavro::mirror_invoice {
 
 void ImpressaoNotaEspelhoBorquel(TF_Espelho_Nota_Saida*& janela)
 {
-    static const BorquelFamilyLayout layout{};   // the family's base positions
+    static const BorquelFamilyLayout layout{};  // the family's base positions
     ImprimeNotasEspelho(*janela, MirrorPrintOptions{},
                         [](MirrorPrintRun& run) { ImprimeNotaBorquelFamilia(run, layout); });
 }
 
-} // namespace tavro::mirror_invoice
+}  // namespace tavro::mirror_invoice

@@ -7,4 +7,4 @@ namespace tavro::mirror_invoice {
 // Prints every invoice picked under CLAUSULA_IN key 1 on the window's printer.
 void ImpressaoNotaEspelhoBorquel(TF_Espelho_Nota_Saida*& janela);
 
-} // namespace tavro::mirror_invoice
+}  // namespace tavro::mirror_invoice

@@ -16,7 +16,7 @@ QString AlinhaDireita(const QString& text, int width)
     return QString(width - text.size(), QLatin1Char(' ')) + text;
 }
 
-} // namespace durmanto
+}  // namespace durmanto
 
 namespace {
 
@@ -78,10 +78,8 @@ QString trimmed(const QString& text)
 
 class DurmantoInvoice {
 public:
-    explicit DurmantoInvoice(TF_Espelho_Nota_Saida& janela)
-        : w_(janela), rd_(janela.RDprint), h_(janela.Q_Imprime_Nota)
-    {
-    }
+    explicit DurmantoInvoice(TF_Espelho_Nota_Saida& janela) : w_(janela), rd_(janela.RDprint), h_(janela.Q_Imprime_Nota)
+    {}
 
     void print()
     {
@@ -140,8 +138,8 @@ private:
         rd_.Imprime(15, 2, TextoCampo(h("NOME_CLIENTE")));
         QString documento;
         if (pessoaEstrangeira())
-            documento = primeiraPagina ? QStringLiteral("00.000.000/0000-0        0")
-                                       : QStringLiteral("00.000.000/0000-00");
+            documento =
+                primeiraPagina ? QStringLiteral("00.000.000/0000-0        0") : QStringLiteral("00.000.000/0000-00");
         else
             documento = FormataDocumentoCliente(TextoCampo(h("CGC_CLIENTE")), TextoCampo(h("tipo_pessoa")));
         rd_.Imprime(15, 110, documento);
@@ -153,8 +151,8 @@ private:
         rd_.Imprime(20, 2, TextoCampo(h("CIDADE_CLIENTE")));
         rd_.Imprime(20, 75, TextoCampo(h("FONE_CLIENTE")));
         rd_.Imprime(20, 103, TextoCampo(h("UF_CLIENTE")));
-        rd_.Imprime(20, 115, pessoaEstrangeira() ? QStringLiteral("ISENTO")
-                                                 : TextoCampo(h("INSCRICAO_ESTADUAL_CLIENTE")));
+        rd_.Imprime(20, 115,
+                    pessoaEstrangeira() ? QStringLiteral("ISENTO") : TextoCampo(h("INSCRICAO_ESTADUAL_CLIENTE")));
         rd_.Imprime(20, 152, dbhelpers::DataHoraServidor().toString(QStringLiteral("HH:mm:ss")));
     }
 
@@ -211,8 +209,7 @@ private:
     void linhaSemProduto(int row)
     {
         if (!i("observacao_corpo").isNull()) {
-            rd_.ImpF(row, 2, dbhelpers::JuntaLinhas(TextoCampo(i("observacao_corpo"))),
-                     TextStyles(TextStyle::Cpi20));
+            rd_.ImpF(row, 2, dbhelpers::JuntaLinhas(TextoCampo(i("observacao_corpo"))), TextStyles(TextStyle::Cpi20));
             const double desconto = i("DESCONTO_SUFRAMA").asFloat();
             if (desconto != 0)
                 rd_.Imprime(row, 65, AlinhaDireita(fmt(N4, desconto), 10));
@@ -276,9 +273,9 @@ private:
         rd_.Imprime(60, 3, valor("BASE_ICMS"));
         rd_.Imprime(60, 40, valor("IMPOSTO_ICMS"));
         rd_.Imprime(60, 145, valor("total_produtos"));
-        const bool semFrete = w_.Q_Parametros.fieldByName(QStringLiteral("imprime_frete_nota")).asFloat() == 0
-                              && trimmed(TextoCampo(w_.Q_Frete.fieldByName(QStringLiteral("tipo_frete"))))
-                                     != QLatin1String("1");
+        const bool semFrete =
+            w_.Q_Parametros.fieldByName(QStringLiteral("imprime_frete_nota")).asFloat() == 0 &&
+            trimmed(TextoCampo(w_.Q_Frete.fieldByName(QStringLiteral("tipo_frete")))) != QLatin1String("1");
         rd_.Imprime(63, 3, AlinhaDireita(semFrete ? QStringLiteral("0,00") : fmt(N4, frete_), 10));
         rd_.Imprime(63, 40, valor("despesas_acessorias"));
         rd_.Imprime(63, 110, valor("VALOR_TOTAL_IPI"));
@@ -318,9 +315,9 @@ private:
         for (c.first(); !c.eof(); c.next()) {
             // Only eight fit above the foot; the rest only advance the row.
             if (listed++ < kClassificacoesListadas)
-                rd_.Imprime(row, 2, TextoCampo(c.fieldByName(QStringLiteral("Codigo_Classificacao")))
-                                        + QLatin1Char('-')
-                                        + TextoCampo(c.fieldByName(QStringLiteral("Classificacao_Fiscal"))));
+                rd_.Imprime(row, 2,
+                            TextoCampo(c.fieldByName(QStringLiteral("Codigo_Classificacao"))) + QLatin1Char('-') +
+                                TextoCampo(c.fieldByName(QStringLiteral("Classificacao_Fiscal"))));
             ++row;
         }
         c.close();
@@ -335,7 +332,7 @@ private:
     double frete_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 void ImpressaoNotaEspelhoDurmanto(TF_Espelho_Nota_Saida*& janela)
 {
@@ -345,4 +342,4 @@ void ImpressaoNotaEspelhoDurmanto(TF_Espelho_Nota_Saida*& janela)
     ImprimeNotasEspelho(*janela, options, [](MirrorPrintRun& run) { DurmantoInvoice(run.janela).print(); });
 }
 
-} // namespace tavro::mirror_invoice
+}  // namespace tavro::mirror_invoice

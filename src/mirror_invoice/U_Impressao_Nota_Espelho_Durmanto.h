@@ -15,6 +15,6 @@ namespace durmanto {
 // This layout's own copy of the right alignment: the text preceded by
 // (width - length) blanks, never trimmed nor cut.
 QString AlinhaDireita(const QString& text, int width);
-} // namespace durmanto
+}  // namespace durmanto
 
-} // namespace tavro::mirror_invoice
+}  // namespace tavro::mirror_invoice

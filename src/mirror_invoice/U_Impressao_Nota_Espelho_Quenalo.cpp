@@ -41,8 +41,7 @@ class QuenaloPage {
 public:
     QuenaloPage(TF_Espelho_Nota_Saida& janela, const QString& metodo)
         : w_(janela), rd_(janela.RDprint), h_(janela.Q_Imprime_Nota), metodo_(metodo)
-    {
-    }
+    {}
 
     void print()
     {
@@ -62,8 +61,7 @@ public:
         w_.Q_PesoNota.paramByName(QStringLiteral("sequencial_nota_saida")).setFloat(sequencial);
         w_.Q_PesoNota.open();
         w_.Q_PesquisaEmpresa.close();
-        w_.Q_PesquisaEmpresa.paramByName(QStringLiteral("codigo_empresa"))
-            .setFloat(h("Codigo_Empresa").asFloat());
+        w_.Q_PesquisaEmpresa.paramByName(QStringLiteral("codigo_empresa")).setFloat(h("Codigo_Empresa").asFloat());
         w_.Q_PesquisaEmpresa.paramByName(QStringLiteral("sequencial_nota_saida")).setFloat(sequencial);
         w_.Q_PesquisaEmpresa.open();
         frete_ = h("frete").asFloat();
@@ -101,12 +99,10 @@ private:
         rd_.Imprime(8, 5, TextoCampo(h("CIDADE")));
         rd_.Imprime(9, 5, TextoCampo(h("CNPJ")));
         rd_.Imprime(10, 5, TextoCampo(h("INSCRICAO_ESTADUAL")));
-        rd_.ImpF(14, 5, part(TextoCampo(h("DESCRICAO_NATUREZA_OPERACAO")), 1, 40),
-                 TextStyles(TextStyle::Cpi17));
+        rd_.ImpF(14, 5, part(TextoCampo(h("DESCRICAO_NATUREZA_OPERACAO")), 1, 40), TextStyles(TextStyle::Cpi17));
         rd_.Imprime(14, 48, TextoCampo(h("CODIGO_NATUREZA_OPERACAO")));
         rd_.Imprime(17, 5, TextoCampo(h("NOME_CLIENTE")));
-        rd_.Imprime(17, 115, FormataDocumentoCliente(TextoCampo(h("CGC_CLIENTE")),
-                                                      TextoCampo(h("tipo_pessoa"))));
+        rd_.Imprime(17, 115, FormataDocumentoCliente(TextoCampo(h("CGC_CLIENTE")), TextoCampo(h("tipo_pessoa"))));
         rd_.Imprime(17, 150, TextoCampo(h("DATA_EMISSAO")));
         rd_.Imprime(19, 5, TextoCampo(h("ENDERECO_CLIENTE")));
         rd_.Imprime(19, 85, TextoCampo(h("BAIRRO_CLIENTE")));
@@ -118,8 +114,7 @@ private:
         rd_.Imprime(21, 120, TextoCampo(h("INSCRICAO_ESTADUAL_CLIENTE")));
         // Parameters as the previous invoice (or the host) left them.
         if (p("utiliza_selo_fiscal").asFloat() == 1)
-            rd_.Imprime(24, 9, QStringLiteral("ESTA NF ACOMPANHA SELO FISCAL N. ")
-                                   + TextoCampo(h("SELO_FISCAL")));
+            rd_.Imprime(24, 9, QStringLiteral("ESTA NF ACOMPANHA SELO FISCAL N. ") + TextoCampo(h("SELO_FISCAL")));
     }
 
     void itens()
@@ -208,8 +203,7 @@ private:
             rd_.Imprime(45, 60, kZero);
         } else {
             rd_.Imprime(45, 26, fmt(N4, h("BASE_ICMS").asFloat()));
-            rd_.Imprime(45, 60, h("destaca_icms").asFloat() != 1 ? kZero
-                                                                 : fmt(N4, h("IMPOSTO_ICMS").asFloat()));
+            rd_.Imprime(45, 60, h("destaca_icms").asFloat() != 1 ? kZero : fmt(N4, h("IMPOSTO_ICMS").asFloat()));
         }
         rd_.Imprime(45, 85, fmt(N4, h("BASE_ICMS_SUBSTITUICAO").asFloat()));
         rd_.Imprime(45, ipiNaNota() ? 116 : 120, fmt(N4, h("IMPOSTO_ICMS_SUBSTITUICAO").asFloat()));
@@ -273,10 +267,12 @@ private:
                 base -= frete_;
                 imposto -= f("ALIQUOTA_ICMS").asFloat() * frete_ / 100;
             }
-            rd_.Imprime(row_, 10, textfmt::PreencheEsquerda(
-                                      TextoCampo(r.fieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))), 7));
+            rd_.Imprime(
+                row_, 10,
+                textfmt::PreencheEsquerda(TextoCampo(r.fieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))), 7));
             rd_.Imprime(row_, 19, textfmt::PreencheEsquerda(fmt(N6, base), 12));
-            rd_.Imprime(row_, 32, textfmt::PreencheDireita(TextoCampo(r.fieldByName(QStringLiteral("OBSERVACAO"))), 22));
+            rd_.Imprime(row_, 32,
+                        textfmt::PreencheDireita(TextoCampo(r.fieldByName(QStringLiteral("OBSERVACAO"))), 22));
             rd_.Imprime(row_, 57, textfmt::PreencheEsquerda(fmt(N6, imposto), 12));
             rd_.Imprime(row_, 74, fmt(N5, r.fieldByName(QStringLiteral("Aliquota")).asFloat()));
         }
@@ -295,23 +291,25 @@ private:
     void servicoTransporte(double percentualBase)
     {
         rd_.Imprime(57, 10, QStringLiteral("SERVICO DE TRANSPORTE(CONV.ICMS No 25/90 CLAUSULA 2a)"));
-        rd_.Imprime(58, 10, QStringLiteral("VALOR DA PRESTACAO R$        ")
-                                + textfmt::PreencheEsquerda(fmt(N6, frete_), 12));
+        rd_.Imprime(58, 10,
+                    QStringLiteral("VALOR DA PRESTACAO R$        ") + textfmt::PreencheEsquerda(fmt(N6, frete_), 12));
         int proxima = 59;
         Query& e = w_.Q_PesquisaEmpresa;
-        if (TextoCampo(e.fieldByName(QStringLiteral("uf_empresa")))
-            != TextoCampo(e.fieldByName(QStringLiteral("uf_nota")))) {
+        if (TextoCampo(e.fieldByName(QStringLiteral("uf_empresa"))) !=
+            TextoCampo(e.fieldByName(QStringLiteral("uf_nota")))) {
             const double base = percentualBase * frete_ / 100;
-            rd_.Imprime(59, 10, QStringLiteral("BASE DE CALCULO    R$        ")
-                                    + textfmt::PreencheEsquerda(fmt(N6, base), 12));
-            rd_.Imprime(60, 10, QStringLiteral("ICMS A SER RETIDO  R$        ")
-                                    + textfmt::PreencheEsquerda(fmt(N6, f("ALIQUOTA_ICMS").asFloat() * base / 100), 12));
+            rd_.Imprime(59, 10,
+                        QStringLiteral("BASE DE CALCULO    R$        ") + textfmt::PreencheEsquerda(fmt(N6, base), 12));
+            rd_.Imprime(60, 10,
+                        QStringLiteral("ICMS A SER RETIDO  R$        ") +
+                            textfmt::PreencheEsquerda(fmt(N6, f("ALIQUOTA_ICMS").asFloat() * base / 100), 12));
             proxima = 61;
         }
         // The grid's own freight type, not the header's "1"/"2".
         const bool fob = TextoCampo(w_.Q_Nota_Saida.fieldByName(QStringLiteral("tipo_frete"))) == QLatin1String("F");
-        rd_.Imprime(proxima, 10, fob ? QStringLiteral(" ")
-                                     : QStringLiteral("RESPONSAVEL PELO ICMS - QUENALO INDUSTRIA DE ALIMENTOS LTDA"));
+        rd_.Imprime(proxima, 10,
+                    fob ? QStringLiteral(" ")
+                        : QStringLiteral("RESPONSAVEL PELO ICMS - QUENALO INDUSTRIA DE ALIMENTOS LTDA"));
     }
 
     void avisos()
@@ -326,8 +324,10 @@ private:
             row_ = 66;
         }
         if (ramo() == QLatin1String("SOAP")) {
-            rd_.Imprime(row_ + 1, 10, QStringLiteral("O DESTINATARIO DEVERA, COM RELACAO AS OPERACOES C/ MERCADORIAS RECEBIDAS"));
-            rd_.Imprime(row_ + 2, 10, QStringLiteral("COM IMPOSTO RETIDO, ESCRITURAR O DOCUMENTO FISCAL NOS TERMOS DO ARTIGO 278"));
+            rd_.Imprime(row_ + 1, 10,
+                        QStringLiteral("O DESTINATARIO DEVERA, COM RELACAO AS OPERACOES C/ MERCADORIAS RECEBIDAS"));
+            rd_.Imprime(row_ + 2, 10,
+                        QStringLiteral("COM IMPOSTO RETIDO, ESCRITURAR O DOCUMENTO FISCAL NOS TERMOS DO ARTIGO 278"));
             rd_.Imprime(row_ + 3, 10, QStringLiteral("DO RICMS."));
             row_ += 3;
         }
@@ -343,15 +343,14 @@ private:
     std::optional<QString> ramo_;
 };
 
-} // namespace
+}  // namespace
 
 void ImpressaoNotaEspelhoQuenalo(TF_Espelho_Nota_Saida*& janela)
 {
     MirrorPrintOptions options;
     options.readCalculoFaturamento = true;
-    ImprimeNotasEspelho(*janela, options, [](MirrorPrintRun& run) {
-        QuenaloPage(run.janela, run.calculoFaturamento).print();
-    });
+    ImprimeNotasEspelho(*janela, options,
+                        [](MirrorPrintRun& run) { QuenaloPage(run.janela, run.calculoFaturamento).print(); });
 }
 
-} // namespace tavro::mirror_invoice
+}  // namespace tavro::mirror_invoice

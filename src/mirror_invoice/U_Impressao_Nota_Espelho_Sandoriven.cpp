@@ -25,4 +25,4 @@ void ImpressaoNotaEspelhoSandoriven(TF_Espelho_Nota_Saida*& janela)
                         [](MirrorPrintRun& run) { ImprimeNotaBorquelFamilia(run, layout); });
 }
 
-} // namespace tavro::mirror_invoice
+}  // namespace tavro::mirror_invoice

@@ -48,8 +48,8 @@ QString chars(const QString& text, int from, int to)
 double guidelineTable()
 {
     Query q;
-    q.setSqlLines({QStringLiteral("SELECT /*PRG#7780*/ C.tabela_pauta  "),
-                   QStringLiteral("  FROM tavro.config_tavro C")});
+    q.setSqlLines(
+        {QStringLiteral("SELECT /*PRG#7780*/ C.tabela_pauta  "), QStringLiteral("  FROM tavro.config_tavro C")});
     q.open();
     q.first();
     return q.fieldByName(QStringLiteral("tabela_pauta")).asFloat();
@@ -111,18 +111,19 @@ void printDriver(TRDprint& printer, const Row& header, int row)
     Query q;
     q.setSqlLines({QStringLiteral(" SELECT /*PRG#7780*/ R.SEQUENCIAL_ROMANEIO, "),
                    QStringLiteral("        R.CODIGO_MOTORISTA, F.NOME NOME_MOTORISTA "),
-                   QStringLiteral("   FROM TAVRO_VEN.ROMANEIO R, "),
-                   QStringLiteral("        TAVRO_RH.FUNCIONARIO F"),
+                   QStringLiteral("   FROM TAVRO_VEN.ROMANEIO R, "), QStringLiteral("        TAVRO_RH.FUNCIONARIO F"),
                    QStringLiteral("  WHERE R.CODIGO_MOTORISTA     = F.CODIGO_FUNCIONARIO "),
                    QStringLiteral("    AND R.SEQUENCIAL_ROMANEIO  = :SEQUENCIAL_ROMANEIO ")});
     q.paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setFloat(header.number("SEQUENCIAL_ROMANEIO"));
     q.open();
     q.first();
     if (!q.eof())
-        printer.Imprime(row, 10, chars(QStringLiteral("Motorista: ") + TextoCampo(q.fieldByName(QStringLiteral("NOME_MOTORISTA"))), 1, 80));
+        printer.Imprime(
+            row, 10,
+            chars(QStringLiteral("Motorista: ") + TextoCampo(q.fieldByName(QStringLiteral("NOME_MOTORISTA"))), 1, 80));
 }
 
-} // namespace
+}  // namespace
 
 void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& layout)
 {
@@ -229,7 +230,8 @@ void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& l
     // 8. Fiscal observation lines
     Query& observations = janela.Q_Observacao;
     for (observations.first(); !observations.eof(); observations.next()) {
-        const QString text = tavro::dbhelpers::JuntaLinhas(TextoCampo(observations.fieldByName(QStringLiteral("observacao"))));
+        const QString text =
+            tavro::dbhelpers::JuntaLinhas(TextoCampo(observations.fieldByName(QStringLiteral("observacao"))));
         for (int from : {1, 141, 281}) {
             const QString piece = chars(text, from, from + 139);
             if (piece.isEmpty())
@@ -326,4 +328,4 @@ void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& l
     }
 }
 
-} // namespace tavro::mirror_invoice
+}  // namespace tavro::mirror_invoice

@@ -14,15 +14,15 @@ struct PlacedField {
 };
 
 struct BorquelFamilyLayout {
-    bool companyBlock = true;          // EMPRESA ... INSCRICAO_ESTADUAL on rows 4-8
+    bool companyBlock = true;  // EMPRESA ... INSCRICAO_ESTADUAL on rows 4-8
     PlacedField invoiceNumber{5, 148};
     PlacedField natureDescription{11, 5};
     PlacedField natureCode{11, 48};
-    int customerRow1 = 13;             // name, document, issue date
+    int customerRow1 = 13;  // name, document, issue date
     std::array<int, 3> customerColumns1{5, 115, 150};
-    int customerRow2 = 15;             // address, district, postcode, exit date
+    int customerRow2 = 15;  // address, district, postcode, exit date
     std::array<int, 4> customerColumns2{5, 85, 128, 150};
-    int customerRow3 = 17;             // city, phone, state, state registration
+    int customerRow3 = 17;  // city, phone, state, state registration
     std::array<int, 4> customerColumns3{5, 70, 98, 120};
 
     int firstItemRow = 21;
@@ -48,7 +48,7 @@ struct BorquelFamilyLayout {
     int volumesRow = 52;
     std::array<int, 5> volumesColumns{20, 34, 65, 130, 148};
     int summaryRow = 54;
-    int guidelineFirstRow = 54;        // heading row; caption one above
+    int guidelineFirstRow = 54;  // heading row; caption one above
     int guidelineLastRow = 58;
     // "Pedido ", "Romaneio ", "Vencimento " (column 30), "Representante ", "Motorista: "
     std::array<int, 5> orderRows{59, 60, 60, 61, 62};
@@ -60,4 +60,4 @@ BorquelFamilyLayout sandorivenLayout();
 // One invoice, the header query on its row.
 void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& layout);
 
-} // namespace tavro::mirror_invoice
+}  // namespace tavro::mirror_invoice

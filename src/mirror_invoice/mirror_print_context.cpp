@@ -26,11 +26,10 @@ void closeAfterFailure(TRDprint& printer) noexcept
     try {
         if (printer.isOpen())
             printer.Fechar();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
-} // namespace
+}  // namespace
 
 void ImprimeNotasEspelho(TF_Espelho_Nota_Saida& janela, const MirrorPrintOptions& options,
                          const MirrorInvoiceLayout& layout)
@@ -91,7 +90,8 @@ void CarregaItens(TF_Espelho_Nota_Saida& janela, bool copiaInstrucao)
     tavro::db::Query& items = janela.Q_Item_Nota;
     items.close();
     if (copiaInstrucao) {
-        const bool metodoC = janela.Q_Imprime_Nota.fieldByName(QStringLiteral("ORIGEM")).asString() == QLatin1String("A");
+        const bool metodoC =
+            janela.Q_Imprime_Nota.fieldByName(QStringLiteral("ORIGEM")).asString() == QLatin1String("A");
         items.setSqlLines(metodoC ? janela.Q_Item_Nota_MetodoC.sqlLines() : janela.Q_Item_Nota_Servico.sqlLines());
     }
     items.paramByName(QStringLiteral("sequencial_nota_saida"))
@@ -104,8 +104,8 @@ void CarregaObservacoes(TF_Espelho_Nota_Saida& janela)
 {
     tavro::db::Query& observations = janela.Q_Observacao;
     observations.close();
-    const bool semMarchant = janela.Q_VerificaMarchant.fieldByName(QStringLiteral("quantidade")).asFloat() <= 0
-        && janela.Q_VerificaDistribuicao.fieldByName(QStringLiteral("Quantidade")).asFloat() <= 0;
+    const bool semMarchant = janela.Q_VerificaMarchant.fieldByName(QStringLiteral("quantidade")).asFloat() <= 0 &&
+                             janela.Q_VerificaDistribuicao.fieldByName(QStringLiteral("Quantidade")).asFloat() <= 0;
     observations.setSqlLines(semMarchant ? janela.Q_Observacao_MetodoC.sqlLines()
                                          : janela.Q_ObservacaoMarchant.sqlLines());
     observations.paramByName(QStringLiteral("sequencial_nota_saida"))
@@ -179,4 +179,4 @@ QString FormataDocumentoCliente(const QString& cgc, const QString& tipoPessoa)
     return chars(1, 3) + u'.' + chars(4, 6) + u'.' + chars(7, 9) + u'-' + chars(10, 11);
 }
 
-} // namespace tavro::mirror_invoice
+}  // namespace tavro::mirror_invoice

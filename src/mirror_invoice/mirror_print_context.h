@@ -32,7 +32,7 @@ struct MirrorPrintOptions {
 // Handed to the layout for every invoice; Q_Imprime_Nota is on its row.
 struct MirrorPrintRun {
     TF_Espelho_Nota_Saida& janela;
-    QString calculoFaturamento;   // only when the options asked for it
+    QString calculoFaturamento;  // only when the options asked for it
 };
 
 using MirrorInvoiceLayout = std::function<void(MirrorPrintRun&)>;
@@ -80,4 +80,4 @@ QString TextoCampo(const tavro::db::Field& field);
 // as 123.456.789-09.
 QString FormataDocumentoCliente(const QString& cgc, const QString& tipoPessoa);
 
-} // namespace tavro::mirror_invoice
+}  // namespace tavro::mirror_invoice

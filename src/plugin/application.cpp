@@ -2,26 +2,29 @@
 
 #include <QApplication>
 
+#include "platform/ui/dialog_service.h"
 #include "plugin/data_module.h"
 #include "plugin/guard.h"
-#include "platform/ui/dialog_service.h"
 #include "textfmt/format_settings.h"
 
 namespace tavro::plugin {
 
 TDataModule_Library* DataModule_Library = nullptr;
 
-Application& Application::instance() {
+Application& Application::instance()
+{
     static Application app;
     return app;
 }
 
-Application::~Application() {
+Application::~Application()
+{
     // Anything still alive at unload goes with the application object.
     shutdown();
 }
 
-void Application::startup() {
+void Application::startup()
+{
     if (started_)
         return;
     // Shared objects in their creation order. The lookup dialogs and the
@@ -32,7 +35,8 @@ void Application::startup() {
     started_ = true;
 }
 
-void Application::shutdown() {
+void Application::shutdown()
+{
     auto steps = std::move(freeInOrder_);
     freeInOrder_.clear();
     for (auto& step : steps)
@@ -46,7 +50,8 @@ void Application::shutdown() {
     started_ = false;
 }
 
-QWidget* Application::ensureOwnerWindow() {
+QWidget* Application::ensureOwnerWindow()
+{
     if (!owner_ && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         owner_ = new QWidget;
         owner_->setObjectName(QStringLiteral("TavroLibraryOwner"));
@@ -54,26 +59,29 @@ QWidget* Application::ensureOwnerWindow() {
     return owner_;
 }
 
-void Application::installErrorDialogHandler() {
+void Application::installErrorDialogHandler()
+{
     if (errorDialogHandler_)
         handler_ = errorDialogHandler_;
 }
 
-void Application::setExceptionHandler(ExceptionHandler handler) {
+void Application::setExceptionHandler(ExceptionHandler handler)
+{
     handler_ = std::move(handler);
 }
 
-void Application::showPlainMessage(const std::exception_ptr& error) {
+void Application::showPlainMessage(const std::exception_ptr& error)
+{
     ui::DialogService::instance().message(exceptionMessage(error), ui::MessageType::Error, int(ui::Button::Ok));
 }
 
-void Application::handleException(const std::exception_ptr& error) {
+void Application::handleException(const std::exception_ptr& error)
+{
     try {
         std::rethrow_exception(error);
     } catch (const SilentAbort&) {
         return;
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         if (handler_) {
             handler_(error);
@@ -84,8 +92,7 @@ void Application::handleException(const std::exception_ptr& error) {
     }
     try {
         showPlainMessage(error);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

@@ -52,7 +52,8 @@ private:
 
     // Makes obj a shared object: ref points to it until shutdown.
     template <class T>
-    void adopt(T*& ref, std::unique_ptr<T> obj) {
+    void adopt(T*& ref, std::unique_ptr<T> obj)
+    {
         ref = obj.release();
         freeInOrder_.push_back([&ref] {
             T* p = ref;
@@ -68,4 +69,4 @@ private:
     QPointer<QWidget> owner_;
 };
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

@@ -6,15 +6,16 @@
 #include <QTextStream>
 #include <cmath>
 
-#include "plugin/installation_settings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "plugin/installation_settings.h"
 #include "textfmt/format_settings.h"
 
 namespace tavro::plugin {
 
-bool Localizer::loadFromIni(const QString& path) {
+bool Localizer::loadFromIni(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
@@ -30,7 +31,8 @@ bool Localizer::loadFromIni(const QString& path) {
     return true;
 }
 
-void Localizer::selectLanguage(int index) {
+void Localizer::selectLanguage(int index)
+{
     LanguageIndex = index;
     Texts.clear();
     QFile file(FileName);
@@ -50,11 +52,13 @@ void Localizer::selectLanguage(int index) {
     }
 }
 
-QString Localizer::translate(const QString& key, const QString& fallback) const {
+QString Localizer::translate(const QString& key, const QString& fallback) const
+{
     return Active ? Texts.value(key, fallback) : fallback;
 }
 
-double defaultCompanyOf(const QString& value) {
+double defaultCompanyOf(const QString& value)
+{
     const auto& fs = textfmt::formatSettings();
     QString text = value.trimmed();
     if (fs.decimalSeparator != u'.') {
@@ -67,11 +71,13 @@ double defaultCompanyOf(const QString& value) {
     return ok && std::isfinite(d) ? d : 1;
 }
 
-QString TDataModule_Library::executableFolder() {
+QString TDataModule_Library::executableFolder()
+{
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
-QStringList TDataModule_Library::defaultConnectionParams() {
+QStringList TDataModule_Library::defaultConnectionParams()
+{
     const InstallationSettings s = InstallationSettings::load();
     return {
         QStringLiteral("SERVER NAME=") + s.serverName,
@@ -98,15 +104,17 @@ QStringList TDataModule_Library::defaultConnectionParams() {
     };
 }
 
-TDataModule_Library::TDataModule_Library(db::Session* session, const QString& executableDir) {
-    Database1 = std::make_unique<db::Database>(session ? *session : db::Session::defaultSession(),
-                                               QStringLiteral("Data_Base"));
+TDataModule_Library::TDataModule_Library(db::Session* session, const QString& executableDir)
+{
+    Database1 =
+        std::make_unique<db::Database>(session ? *session : db::Session::defaultSession(), QStringLiteral("Data_Base"));
     Database1->setParams(defaultConnectionParams());
     Database1->afterConnect = [this](db::Database& database) { Database1AfterConnect(database); };
     DataModuleCreate(executableDir.isEmpty() ? executableFolder() : executableDir);
 }
 
-TDataModule_Library::~TDataModule_Library() {
+TDataModule_Library::~TDataModule_Library()
+{
     // An adopted handle is only detached; the host's session stays open.
     if (Database1) {
         Database1->closeDatasets();
@@ -114,7 +122,8 @@ TDataModule_Library::~TDataModule_Library() {
     }
 }
 
-void TDataModule_Library::DataModuleCreate(const QString& executableDir) {
+void TDataModule_Library::DataModuleCreate(const QString& executableDir)
+{
     const QString path = QDir(executableDir).filePath(QLatin1String(kTranslationFile));
     if (!QFileInfo::exists(path))
         return;
@@ -124,7 +133,8 @@ void TDataModule_Library::DataModuleCreate(const QString& executableDir) {
     cxLocalizer.Active = true;
 }
 
-void TDataModule_Library::Database1AfterConnect(db::Database& database) {
+void TDataModule_Library::Database1AfterConnect(db::Database& database)
+{
     const InstallationSettings settings = InstallationSettings::load();
     db::Query q(QStringLiteral("Data_Base"), database.session());
     // The role password is bound, never written into the statement.
@@ -139,11 +149,12 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database) {
     q.execSql();
 }
 
-void TDataModule_Library::SetEmpresa(double codigo_empresa) {
+void TDataModule_Library::SetEmpresa(double codigo_empresa)
+{
     db::Query q(QStringLiteral("Data_Base"), Database1->session());
     q.setSql(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"));
     q.paramByName(QStringLiteral("empresa")).setFloat(codigo_empresa);
     q.execSql();
 }
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

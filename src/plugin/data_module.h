@@ -12,7 +12,7 @@
 namespace tavro::db {
 class Database;
 class Session;
-}
+}  // namespace tavro::db
 
 namespace tavro::plugin {
 
@@ -21,9 +21,9 @@ namespace tavro::plugin {
 struct Localizer {
     bool Active = false;
     QString FileName;
-    QStringList Languages;   // section names, in file order
-    int LanguageIndex = -1;  // counted from 0
-    QHash<QString, QString> Texts;   // key=value of the selected language
+    QStringList Languages;          // section names, in file order
+    int LanguageIndex = -1;         // counted from 0
+    QHash<QString, QString> Texts;  // key=value of the selected language
 
     // Reads the file; false when it cannot be read.
     bool loadFromIni(const QString& path);
@@ -62,4 +62,4 @@ private:
 // or not a number.
 double defaultCompanyOf(const QString& value);
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

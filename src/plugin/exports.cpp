@@ -7,21 +7,22 @@
 #include <stdexcept>
 #include <string>
 
-#include "plugin/application.h"
-#include "plugin/data_module.h"
-#include "plugin/invoice_query_launch.h"
-#include "plugin/session_sync.h"
 #include "mirror_invoice/U_ImpressaoNotaEspelhoTelvo.h"
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Borquel.h"
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Durmanto.h"
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Quenalo.h"
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Sandoriven.h"
+#include "plugin/application.h"
+#include "plugin/data_module.h"
+#include "plugin/invoice_query_launch.h"
+#include "plugin/session_sync.h"
 
 namespace {
 
 std::exception_ptr startupError;
 
-__attribute__((constructor)) void libraryAttach() {
+__attribute__((constructor)) void libraryAttach()
+{
     try {
         tavro::plugin::Application::instance().startup();
     } catch (...) {
@@ -29,22 +30,25 @@ __attribute__((constructor)) void libraryAttach() {
     }
 }
 
-void requireStarted(const char* entry) {
+void requireStarted(const char* entry)
+{
     if (startupError)
         std::rethrow_exception(startupError);
     if (!tavro::plugin::Application::instance().started())
         throw std::logic_error(std::string(entry) + ": the library has already exited");
 }
 
-[[noreturn]] void notAvailable(const char* entry) {
+[[noreturn]] void notAvailable(const char* entry)
+{
     throw std::runtime_error(std::string(entry) + ": not available in this build");
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-void DBSync(void*, void* handle, void*) {
+void DBSync(void*, void* handle, void*)
+{
     using namespace tavro::plugin;
     requireStarted("DBSync");
     Application& app = Application::instance();
@@ -53,41 +57,46 @@ void DBSync(void*, void* handle, void*) {
     SincronizaSessao(*DataModule_Library, static_cast<tavro::db::Connection*>(handle));
 }
 
-void LibExit() {
+void LibExit()
+{
     tavro::plugin::Application::instance().shutdown();
 }
 
-void ex_consulta_nota_saida(void*, bool modal) {
+void ex_consulta_nota_saida(void*, bool modal)
+{
     requireStarted("ex_consulta_nota_saida");
-    tavro::plugin::openInvoiceQuery(modal, {[]() -> std::unique_ptr<QWidget> {
-                                               notAvailable("ex_consulta_nota_saida");
-                                           },
-                                           {}, {}});
+    tavro::plugin::openInvoiceQuery(
+        modal, {[]() -> std::unique_ptr<QWidget> { notAvailable("ex_consulta_nota_saida"); }, {}, {}});
 }
 
-void ex_impressao_nota_espelho_quenalo(TF_Espelho_Nota_Saida*& janela) {
+void ex_impressao_nota_espelho_quenalo(TF_Espelho_Nota_Saida*& janela)
+{
     requireStarted("ex_impressao_nota_espelho_quenalo");
     tavro::mirror_invoice::ImpressaoNotaEspelhoQuenalo(janela);
 }
 
-void ex_impressao_nota_espelho_durmanto(TF_Espelho_Nota_Saida*& janela) {
+void ex_impressao_nota_espelho_durmanto(TF_Espelho_Nota_Saida*& janela)
+{
     requireStarted("ex_impressao_nota_espelho_durmanto");
     tavro::mirror_invoice::ImpressaoNotaEspelhoDurmanto(janela);
 }
 
-void ex_impressao_nota_espelho_borquel(TF_Espelho_Nota_Saida*& janela) {
+void ex_impressao_nota_espelho_borquel(TF_Espelho_Nota_Saida*& janela)
+{
     requireStarted("ex_impressao_nota_espelho_borquel");
     tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel(janela);
 }
 
-void ex_impressao_nota_espelho_sandoriven(TF_Espelho_Nota_Saida*& janela) {
+void ex_impressao_nota_espelho_sandoriven(TF_Espelho_Nota_Saida*& janela)
+{
     requireStarted("ex_impressao_nota_espelho_sandoriven");
     tavro::mirror_invoice::ImpressaoNotaEspelhoSandoriven(janela);
 }
 
-void ex_impressaonotaespelhotelvo(TF_Espelho_Nota_Saida*& janela) {
+void ex_impressaonotaespelhotelvo(TF_Espelho_Nota_Saida*& janela)
+{
     requireStarted("ex_impressaonotaespelhotelvo");
     tavro::mirror_invoice::ImpressaoNotaEspelhoTelvo(janela);
 }
 
-} // extern "C"
+}  // extern "C"

@@ -4,7 +4,8 @@
 
 namespace tavro::plugin {
 
-QString exceptionMessage(const std::exception_ptr& error) {
+QString exceptionMessage(const std::exception_ptr& error)
+{
     try {
         std::rethrow_exception(error);
     } catch (const SilentAbort&) {
@@ -16,7 +17,8 @@ QString exceptionMessage(const std::exception_ptr& error) {
     }
 }
 
-void runGuarded(const std::function<void()>& body) {
+void runGuarded(const std::function<void()>& body)
+{
     try {
         body();
     } catch (const SilentAbort&) {
@@ -25,4 +27,4 @@ void runGuarded(const std::function<void()>& body) {
     }
 }
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

@@ -26,10 +26,10 @@ void runGuarded(const std::function<void()>& body);
 // Wraps a callable so that every call runs guarded:
 //   connect(button, &QPushButton::clicked, guarded([this] { search(); }));
 template <class F>
-auto guarded(F f) {
-    return [f = std::move(f)](auto&&... args) mutable {
-        runGuarded([&] { f(std::forward<decltype(args)>(args)...); });
-    };
+auto guarded(F f)
+{
+    return
+        [f = std::move(f)](auto&&... args) mutable { runGuarded([&] { f(std::forward<decltype(args)>(args)...); }); };
 }
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

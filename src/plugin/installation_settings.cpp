@@ -6,7 +6,8 @@
 
 namespace tavro::plugin {
 
-QString InstallationSettings::filePath() {
+QString InstallationSettings::filePath()
+{
     const QString explicitPath = qEnvironmentVariable("TAVRO_SETTINGS");
     if (!explicitPath.isEmpty())
         return explicitPath;
@@ -14,7 +15,8 @@ QString InstallationSettings::filePath() {
         .filePath(QStringLiteral("tavro/tavro.ini"));
 }
 
-InstallationSettings InstallationSettings::load() {
+InstallationSettings InstallationSettings::load()
+{
     InstallationSettings s;
     QSettings file(filePath(), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("Database"));
@@ -30,4 +32,4 @@ InstallationSettings InstallationSettings::load() {
     return s;
 }
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

@@ -20,4 +20,4 @@ struct InstallationSettings {
     static QString filePath();
 };
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

@@ -17,7 +17,8 @@ constexpr qint64 kToleranceMs = 3LL * 60 * 60 * 1000;
 class CloseWatcher : public QObject {
 public:
     explicit CloseWatcher(QEventLoop& loop) : loop_(loop) {}
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
         if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
             loop_.quit();
         return false;
@@ -27,7 +28,8 @@ private:
     QEventLoop& loop_;
 };
 
-void showModally(QWidget& screen) {
+void showModally(QWidget& screen)
+{
     if (auto* dialog = qobject_cast<QDialog*>(&screen)) {
         dialog->exec();
         return;
@@ -42,14 +44,16 @@ void showModally(QWidget& screen) {
     screen.removeEventFilter(&watcher);
 }
 
-} // namespace
+}  // namespace
 
-bool clockAcceptable(const QDateTime& local, const QDateTime& server) {
+bool clockAcceptable(const QDateTime& local, const QDateTime& server)
+{
     const qint64 diff = server.msecsTo(local);
     return diff >= -kToleranceMs && diff <= kToleranceMs;
 }
 
-void openInvoiceQuery(bool modal, InvoiceQueryLaunch launch) {
+void openInvoiceQuery(bool modal, InvoiceQueryLaunch launch)
+{
     std::unique_ptr<QWidget> screen = launch.createScreen();
     const QDateTime server = launch.serverClock ? launch.serverClock() : dbhelpers::DataHoraServidor();
     const QDateTime local = launch.localClock ? launch.localClock() : QDateTime::currentDateTime();
@@ -67,4 +71,4 @@ void openInvoiceQuery(bool modal, InvoiceQueryLaunch launch) {
     showModally(*screen);
 }
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

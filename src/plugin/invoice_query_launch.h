@@ -16,8 +16,8 @@ bool clockAcceptable(const QDateTime& local, const QDateTime& server);
 
 struct InvoiceQueryLaunch {
     std::function<std::unique_ptr<QWidget>()> createScreen;
-    std::function<QDateTime()> serverClock;   // DataHoraServidor by default
-    std::function<QDateTime()> localClock;    // the workstation's by default
+    std::function<QDateTime()> serverClock;  // DataHoraServidor by default
+    std::function<QDateTime()> localClock;   // the workstation's by default
 };
 
 // Modal: shows the screen until it closes, unless the clock check refuses;
@@ -25,4 +25,4 @@ struct InvoiceQueryLaunch {
 // leaves it to close (and free) itself.
 void openInvoiceQuery(bool modal, InvoiceQueryLaunch launch);
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

@@ -4,7 +4,8 @@
 
 namespace tavro::plugin {
 
-void LanguageDispatcher::setActiveLanguage(int language) {
+void LanguageDispatcher::setActiveLanguage(int language)
+{
     if (language < 1 || language > languages_.size())
         language = 1;
     if (language == active_)
@@ -16,13 +17,15 @@ void LanguageDispatcher::setActiveLanguage(int language) {
         listener(active_);
 }
 
-int LanguageDispatcher::addListener(Listener listener) {
+int LanguageDispatcher::addListener(Listener listener)
+{
     listeners_.emplace_back(nextId_, std::move(listener));
     return nextId_++;
 }
 
-void LanguageDispatcher::removeListener(int id) {
+void LanguageDispatcher::removeListener(int id)
+{
     std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

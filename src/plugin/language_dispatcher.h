@@ -28,4 +28,4 @@ private:
     std::vector<std::pair<int, Listener>> listeners_;
 };
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

@@ -1,8 +1,8 @@
 #include "plugin/session_sync.h"
 
-#include "plugin/data_module.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "plugin/data_module.h"
 
 namespace tavro::plugin {
 
@@ -10,9 +10,10 @@ namespace {
 
 const QString kPrefix = QStringLiteral("*BDE*");
 
-} // namespace
+}  // namespace
 
-QString LeParametrosSessao(db::Session& session) {
+QString LeParametrosSessao(db::Session& session)
+{
     db::Query q(QStringLiteral("Data_Base"), session);
     q.setSql(QStringLiteral("select * from tavro.tavro_session where name like '*BDE*%' order by n_value"));
     q.open();
@@ -28,13 +29,15 @@ QString LeParametrosSessao(db::Session& session) {
     return text;
 }
 
-int languageOf(const QString& value) {
+int languageOf(const QString& value)
+{
     bool ok = false;
     const int language = value.trimmed().toInt(&ok);
     return ok ? language : 1;
 }
 
-void SincronizaSessao(TDataModule_Library& dataModule, db::Connection* handle) {
+void SincronizaSessao(TDataModule_Library& dataModule, db::Connection* handle)
+{
     db::Database& database = *dataModule.Database1;
     database.closeDatasets();
     database.close();
@@ -46,8 +49,7 @@ void SincronizaSessao(TDataModule_Library& dataModule, db::Connection* handle) {
         lines.removeLast();
     database.setParams(lines);
     database.setHandle(handle);
-    dataModule.siLangDispatcher_Main.setActiveLanguage(
-        languageOf(database.paramValue(QStringLiteral("LANGUAGE"))));
+    dataModule.siLangDispatcher_Main.setActiveLanguage(languageOf(database.paramValue(QStringLiteral("LANGUAGE"))));
 }
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

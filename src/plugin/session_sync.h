@@ -27,4 +27,4 @@ void SincronizaSessao(TDataModule_Library& dataModule, db::Connection* handle);
 // "LANGUAGE" as a language number; 1 when missing or not a whole number.
 int languageOf(const QString& value);
 
-} // namespace tavro::plugin
+}  // namespace tavro::plugin

@@ -6,7 +6,8 @@
 
 namespace tavro::textfmt {
 
-FormatSettings& formatSettings() {
+FormatSettings& formatSettings()
+{
     static FormatSettings settings;
     return settings;
 }
@@ -14,7 +15,8 @@ FormatSettings& formatSettings() {
 namespace {
 
 // "dd/mm/yyyy" -> "dd/MM/yyyy": our month letter is m, Qt's is M.
-QString qtDatePattern(const QString& pattern) {
+QString qtDatePattern(const QString& pattern)
+{
     QString out;
     for (QChar c : pattern) {
         if (c == u'm' || c == u'M')
@@ -31,7 +33,8 @@ QString qtDatePattern(const QString& pattern) {
     return out;
 }
 
-QStringList splitSections(const QString& pattern) {
+QStringList splitSections(const QString& pattern)
+{
     QStringList sections;
     QString current;
     QChar quote;
@@ -53,14 +56,15 @@ QStringList splitSections(const QString& pattern) {
 }
 
 struct Layout {
-    int integerPlaces = 0;   // placeholders in front of the decimal point
-    int minInteger = 0;      // digits always shown in front of it
-    int maxFraction = 0;     // placeholders behind it
-    int minFraction = 0;     // digits always shown behind it
+    int integerPlaces = 0;  // placeholders in front of the decimal point
+    int minInteger = 0;     // digits always shown in front of it
+    int maxFraction = 0;    // placeholders behind it
+    int minFraction = 0;    // digits always shown behind it
     bool grouping = false;
 };
 
-Layout scan(const QString& section) {
+Layout scan(const QString& section)
+{
     Layout l;
     int digits = 0;
     int decimalAt = -1;
@@ -100,7 +104,8 @@ Layout scan(const QString& section) {
 
 // |value| rounded to `fraction` decimals, half away from zero on the value's
 // 15 significant decimal digits. Returns integer and fraction digit strings.
-void decimalDigits(double value, int fraction, QString& intPart, QString& fracPart) {
+void decimalDigits(double value, int fraction, QString& intPart, QString& fracPart)
+{
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
     // buf: d.dddddddddddddde[+-]xx
@@ -142,7 +147,8 @@ void decimalDigits(double value, int fraction, QString& intPart, QString& fracPa
         intPart.remove(0, 1);
 }
 
-QString render(const QString& section, double value, bool withSign) {
+QString render(const QString& section, double value, bool withSign)
+{
     const Layout l = scan(section);
     const FormatSettings& fs = formatSettings();
     QString intDigits, fracDigits;
@@ -151,8 +157,7 @@ QString render(const QString& section, double value, bool withSign) {
         fracDigits.chop(1);
     if (intDigits.size() < l.minInteger)
         intDigits.prepend(QString(l.minInteger - intDigits.size(), u'0'));
-    const bool nonZero = !(intDigits.count(u'0') == intDigits.size() &&
-                           fracDigits.count(u'0') == fracDigits.size());
+    const bool nonZero = !(intDigits.count(u'0') == intDigits.size() && fracDigits.count(u'0') == fracDigits.size());
 
     const int len = int(intDigits.size());
     auto emitIntegerDigit = [&](QString& out, int index) {
@@ -214,21 +219,25 @@ QString render(const QString& section, double value, bool withSign) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
-QString DateToStr(const QDate& date) {
+QString DateToStr(const QDate& date)
+{
     return date.toString(qtDatePattern(formatSettings().shortDateFormat));
 }
 
-QString DateToStr(const QDateTime& dateTime) {
+QString DateToStr(const QDateTime& dateTime)
+{
     return DateToStr(dateTime.date());
 }
 
-QDate StrToDate(const QString& text) {
+QDate StrToDate(const QString& text)
+{
     return QDate::fromString(text.trimmed(), qtDatePattern(formatSettings().shortDateFormat));
 }
 
-QString FormatFloat(const QString& pattern, double value) {
+QString FormatFloat(const QString& pattern, double value)
+{
     const QStringList sections = splitSections(pattern);
     if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty())
         return render(sections.at(1), value, false);
@@ -237,4 +246,4 @@ QString FormatFloat(const QString& pattern, double value) {
     return render(sections.at(0), value, true);
 }
 
-} // namespace tavro::textfmt
+}  // namespace tavro::textfmt

@@ -32,4 +32,4 @@ QDate StrToDate(const QString& text);
 // from formatSettings(). Halves round away from zero.
 QString FormatFloat(const QString& pattern, double value);
 
-} // namespace tavro::textfmt
+}  // namespace tavro::textfmt

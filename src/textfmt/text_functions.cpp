@@ -52,54 +52,75 @@ constexpr std::array<char16_t, 96> kLatin1 = [] {
     return t;
 }();
 
-char16_t replacement(char16_t c) {
+char16_t replacement(char16_t c)
+{
     if (c >= 0xA0 && c <= 0xFF)
         return kLatin1[c - 0xA0];
     switch (c) {
-    case 0x0022: case 0x0027: case 0x201D: case 0x2020: case 0x2021: return u' ';
-    case 0x0192: return u'f';
-    case 0x0152: return u'R';
-    case 0x0153: case 0x0160: return u'S';
-    case 0x0178: return u'Y';
-    case 0x017D: return u'Z';
-    case 0x017E: return u'z';
-    default: return 0;
+    case 0x0022:
+    case 0x0027:
+    case 0x201D:
+    case 0x2020:
+    case 0x2021:
+        return u' ';
+    case 0x0192:
+        return u'f';
+    case 0x0152:
+        return u'R';
+    case 0x0153:
+    case 0x0160:
+        return u'S';
+    case 0x0178:
+        return u'Y';
+    case 0x017D:
+        return u'Z';
+    case 0x017E:
+        return u'z';
+    default:
+        return 0;
     }
 }
 
-} // namespace
+}  // namespace
 
-QString Replica(QChar c, int count) {
+QString Replica(QChar c, int count)
+{
     return count > 0 ? QString(count, c) : QString();
 }
 
-QString TiraEspacosDireita(const QString& text) {
+QString TiraEspacosDireita(const QString& text)
+{
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == kBlank)
         --end;
     return text.left(end);
 }
 
-QString TiraEspacosEsquerda(const QString& text) {
+QString TiraEspacosEsquerda(const QString& text)
+{
     qsizetype start = 0;
     while (start < text.size() && text.at(start) == kBlank)
         ++start;
     return text.mid(start);
 }
 
-QString TiraEspacos(const QString& text) {
+QString TiraEspacos(const QString& text)
+{
     return TiraEspacosEsquerda(TiraEspacosDireita(text));
 }
 
-QString PreencheEsquerda(const QString& text, int width) {
+QString PreencheEsquerda(const QString& text, int width)
+{
     return Replica(kBlank, width - int(text.size())) + TiraEspacos(text);
 }
 
-QString PreencheDireita(const QString& text, int width) {
+QString PreencheDireita(const QString& text, int width)
+{
     return TiraEspacos(text) + Replica(kBlank, width - int(text.size()));
 }
 
-QString RemoveAcentos(const QString& text) {
+QString RemoveAcentos(const QString& text)
+{
     QString out = text;
     for (QChar& c : out) {
         if (char16_t r = replacement(c.unicode()))
@@ -108,4 +129,4 @@ QString RemoveAcentos(const QString& text) {
     return out;
 }
 
-} // namespace tavro::textfmt
+}  // namespace tavro::textfmt

@@ -24,4 +24,4 @@ QString PreencheDireita(const QString& text, int width);
 // become the ASCII a plain text printer can print.
 QString RemoveAcentos(const QString& text);
 
-} // namespace tavro::textfmt
+}  // namespace tavro::textfmt

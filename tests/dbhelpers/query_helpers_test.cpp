@@ -21,7 +21,8 @@ using namespace tavro::dbhelpers;
 
 namespace {
 
-QByteArray bitmapBytes(int w, int h) {
+QByteArray bitmapBytes(int w, int h)
+{
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::red);
     QByteArray bytes;
@@ -34,7 +35,8 @@ QByteArray bitmapBytes(int w, int h) {
 // A host database on the default session with "Data_Base" attached to it.
 class QueryHelpers : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         static bool hooks = false;
         if (!std::exchange(hooks, true))
             host::routines::installConnectionSetup(db::Session::defaultSession());
@@ -43,24 +45,30 @@ protected:
         host::schema::createHostSchema(*connection);
         database.setHandle(connection);
         const QString empresa = QString::fromStdString(host::schema::sqliteTableName("TAVRO_FIS", "EMPRESA"));
-        native("insert into " + empresa + " (codigo_empresa, razao_social, ramo_atividade, logotipo) values "
-               "(1, 'Comércio São João ltda', 'Atacado', X'" + bitmapBytes(3, 2).toHex() + "')");
-        native("insert into " + empresa + " (codigo_empresa, razao_social, logotipo) values "
+        native("insert into " + empresa +
+               " (codigo_empresa, razao_social, ramo_atividade, logotipo) values "
+               "(1, 'Comércio São João ltda', 'Atacado', X'" +
+               bitmapBytes(3, 2).toHex() + "')");
+        native("insert into " + empresa +
+               " (codigo_empresa, razao_social, logotipo) values "
                "(2, 'O''Brien %_ & filhos', X'00112233')");
         native("insert into " + empresa + " (codigo_empresa, razao_social) values (3, 'Sem logo')");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         database.setHandle(nullptr);
         db::Session::defaultSession().close(connection);
     }
     void native(const QString& sql) { connection->driver().executeNative(sql.toStdString()); }
-    void setEmpresa(double code) {
+    void setEmpresa(double code)
+    {
         db::Params p;
         p.rebuild({"e"});
         p.byName("e").setFloat(code);
         connection->run("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:e); END;", p);
     }
-    int companyCount() {
+    int companyCount()
+    {
         auto st = connection->run("select count(*) from TAVRO_FIS.EMPRESA", db::Params());
         st->fetch();
         return st->value(0).toInt();
@@ -71,37 +79,44 @@ protected:
     db::Connection* connection = nullptr;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(QueryHelpers, NomeEmpresa) {
+TEST_F(QueryHelpers, NomeEmpresa)
+{
     EXPECT_EQ(NomeEmpresa(1), QString::fromUtf8("COMéRCIO SãO JOãO LTDA"));
     EXPECT_EQ(NomeEmpresa(99), QString());
-    database.setHandle(nullptr);   // no database at all: codes <= 0 need none
+    database.setHandle(nullptr);  // no database at all: codes <= 0 need none
     EXPECT_EQ(NomeEmpresa(0), QStringLiteral("<Todas>"));
     EXPECT_EQ(NomeEmpresa(-3), QStringLiteral("<Todas>"));
     EXPECT_THROW(NomeEmpresa(1), db::DatabaseError);
 }
 
-TEST_F(QueryHelpers, LogotipoEmpresaOfTheCurrentCompany) {
+TEST_F(QueryHelpers, LogotipoEmpresaOfTheCurrentCompany)
+{
     setEmpresa(1);
     const QImage logo = LogotipoEmpresa();
     EXPECT_EQ(logo.size(), QSize(3, 2));
-    setEmpresa(2);   // bytes that are no image
+    setEmpresa(2);  // bytes that are no image
     EXPECT_TRUE(LogotipoEmpresa().isNull());
-    setEmpresa(3);   // null column
+    setEmpresa(3);  // null column
     EXPECT_TRUE(LogotipoEmpresa().isNull());
-    setEmpresa(7);   // no row
+    setEmpresa(7);  // no row
     EXPECT_TRUE(LogotipoEmpresa().isNull());
-    database.setHandle(nullptr);   // failures are swallowed
+    database.setHandle(nullptr);  // failures are swallowed
     EXPECT_TRUE(LogotipoEmpresa().isNull());
 }
 
-TEST_F(QueryHelpers, BuscaValorBindsTheKey) {
+TEST_F(QueryHelpers, BuscaValorBindsTheKey)
+{
     const QString table = "TAVRO_FIS.EMPRESA";
-    struct Case { QVariant key; QString extra; QVariant expected; };
+    struct Case {
+        QVariant key;
+        QString extra;
+        QVariant expected;
+    };
     const Case cases[] = {
         {QString("O'Brien %_ & filhos"), "", 2.0},
-        {QString("O'Brien%"), "", QVariant()},             // no pattern matching
+        {QString("O'Brien%"), "", QVariant()},  // no pattern matching
         {QString("%"), "", QVariant()},
         {QString("' or '1'='1"), "", QVariant()},
         {QString("Sem logo"), "", 3.0},
@@ -123,7 +138,8 @@ TEST_F(QueryHelpers, BuscaValorBindsTheKey) {
     EXPECT_THROW(BuscaValor(table, "NO_SUCH_COLUMN", "CODIGO_EMPRESA", "", 1.0), db::DatabaseError);
 }
 
-TEST_F(QueryHelpers, ValorConfigAndEmpresaAtual) {
+TEST_F(QueryHelpers, ValorConfigAndEmpresaAtual)
+{
     EXPECT_FALSE(ValorConfig("calculo_faturamento").isValid());
     // No company set and no installation default: the package answers null.
     EXPECT_THROW(EmpresaAtual(), db::DatabaseError);
@@ -138,7 +154,8 @@ TEST_F(QueryHelpers, ValorConfigAndEmpresaAtual) {
     EXPECT_EQ(empresa.toInt(), 2);
 }
 
-TEST_F(QueryHelpers, DataHoraServidorToTheSecond) {
+TEST_F(QueryHelpers, DataHoraServidorToTheSecond)
+{
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     const QDateTime server = DataHoraServidor();
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
@@ -148,37 +165,39 @@ TEST_F(QueryHelpers, DataHoraServidorToTheSecond) {
     EXPECT_GE(after, server);
 }
 
-TEST_F(QueryHelpers, RamoAtividade) {
+TEST_F(QueryHelpers, RamoAtividade)
+{
     EXPECT_EQ(RamoAtividade(1), QStringLiteral("Atacado"));
     EXPECT_EQ(RamoAtividade(3), QString());
     EXPECT_EQ(RamoAtividade(99), QString());
 }
 
-TEST_F(QueryHelpers, RegistroAlterado) {
+TEST_F(QueryHelpers, RegistroAlterado)
+{
     EXPECT_FALSE(RegistroAlterado(nullptr));
     db::Query q;
     q.setSql("select CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO from TAVRO_FIS.EMPRESA where CODIGO_EMPRESA = 3");
-    EXPECT_FALSE(RegistroAlterado(&q));   // inactive
+    EXPECT_FALSE(RegistroAlterado(&q));  // inactive
     q.setCachedUpdates(true);
     q.open();
-    EXPECT_FALSE(RegistroAlterado(&q));   // browse, nothing changed
+    EXPECT_FALSE(RegistroAlterado(&q));  // browse, nothing changed
 
     q.edit();
     q.fieldByName("RAZAO_SOCIAL").setValue(QString("Outro"));
     EXPECT_TRUE(RegistroAlterado(&q));
     q.fieldByName("RAZAO_SOCIAL").setValue(QString("Sem logo"));
-    EXPECT_FALSE(RegistroAlterado(&q));   // changed and changed back
+    EXPECT_FALSE(RegistroAlterado(&q));  // changed and changed back
     q.fieldByName("RAZAO_SOCIAL").setValue(QString("Outro"));
     q.post();
-    EXPECT_FALSE(RegistroAlterado(&q));   // browse: only BLOBs count
+    EXPECT_FALSE(RegistroAlterado(&q));  // browse: only BLOBs count
 
     q.edit();
     q.fieldByName("LOGOTIPO").setValue(QByteArray("\x01\x02", 2));
     q.post();
-    EXPECT_TRUE(RegistroAlterado(&q));    // browse with a changed BLOB
+    EXPECT_TRUE(RegistroAlterado(&q));  // browse with a changed BLOB
 
     q.append();
-    EXPECT_FALSE(RegistroAlterado(&q));   // inserted, every field empty
+    EXPECT_FALSE(RegistroAlterado(&q));  // inserted, every field empty
     q.fieldByName("RAZAO_SOCIAL").setValue(QString("Nova"));
     EXPECT_TRUE(RegistroAlterado(&q));
     q.cancel();
@@ -186,5 +205,5 @@ TEST_F(QueryHelpers, RegistroAlterado) {
     db::Query empty;
     empty.setSql("select CODIGO_EMPRESA from TAVRO_FIS.EMPRESA where CODIGO_EMPRESA = 99");
     empty.open();
-    EXPECT_FALSE(RegistroAlterado(&empty));   // no current record
+    EXPECT_FALSE(RegistroAlterado(&empty));  // no current record
 }

@@ -31,9 +31,14 @@ TEST(CliValues, ValueText)
     struct Case {
         QVariant value;
         const char* text;
-    } cases[] = {{QVariant(), ""}, {QVariant(12.0), "12"}, {QVariant(-3.0), "-3"}, {QVariant(12.5), "12.5"},
-                 {QVariant(0.1 + 0.2), "0.3"}, {QVariant(QString("Pão")), "Pão"},
-                 {QVariant(at(2025, 3, 10)), "2025-03-10"}, {QVariant(at(2025, 3, 10, 15, 45)), "2025-03-10 15:45:00"},
+    } cases[] = {{QVariant(), ""},
+                 {QVariant(12.0), "12"},
+                 {QVariant(-3.0), "-3"},
+                 {QVariant(12.5), "12.5"},
+                 {QVariant(0.1 + 0.2), "0.3"},
+                 {QVariant(QString("Pão")), "Pão"},
+                 {QVariant(at(2025, 3, 10)), "2025-03-10"},
+                 {QVariant(at(2025, 3, 10, 15, 45)), "2025-03-10 15:45:00"},
                  {QVariant(QByteArray(5, 'x')), "<blob 5 bytes>"}};
     for (const Case& c : cases)
         EXPECT_EQ(cli::valueText(c.value), QString::fromUtf8(c.text)) << c.text;
@@ -68,12 +73,13 @@ protected:
 
 TEST_F(CliSql, PrintsHeaderAndRowsTabSeparated)
 {
-    const CliRun r = run({"sql", "--db", db_.path(), "--param", "EMP=1", "--param", "D=2025-03-10",
-                       "SELECT NOTA_SAIDA, DATA_EMISSAO, DATA_CANCELAMENTO, USUARIO_CANCELAMENTO FROM TAVRO_MAT.NOTA_SAIDA "
-                       "WHERE CODIGO_EMPRESA = :EMP AND DATA_EMISSAO = :D AND NOTA_SAIDA < 5003 ORDER BY NOTA_SAIDA"});
+    const CliRun r =
+        run({"sql", "--db", db_.path(), "--param", "EMP=1", "--param", "D=2025-03-10",
+             "SELECT NOTA_SAIDA, DATA_EMISSAO, DATA_CANCELAMENTO, USUARIO_CANCELAMENTO FROM TAVRO_MAT.NOTA_SAIDA "
+             "WHERE CODIGO_EMPRESA = :EMP AND DATA_EMISSAO = :D AND NOTA_SAIDA < 5003 ORDER BY NOTA_SAIDA"});
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
     const QStringList lines = r.out.split('\n');
-    ASSERT_EQ(lines.size(), 4);   // the last one empty
+    ASSERT_EQ(lines.size(), 4);  // the last one empty
     EXPECT_EQ(lines[0].toUpper(), "NOTA_SAIDA\tDATA_EMISSAO\tDATA_CANCELAMENTO\tUSUARIO_CANCELAMENTO");
     EXPECT_EQ(lines[1], "5001\t2025-03-10\t2025-03-09 10:00:00\tANTIGO");
     EXPECT_EQ(lines[2], "5002\t2025-03-10\t2025-03-10 15:45:00\tMARIA");
@@ -81,8 +87,9 @@ TEST_F(CliSql, PrintsHeaderAndRowsTabSeparated)
 
 TEST_F(CliSql, OracleDialectAndRoutines)
 {
-    const CliRun r = run({"sql", "--db", db_.path(), "--param", "seq=1",
-                       "select NVL(NULL, 'x') A, TAVRO_FIS.VALOR_ICMS(:seq) B, TAVRO.PKG_TAVRO.GET_EMPRESA C from dual"});
+    const CliRun r =
+        run({"sql", "--db", db_.path(), "--param", "seq=1",
+             "select NVL(NULL, 'x') A, TAVRO_FIS.VALOR_ICMS(:seq) B, TAVRO.PKG_TAVRO.GET_EMPRESA C from dual"});
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "A\tB\tC\nx\t39.3\t1\n");
 }
@@ -90,7 +97,7 @@ TEST_F(CliSql, OracleDialectAndRoutines)
 TEST_F(CliSql, DmlPrintsRowsAffected)
 {
     const CliRun r = run({"sql", "--db", db_.path(), "--param", "U=FISCAL",
-                       "UPDATE TAVRO_MAT.NOTA_SAIDA SET USUARIO_CANCELAMENTO = :U WHERE SITUACAO = 'C'"});
+                          "UPDATE TAVRO_MAT.NOTA_SAIDA SET USUARIO_CANCELAMENTO = :U WHERE SITUACAO = 'C'"});
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "1\n");
 }
@@ -122,5 +129,5 @@ TEST(Cli, UsageErrors)
     EXPECT_TRUE(schema.out.contains("CREATE SCHEMA IF NOT EXISTS tavro_fin;"));
 }
 
-} // namespace
-} // namespace tavro::host::testing
+}  // namespace
+}  // namespace tavro::host::testing

@@ -23,7 +23,10 @@ namespace {
 
 class RawDb {
 public:
-    explicit RawDb(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr); }
+    explicit RawDb(const QString& path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
     ~RawDb() { sqlite3_close(db_); }
 
     // Every row of every table, in key order, as one digest.
@@ -35,7 +38,8 @@ public:
                 continue;
             each("SELECT * FROM " + schema::sqliteTableName(t) + " ORDER BY rowid", [&](sqlite3_stmt* st) {
                 for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                    h.addData(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+                    h.addData(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_blob(st, c)),
+                                             sqlite3_column_bytes(st, c)));
                     h.addData("|");
                 }
             });
@@ -46,7 +50,9 @@ public:
     QStringList column(const std::string& sql)
     {
         QStringList out;
-        each(sql, [&](sqlite3_stmt* st) { out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))); });
+        each(sql, [&](sqlite3_stmt* st) {
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        });
         return out;
     }
     long long count(const std::string& sql) { return column(sql).value(0).toLongLong(); }
@@ -56,7 +62,8 @@ private:
     void each(const std::string& sql, F f)
     {
         sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db_);
+        ASSERT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK)
+            << sql << ": " << sqlite3_errmsg(db_);
         while (sqlite3_step(st) == SQLITE_ROW)
             f(st);
         sqlite3_finalize(st);
@@ -105,8 +112,10 @@ TEST_F(Demo, HoldsEveryCase)
         return l;
     };
     EXPECT_EQ(distinct("SELECT DISTINCT situacao FROM tavro_mat__nota_saida"), QStringList({"C", "G", "I", "R"}));
-    EXPECT_EQ(distinct("SELECT DISTINCT tipo FROM tavro_mat__nota_saida_desconto"), QStringList({"CO", "ES", "PR", "SF", "TR"}));
-    EXPECT_EQ(distinct("SELECT DISTINCT tipo FROM tavro_ven__boletim_ocorrencia"), QStringList({"CA", "ES", "FO", "PA", "TR"}));
+    EXPECT_EQ(distinct("SELECT DISTINCT tipo FROM tavro_mat__nota_saida_desconto"),
+              QStringList({"CO", "ES", "PR", "SF", "TR"}));
+    EXPECT_EQ(distinct("SELECT DISTINCT tipo FROM tavro_ven__boletim_ocorrencia"),
+              QStringList({"CA", "ES", "FO", "PA", "TR"}));
     EXPECT_EQ(distinct("SELECT DISTINCT livro_fiscal FROM tavro_ven__categoria_pedido"), QStringList({"0", "1"}));
     EXPECT_EQ(distinct("SELECT DISTINCT calculo_faturamento FROM tavro__config_tavro").size(), 1);
 
@@ -115,35 +124,54 @@ TEST_F(Demo, HoldsEveryCase)
         const char* sql;
     } checks[] = {
         {"printed invoice with a customer return",
-         "SELECT count(*) FROM tavro_mat__nota_saida n WHERE situacao = 'I' AND EXISTS (SELECT 1 FROM tavro_ven__devolucao_cliente_nota d WHERE d.sequencial_nota_saida = n.sequencial_nota_saida)"},
+         "SELECT count(*) FROM tavro_mat__nota_saida n WHERE situacao = 'I' AND EXISTS (SELECT 1 FROM "
+         "tavro_ven__devolucao_cliente_nota d WHERE d.sequencial_nota_saida = n.sequencial_nota_saida)"},
         {"printed invoice without one",
-         "SELECT count(*) FROM tavro_mat__nota_saida n WHERE situacao = 'I' AND NOT EXISTS (SELECT 1 FROM tavro_ven__devolucao_cliente_nota d WHERE d.sequencial_nota_saida = n.sequencial_nota_saida)"},
-        {"invoice to a supplier", "SELECT count(*) FROM tavro_mat__nota_saida WHERE codigo_fornecedor IS NOT NULL AND codigo_cliente IS NULL"},
-        {"invoice without order", "SELECT count(*) FROM tavro_mat__nota_saida WHERE codigo_cliente IS NOT NULL AND sequencial_pedido IS NULL"},
-        {"invoice without carrier", "SELECT count(*) FROM tavro_mat__nota_saida WHERE sequencial_transportadora IS NULL"},
+         "SELECT count(*) FROM tavro_mat__nota_saida n WHERE situacao = 'I' AND NOT EXISTS (SELECT 1 FROM "
+         "tavro_ven__devolucao_cliente_nota d WHERE d.sequencial_nota_saida = n.sequencial_nota_saida)"},
+        {"invoice to a supplier",
+         "SELECT count(*) FROM tavro_mat__nota_saida WHERE codigo_fornecedor IS NOT NULL AND codigo_cliente IS NULL"},
+        {"invoice without order",
+         "SELECT count(*) FROM tavro_mat__nota_saida WHERE codigo_cliente IS NOT NULL AND sequencial_pedido IS NULL"},
+        {"invoice without carrier",
+         "SELECT count(*) FROM tavro_mat__nota_saida WHERE sequencial_transportadora IS NULL"},
         {"invoice in a load", "SELECT count(*) FROM tavro_mat__nota_saida WHERE sequencial_romaneio IS NOT NULL"},
-        {"invoice with 22 to 38 items",
-         "SELECT count(*) FROM (SELECT count(*) c FROM tavro_ven__item_saida_produto GROUP BY sequencial_nota_saida) WHERE c BETWEEN 22 AND 38"},
-        {"items beyond 45", "SELECT 1 - count(*) FROM (SELECT count(*) c FROM tavro_ven__item_saida_produto GROUP BY sequencial_nota_saida) WHERE c > 45"},
+        {"invoice with 22 to 38 items", "SELECT count(*) FROM (SELECT count(*) c FROM tavro_ven__item_saida_produto "
+                                        "GROUP BY sequencial_nota_saida) WHERE c BETWEEN 22 AND 38"},
+        {"items beyond 45", "SELECT 1 - count(*) FROM (SELECT count(*) c FROM tavro_ven__item_saida_produto GROUP BY "
+                            "sequencial_nota_saida) WHERE c > 45"},
         {"items by weight", "SELECT count(*) FROM tavro_ven__item_saida_produto WHERE tipo_unidade_medida = 'P'"},
         {"service items", "SELECT count(*) FROM tavro_mat__item_nota_servico"},
         {"free-zone registration valid on the issue date",
-         "SELECT count(*) FROM tavro_mat__nota_saida n JOIN tavro_fin__cliente c ON c.codigo_cliente = n.codigo_cliente WHERE c.suframa IS NOT NULL AND c.data_validade_suframa >= n.data_emissao"},
+         "SELECT count(*) FROM tavro_mat__nota_saida n JOIN tavro_fin__cliente c ON c.codigo_cliente = "
+         "n.codigo_cliente WHERE c.suframa IS NOT NULL AND c.data_validade_suframa >= n.data_emissao"},
         {"free-zone registration expired on the issue date",
-         "SELECT count(*) FROM tavro_mat__nota_saida n JOIN tavro_fin__cliente c ON c.codigo_cliente = n.codigo_cliente WHERE c.suframa IS NOT NULL AND c.data_validade_suframa < n.data_emissao"},
+         "SELECT count(*) FROM tavro_mat__nota_saida n JOIN tavro_fin__cliente c ON c.codigo_cliente = "
+         "n.codigo_cliente WHERE c.suframa IS NOT NULL AND c.data_validade_suframa < n.data_emissao"},
         {"state-exempt customer", "SELECT count(*) FROM tavro_fin__cliente WHERE inscricao_estadual = 'ISENTO'"},
         {"natural person", "SELECT count(*) FROM tavro_fin__cliente WHERE tipo_pessoa = 'F'"},
         {"returned items", "SELECT count(*) FROM tavro_ven__item_boletim_ocorrencia"},
-        {"receivable of the order only", "SELECT count(*) FROM tavro_fin__relacionamento_titulo_receber WHERE sequencial_nota_saida IS NULL"},
+        {"receivable of the order only",
+         "SELECT count(*) FROM tavro_fin__relacionamento_titulo_receber WHERE sequencial_nota_saida IS NULL"},
         {"receivable numbered as its invoice",
-         "SELECT count(*) FROM tavro_fin__titulo_receber t JOIN tavro_fin__relacionamento_titulo_receber r USING (sequencial_titulo_receber) JOIN tavro_mat__nota_saida n ON n.sequencial_nota_saida = r.sequencial_nota_saida WHERE trim(substr(t.numero_titulo, 1, length(t.numero_titulo) - 2)) = CAST(n.nota_saida AS TEXT)"},
-        {"partly received", "SELECT count(*) FROM tavro_fin__titulo_receber t WHERE (SELECT sum(valor_baixa) FROM tavro_fin__baixa_titulo_receber b WHERE b.sequencial_titulo_receber = t.sequencial_titulo_receber) < t.valor"},
-        {"instruction in a remittance", "SELECT count(*) FROM tavro_fin__instrucao_titulo WHERE sequencial_remessa IS NOT NULL"},
-        {"instruction without one", "SELECT count(*) FROM tavro_fin__instrucao_titulo WHERE sequencial_remessa IS NULL"},
-        {"driver with a phone", "SELECT count(*) FROM tavro_rh__funcionario f JOIN tavro_ven__entidade e USING (id_entidade)"},
+         "SELECT count(*) FROM tavro_fin__titulo_receber t JOIN tavro_fin__relacionamento_titulo_receber r USING "
+         "(sequencial_titulo_receber) JOIN tavro_mat__nota_saida n ON n.sequencial_nota_saida = "
+         "r.sequencial_nota_saida WHERE trim(substr(t.numero_titulo, 1, length(t.numero_titulo) - 2)) = "
+         "CAST(n.nota_saida AS TEXT)"},
+        {"partly received", "SELECT count(*) FROM tavro_fin__titulo_receber t WHERE (SELECT sum(valor_baixa) FROM "
+                            "tavro_fin__baixa_titulo_receber b WHERE b.sequencial_titulo_receber = "
+                            "t.sequencial_titulo_receber) < t.valor"},
+        {"instruction in a remittance",
+         "SELECT count(*) FROM tavro_fin__instrucao_titulo WHERE sequencial_remessa IS NOT NULL"},
+        {"instruction without one",
+         "SELECT count(*) FROM tavro_fin__instrucao_titulo WHERE sequencial_remessa IS NULL"},
+        {"driver with a phone",
+         "SELECT count(*) FROM tavro_rh__funcionario f JOIN tavro_ven__entidade e USING (id_entidade)"},
         {"load observation", "SELECT count(*) FROM tavro_mat__nota_saida_observacao WHERE tipo = 3"},
         {"guideline price above the list price",
-         "SELECT count(*) FROM tavro_ven__item_preco g JOIN tavro_ven__item_preco l ON l.sequencial_produto = g.sequencial_produto AND l.sequencial_tabela_preco = 1 WHERE g.sequencial_tabela_preco = 2 AND g.preco > l.preco"},
+         "SELECT count(*) FROM tavro_ven__item_preco g JOIN tavro_ven__item_preco l ON l.sequencial_produto = "
+         "g.sequencial_produto AND l.sequencial_tabela_preco = 1 WHERE g.sequencial_tabela_preco = 2 AND g.preco > "
+         "l.preco"},
     };
     for (const Check& c : checks)
         EXPECT_GT(db.count(c.sql), 0) << c.what;
@@ -152,19 +180,23 @@ TEST_F(Demo, HoldsEveryCase)
     EXPECT_EQ(db.count("SELECT count(*) FROM tavro_fis__empresa WHERE substr(logotipo, 1, 2) = CAST('BM' AS BLOB)"),
               db.count("SELECT count(*) FROM tavro_fis__empresa"));
     // Every invoice of a free-zone sale has its ICMS group row (the item statements join on it).
-    EXPECT_EQ(db.count("SELECT count(*) FROM tavro_ven__item_saida_produto i JOIN tavro_mat__nota_saida n USING (sequencial_nota_saida) "
-                       "JOIN tavro_fin__cliente c ON c.codigo_cliente = n.codigo_cliente JOIN tavro_mat__estado e ON e.uf = c.uf "
-                       "JOIN tavro_ven__produto p ON p.sequencial_produto = i.sequencial_produto "
-                       "LEFT JOIN tavro_ven__item_grupo_icms g ON g.sequencial_grupo_icms = p.sequencial_grupo_icms "
-                       "AND g.destino = e.codigo_regiao_uf AND g.sequencial_categoria_pedido = n.sequencial_categoria_pedido "
-                       "WHERE g.sequencial_item_grupo_icms IS NULL"),
-              0);
+    EXPECT_EQ(
+        db.count(
+            "SELECT count(*) FROM tavro_ven__item_saida_produto i JOIN tavro_mat__nota_saida n USING "
+            "(sequencial_nota_saida) "
+            "JOIN tavro_fin__cliente c ON c.codigo_cliente = n.codigo_cliente JOIN tavro_mat__estado e ON e.uf = c.uf "
+            "JOIN tavro_ven__produto p ON p.sequencial_produto = i.sequencial_produto "
+            "LEFT JOIN tavro_ven__item_grupo_icms g ON g.sequencial_grupo_icms = p.sequencial_grupo_icms "
+            "AND g.destino = e.codigo_regiao_uf AND g.sequencial_categoria_pedido = n.sequencial_categoria_pedido "
+            "WHERE g.sequencial_item_grupo_icms IS NULL"),
+        0);
     // Every sold product reaches a fiscal classification with its NCM code (the classification list joins on it).
-    EXPECT_EQ(db.count("SELECT count(*) FROM tavro_ven__item_saida_produto i "
-                       "JOIN tavro_ven__produto p ON p.sequencial_produto = i.sequencial_produto "
-                       "LEFT JOIN tavro_fis__classificacao_fiscal f ON f.id_classificacao_fiscal = p.id_classificacao_fiscal "
-                       "WHERE f.codigo_ncm IS NULL OR f.codigo_ncm = ''"),
-              0);
+    EXPECT_EQ(
+        db.count("SELECT count(*) FROM tavro_ven__item_saida_produto i "
+                 "JOIN tavro_ven__produto p ON p.sequencial_produto = i.sequencial_produto "
+                 "LEFT JOIN tavro_fis__classificacao_fiscal f ON f.id_classificacao_fiscal = p.id_classificacao_fiscal "
+                 "WHERE f.codigo_ncm IS NULL OR f.codigo_ncm = ''"),
+        0);
     EXPECT_EQ(db.count("SELECT count(DISTINCT id_classificacao_fiscal) FROM tavro_fis__classificacao_fiscal"),
               db.count("SELECT count(*) FROM tavro_fis__classificacao_fiscal"));
 }
@@ -199,10 +231,11 @@ TEST_F(Demo, ScreenStatementsReadTheDemoRows)
     q.close();
 
     // The invoice with most distinct products sold to a customer.
-    const QStringList busiest = raw.column(
-        "SELECT i.sequencial_nota_saida || ' ' || count(DISTINCT i.sequencial_produto) FROM tavro_ven__item_saida_produto i "
-        "JOIN tavro_mat__nota_saida n USING (sequencial_nota_saida) WHERE n.codigo_cliente IS NOT NULL "
-        "GROUP BY i.sequencial_nota_saida ORDER BY count(*) DESC, 1 LIMIT 1");
+    const QStringList busiest =
+        raw.column("SELECT i.sequencial_nota_saida || ' ' || count(DISTINCT i.sequencial_produto) FROM "
+                   "tavro_ven__item_saida_produto i "
+                   "JOIN tavro_mat__nota_saida n USING (sequencial_nota_saida) WHERE n.codigo_cliente IS NOT NULL "
+                   "GROUP BY i.sequencial_nota_saida ORDER BY count(*) DESC, 1 LIMIT 1");
     ASSERT_EQ(busiest.size(), 1);
     const double nota = busiest[0].section(' ', 0, 0).toDouble();
     const int products = busiest[0].section(' ', 1, 1).toInt();
@@ -213,7 +246,7 @@ TEST_F(Demo, ScreenStatementsReadTheDemoRows)
     for (q.first(); !q.eof(); q.next())
         if (!q.fieldByName("CODIGO_PRODUTO").isNull() && q.fieldByName("QUANTIDADE").asFloat() > 0)
             ++productLines;
-    EXPECT_GE(productLines, products);   // a product sold at two rates takes two lines
+    EXPECT_GE(productLines, products);  // a product sold at two rates takes two lines
     EXPECT_GE(products, 22);
     q.close();
     database.close();
@@ -234,5 +267,5 @@ TEST(DemoRandom, SameSeedSameSequence)
     EXPECT_TRUE(differs);
 }
 
-} // namespace
-} // namespace tavro::host::testing
+}  // namespace
+}  // namespace tavro::host::testing

@@ -38,7 +38,8 @@ QStringList Rows::texts(const QString& name) const
 HostDb::HostDb(Engine engine) : engine_(engine)
 {
     if (engine == Engine::PostgreSQL) {
-        postgres_ = std::make_unique<tavro::db::testing::ScratchPostgresDatabase>(tavro::db::testing::postgresServerUri());
+        postgres_ =
+            std::make_unique<tavro::db::testing::ScratchPostgresDatabase>(tavro::db::testing::postgresServerUri());
         path_ = postgres_->qUri();
     } else {
         path_ = dir_.filePath(QStringLiteral("host.db"));
@@ -64,15 +65,23 @@ void bind(tavro::db::Query& q, const Bindings& bindings)
         switch (value.typeId()) {
         case QMetaType::Double:
         case QMetaType::Int:
-        case QMetaType::LongLong: p.setFloat(value.toDouble()); break;
-        case QMetaType::QString: p.setText(value.toString()); break;
-        case QMetaType::QDateTime: p.setDateTime(value.toDateTime()); break;
-        default: p.setNull(); break;
+        case QMetaType::LongLong:
+            p.setFloat(value.toDouble());
+            break;
+        case QMetaType::QString:
+            p.setText(value.toString());
+            break;
+        case QMetaType::QDateTime:
+            p.setDateTime(value.toDateTime());
+            break;
+        default:
+            p.setNull();
+            break;
         }
     }
 }
 
-} // namespace
+}  // namespace
 
 Rows HostDb::query(const QString& sql, const Bindings& bindings)
 {
@@ -146,4 +155,4 @@ QDateTime at(int y, int m, int d, int h, int min)
     return QDateTime(QDate(y, m, d), QTime(h, min));
 }
 
-} // namespace tavro::host::testing
+}  // namespace tavro::host::testing

@@ -21,7 +21,7 @@ struct Rows {
     std::vector<std::vector<QVariant>> values;
 
     int size() const { return int(values.size()); }
-    int column(const QString& name) const;   // -1 when absent
+    int column(const QString& name) const;  // -1 when absent
     QVariant at(int row, const QString& name) const;
     QString text(int row, const QString& name) const { return at(row, name).toString(); }
     double number(int row, const QString& name) const { return at(row, name).toDouble(); }
@@ -75,4 +75,4 @@ QString statement(const QString& name);
 
 QDateTime at(int y, int m, int d, int h = 0, int min = 0);
 
-} // namespace tavro::host::testing
+}  // namespace tavro::host::testing

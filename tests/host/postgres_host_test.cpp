@@ -138,17 +138,16 @@ TEST_F(PostgresHostTest, RoutinesAnswerAsOnSQLite)
     ASSERT_EQ(pg.column(invoices), keys);
 
     const char* perInvoice[] = {
-        "SELECT TAVRO_VEN.CODIGO_NATUREZA(:K) FROM DUAL",
-        "SELECT TAVRO_VEN.DESCRICAO_NATUREZA(:K) FROM DUAL",
-        "SELECT TAVRO_FIS.ALIQUOTA_ICMS(:K) FROM DUAL",
-        "SELECT TAVRO_FIS.BASE_ICMS(:K) FROM DUAL",
+        "SELECT TAVRO_VEN.CODIGO_NATUREZA(:K) FROM DUAL", "SELECT TAVRO_VEN.DESCRICAO_NATUREZA(:K) FROM DUAL",
+        "SELECT TAVRO_FIS.ALIQUOTA_ICMS(:K) FROM DUAL",   "SELECT TAVRO_FIS.BASE_ICMS(:K) FROM DUAL",
         "SELECT TAVRO_FIS.VALOR_ICMS(:K) FROM DUAL",
     };
     for (const char* sql : perInvoice) {
         SCOPED_TRACE(sql);
         for (const QString& key : keys) {
             const std::map<QString, double> k{{QStringLiteral("K"), key.toDouble()}};
-            ASSERT_EQ(pg.column(QString::fromLatin1(sql), k), lite.column(QString::fromLatin1(sql), k)) << key.toStdString();
+            ASSERT_EQ(pg.column(QString::fromLatin1(sql), k), lite.column(QString::fromLatin1(sql), k))
+                << key.toStdString();
         }
     }
 
@@ -163,7 +162,8 @@ TEST_F(PostgresHostTest, RoutinesAnswerAsOnSQLite)
         SCOPED_TRACE(sql);
         for (const QString& key : titleKeys) {
             const std::map<QString, double> k{{QStringLiteral("K"), key.toDouble()}};
-            ASSERT_EQ(pg.column(QString::fromLatin1(sql), k), lite.column(QString::fromLatin1(sql), k)) << key.toStdString();
+            ASSERT_EQ(pg.column(QString::fromLatin1(sql), k), lite.column(QString::fromLatin1(sql), k))
+                << key.toStdString();
         }
     }
     // Unknown keys and null keys.
@@ -182,9 +182,9 @@ TEST_F(PostgresHostTest, RoutinesAnswerAsOnSQLite)
         s->exec(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"));
     }
     EXPECT_EQ(pg.column(empresa), QStringList{QStringLiteral("7")});
-    const QString rights = QStringLiteral(
-        "SELECT tavro.pkg_tavro.get_NO_INSERT || '/' || tavro.pkg_tavro.get_NO_UPDATE || '/' || "
-        "tavro.pkg_tavro.get_NO_DELETE FROM DUAL");
+    const QString rights =
+        QStringLiteral("SELECT tavro.pkg_tavro.get_NO_INSERT || '/' || tavro.pkg_tavro.get_NO_UPDATE || '/' || "
+                       "tavro.pkg_tavro.get_NO_DELETE FROM DUAL");
     EXPECT_EQ(pg.column(rights), lite.column(rights));
 }
 
@@ -256,11 +256,12 @@ struct SessionView {
 
 SessionView viewOf(HostSession& s)
 {
-    return {s.column(QStringLiteral("SELECT TAVRO.PKG_TAVRO.GET_EMPRESA FROM DUAL")),
-            s.column(QStringLiteral("select c_value from tavro.tavro_session where name like '*BDE*%' order by n_value")),
-            s.column(QStringLiteral("SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO")),
-            s.column(QStringLiteral("SELECT CHAVE FROM TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO WHERE CHAVE > 800 "
-                                    "ORDER BY CHAVE"))};
+    return {
+        s.column(QStringLiteral("SELECT TAVRO.PKG_TAVRO.GET_EMPRESA FROM DUAL")),
+        s.column(QStringLiteral("select c_value from tavro.tavro_session where name like '*BDE*%' order by n_value")),
+        s.column(QStringLiteral("SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO")),
+        s.column(QStringLiteral("SELECT CHAVE FROM TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO WHERE CHAVE > 800 "
+                                "ORDER BY CHAVE"))};
 }
 
 // Writes one session's state; the last insert stays in an open transaction.
@@ -268,7 +269,8 @@ void writeSessionState(HostSession& s, int tag)
 {
     s.exec(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), tag}});
     s.exec(QStringLiteral("insert into tavro.tavro_session (name, c_value, n_value) values (:N, :V, 1)"), {},
-           {{QStringLiteral("N"), QStringLiteral("*BDE*USER NAME")}, {QStringLiteral("V"), QStringLiteral("user%1").arg(tag)}});
+           {{QStringLiteral("N"), QStringLiteral("*BDE*USER NAME")},
+            {QStringLiteral("V"), QStringLiteral("user%1").arg(tag)}});
     for (int i = 1; i <= 2; ++i)
         s.exec(QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN (NUMERO, CHAVE) VALUES (:N, 1)"),
                {{QStringLiteral("N"), tag * 100 + i}});
@@ -391,5 +393,5 @@ TEST_F(PostgresHostTest, TwoProcessesKeepTheirSessionsApart)
     EXPECT_TRUE(viewOf(after).pending.isEmpty());
 }
 
-} // namespace
-} // namespace tavro::host
+}  // namespace
+}  // namespace tavro::host

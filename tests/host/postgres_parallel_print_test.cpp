@@ -27,8 +27,8 @@ QString run(const QStringList& args)
 
 int invoicesNumbered(const QString& uri, const QString& numbers)
 {
-    const QString out = run(QStringList{"sql", "--db", uri,
-                             "SELECT COUNT(*) FROM TAVRO_MAT.NOTA_SAIDA WHERE NOTA_SAIDA IN (" + numbers + ")"});
+    const QString out = run(QStringList{
+        "sql", "--db", uri, "SELECT COUNT(*) FROM TAVRO_MAT.NOTA_SAIDA WHERE NOTA_SAIDA IN (" + numbers + ")"});
     return out.split('\n').value(1).trimmed().toInt();
 }
 
@@ -58,9 +58,9 @@ TEST(PostgresParallelPrint, EachProcessPrintsOnlyItsOwnPicks)
     for (int round = 0; round < 3; ++round) {
         QProcess a, b;
         a.start(kHost, QStringList{"print", "--db", db.qUri(), "--layout", "borquel", "--invoices", picksA, "--out",
-                        dir.filePath(QString("a%1.json").arg(round))});
+                                   dir.filePath(QString("a%1.json").arg(round))});
         b.start(kHost, QStringList{"print", "--db", db.qUri(), "--layout", "telvo", "--invoices", picksB, "--out",
-                        dir.filePath(QString("b%1.json").arg(round))});
+                                   dir.filePath(QString("b%1.json").arg(round))});
         ASSERT_TRUE(a.waitForFinished(120000));
         ASSERT_TRUE(b.waitForFinished(120000));
         const QString outA = QString::fromUtf8(a.readAllStandardOutput());
@@ -73,4 +73,4 @@ TEST(PostgresParallelPrint, EachProcessPrintsOnlyItsOwnPicks)
     }
 }
 
-} // namespace
+}  // namespace

@@ -40,7 +40,8 @@ TEST(HostPostgres, SchemaDemoDataAndPrivateTables)
     tavro::db::Connection* a = session.open({"DATABASE NAME=" + uri});
     tavro::db::Connection* b = session.open({"DATABASE NAME=" + uri});
     EXPECT_EQ(count(*a, "SELECT count(*) FROM tavro_mat.nota_saida"), 120);
-    EXPECT_EQ(count(*a, "SELECT count(*) FROM tavro_ven.item_saida_produto"), summary.at("TAVRO_VEN.ITEM_SAIDA_PRODUTO"));
+    EXPECT_EQ(count(*a, "SELECT count(*) FROM tavro_ven.item_saida_produto"),
+              summary.at("TAVRO_VEN.ITEM_SAIDA_PRODUTO"));
     a->driver().executeNative("INSERT INTO tavro.clausula_in (numero, chave) VALUES (1, 1)");
     EXPECT_EQ(count(*a, "SELECT count(*) FROM tavro.clausula_in"), 1);
     EXPECT_EQ(count(*b, "SELECT count(*) FROM tavro.clausula_in"), 0);
@@ -49,5 +50,5 @@ TEST(HostPostgres, SchemaDemoDataAndPrivateTables)
     session.close(b);
 }
 
-} // namespace
-} // namespace tavro::host::testing
+}  // namespace
+}  // namespace tavro::host::testing

@@ -17,8 +17,8 @@ namespace tavro::host::testing {
 namespace {
 
 struct Outcome {
-    std::optional<std::string> value;   // nullopt: SQL null
-    std::string error;                  // empty: no error
+    std::optional<std::string> value;  // nullopt: SQL null
+    std::string error;                 // empty: no error
 };
 
 Outcome scalar(sqlite3* db, const std::string& sql)
@@ -72,8 +72,9 @@ TEST_F(Routines, IcmsOfAnInvoiceFromItsItems)
 TEST_F(Routines, NatureOfOperation)
 {
     EXPECT_EQ(value("SELECT tavro_ven__codigo_natureza(1)"), "5.102");
-    EXPECT_EQ(value("SELECT tavro_ven__descricao_natureza(1)"), "Venda de mercadoria adquirida ou recebida de terceiros");
-    EXPECT_EQ(value("SELECT tavro_ven__codigo_natureza(2)"), "<null>");   // none on file
+    EXPECT_EQ(value("SELECT tavro_ven__descricao_natureza(1)"),
+              "Venda de mercadoria adquirida ou recebida de terceiros");
+    EXPECT_EQ(value("SELECT tavro_ven__codigo_natureza(2)"), "<null>");  // none on file
 }
 
 TEST_F(Routines, ReceivableAmounts)
@@ -86,7 +87,8 @@ TEST_F(Routines, ReceivableAmounts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(value("SELECT tavro_fin__pkg_titulo_receber__valor_aberto(" + std::to_string(c.key) + ")"), c.open);
-        EXPECT_EQ(value("SELECT tavro_fin__pkg_titulo_receber__valor_recebido(" + std::to_string(c.key) + ")"), c.received);
+        EXPECT_EQ(value("SELECT tavro_fin__pkg_titulo_receber__valor_recebido(" + std::to_string(c.key) + ")"),
+                  c.received);
     }
 }
 
@@ -95,7 +97,9 @@ TEST_F(Routines, CompanyStartsAtTheInstallationDefaultAndRightsAtZero)
     EXPECT_EQ(value("SELECT tavro__pkg_tavro__get_empresa()"), "1.0");
     value("SELECT tavro__pkg_tavro__set_empresa(7)");
     EXPECT_EQ(value("SELECT tavro__pkg_tavro__get_empresa()"), "7.0");
-    EXPECT_EQ(value("SELECT tavro__pkg_tavro__get_no_insert() + tavro__pkg_tavro__get_no_update() + tavro__pkg_tavro__get_no_delete()"), "0.0");
+    EXPECT_EQ(value("SELECT tavro__pkg_tavro__get_no_insert() + tavro__pkg_tavro__get_no_update() + "
+                    "tavro__pkg_tavro__get_no_delete()"),
+              "0.0");
     value("SELECT tavro__pkg_tavro__set_direitos(1, 0, 1)");
     EXPECT_EQ(value("SELECT tavro__pkg_tavro__get_no_insert()"), "1.0");
     EXPECT_EQ(value("SELECT tavro__pkg_tavro__get_no_update()"), "0.0");
@@ -108,7 +112,7 @@ TEST_F(Routines, RolePasswordComesFromTheInstallation)
     EXPECT_EQ(scalar(handle_, "SELECT tavro__set_role('TAVRO_USER', 'tavro')").error, "");
     const Outcome wrong = scalar(handle_, "SELECT tavro__set_role('TAVRO_USER', 'chute-errado')");
     EXPECT_NE(wrong.error.find("TAVRO_USER"), std::string::npos);
-    EXPECT_EQ(wrong.error.find("chute-errado"), std::string::npos);   // never echoed
+    EXPECT_EQ(wrong.error.find("chute-errado"), std::string::npos);  // never echoed
     EXPECT_NE(scalar(handle_, "SELECT tavro__set_role('TAVRO_USER', NULL)").error, "");
     EXPECT_NE(scalar(handle_, "SELECT tavro__set_role('DBA', 'tavro')").error, "");
 
@@ -120,14 +124,18 @@ TEST_F(Routines, RolePasswordComesFromTheInstallation)
 
 TEST_F(Routines, InconsistencyWrittenDirectlyWithArguments)
 {
-    value("SELECT tavro_fis__pkg_inconsistencia_contabil__grava_inconsistencia(2, '2025-03-10 00:00:00', 5, 'NF', '77', 'Conta inexistente')");
+    value("SELECT tavro_fis__pkg_inconsistencia_contabil__grava_inconsistencia(2, '2025-03-10 00:00:00', 5, 'NF', "
+          "'77', 'Conta inexistente')");
     EXPECT_EQ(value("SELECT count(*) FROM tavro_fis__inconsistencia_contabilizacao WHERE codigo_empresa = 2"), "1");
 }
 
 TEST_F(Routines, PrivateTablesLiveOutsideTheFile)
 {
-    EXPECT_EQ(value("SELECT count(*) FROM sqlite_schema WHERE name IN ('tavro__tavro_session', 'tavro__clausula_in')"), "0");
-    EXPECT_EQ(value("SELECT count(*) FROM sqlite_temp_schema WHERE name IN ('tavro__tavro_session', 'tavro__clausula_in')"), "2");
+    EXPECT_EQ(value("SELECT count(*) FROM sqlite_schema WHERE name IN ('tavro__tavro_session', 'tavro__clausula_in')"),
+              "0");
+    EXPECT_EQ(
+        value("SELECT count(*) FROM sqlite_temp_schema WHERE name IN ('tavro__tavro_session', 'tavro__clausula_in')"),
+        "2");
 }
 
 TEST(ErrorWording, KnownErrorsInPortugueseOthersUnchanged)
@@ -136,13 +144,17 @@ TEST(ErrorWording, KnownErrorsInPortugueseOthersUnchanged)
         const char* raw;
         const char* shown;
     } cases[] = {
-        {"UNIQUE constraint failed: tavro_fin__cliente.codigo_cliente", "Registro já cadastrado. Verifique os dados informados."},
-        {"ORA-02292: integrity constraint (X) violated - child record found", "O registro possui dependentes e não pode ser excluído."},
+        {"UNIQUE constraint failed: tavro_fin__cliente.codigo_cliente",
+         "Registro já cadastrado. Verifique os dados informados."},
+        {"ORA-02292: integrity constraint (X) violated - child record found",
+         "O registro possui dependentes e não pode ser excluído."},
         {"NOT NULL constraint failed: tavro_mat__nota_saida.nota_saida", "Campo obrigatório não informado."},
         {"database is locked", "Registro em uso por outro usuário. Tente novamente em instantes."},
-        {"ORA-00942: table or view does not exist", "Tabela ou visão inexistente. Verifique a versão do banco de dados."},
+        {"ORA-00942: table or view does not exist",
+         "Tabela ou visão inexistente. Verifique a versão do banco de dados."},
         {"ORA-20500:   Limite de crédito excedido  ", "Limite de crédito excedido"},
-        {"ORA-01979: missing or invalid password for role 'TAVRO_USER'", "Senha do papel de acesso inválida. Verifique a configuração da instalação."},
+        {"ORA-01979: missing or invalid password for role 'TAVRO_USER'",
+         "Senha do papel de acesso inválida. Verifique a configuração da instalação."},
         {"Falha qualquer", "Falha qualquer"},
         {"", ""},
     };
@@ -164,7 +176,7 @@ TEST(Schema, NamesAndDdlForBothEngines)
         pg += s + ";\n";
     EXPECT_NE(sqlite.find("sequencial_nota_saida INTEGER PRIMARY KEY"), std::string::npos);
     EXPECT_NE(sqlite.find("data_emissao DATE"), std::string::npos);
-    EXPECT_EQ(sqlite.find("tavro__tavro_session"), std::string::npos);   // private: per connection only
+    EXPECT_EQ(sqlite.find("tavro__tavro_session"), std::string::npos);  // private: per connection only
     EXPECT_NE(pg.find("CREATE TABLE IF NOT EXISTS tavro_mat.nota_saida ("), std::string::npos);
     EXPECT_NE(pg.find("data_emissao timestamp(0)"), std::string::npos);
     EXPECT_NE(pg.find("logotipo bytea"), std::string::npos);
@@ -181,5 +193,5 @@ TEST(Schema, NamesAndDdlForBothEngines)
         }
 }
 
-} // namespace
-} // namespace tavro::host::testing
+}  // namespace
+}  // namespace tavro::host::testing

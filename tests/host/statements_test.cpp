@@ -54,7 +54,10 @@ protected:
 
     static Bindings search(double nota, const QDateTime& from, const QDateTime& to, double empresa, double cliente)
     {
-        return {{"NOTA_SAIDA", nota}, {"DATA_INICIAL", from}, {"DATA_FINAL", to}, {"EMPRESA", empresa},
+        return {{"NOTA_SAIDA", nota},
+                {"DATA_INICIAL", from},
+                {"DATA_FINAL", to},
+                {"EMPRESA", empresa},
                 {"CODIGO_CLIENTE", cliente}};
     }
 
@@ -102,8 +105,11 @@ TEST_P(Statements, MainQuerySituationTextsAndCancellationColumns)
         const char* nota;
         const char* situacao;
         bool cancelled;
-    } cases[] = {{"5001", "Devolvida", false}, {"5002", "Cancelada", true}, {"5003", "Denegada", true},
-                 {"5004", "Gerada", false}, {"5006", "Impressa", false}};
+    } cases[] = {{"5001", "Devolvida", false},
+                 {"5002", "Cancelada", true},
+                 {"5003", "Denegada", true},
+                 {"5004", "Gerada", false},
+                 {"5006", "Impressa", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nota);
         const int r = rowOf(rows, "NOTA_SAIDA", c.nota);
@@ -136,7 +142,7 @@ TEST_P(Statements, MainQueryJoinsEverythingAnInvoiceHas)
     EXPECT_EQ(rows.text(r, "NUMERO_PEDIDO"), "70001");
     EXPECT_EQ(rows.text(r, "SEQUENCIAL_ROMANEIO"), "900");
     EXPECT_EQ(rows.text(r, "RAZAO_SOCIAL_TRANSPORTADORA"), "7001 - Transportes Rápidos Ltda   (11) 3333-4444");
-    EXPECT_EQ(rows.text(r, "PLACA_VEICULO"), "ABC1D23");   // the carrier has none: the load's
+    EXPECT_EQ(rows.text(r, "PLACA_VEICULO"), "ABC1D23");  // the carrier has none: the load's
     EXPECT_EQ(rows.text(r, "AGENTE"), "5 - Carlos (19) 3222-1111");
     EXPECT_EQ(rows.text(r, "DESCRICAO_ESPECIE_COBRANCA"), "Boleto bancário");
     EXPECT_EQ(rows.text(r, "NATUREZA_OPERACAO"), "5.102 - Venda de mercadoria adquirida");
@@ -156,7 +162,7 @@ TEST_P(Statements, MainQueryKeepsInvoicesWithoutOrderLoadOrCarrier)
     EXPECT_FALSE(rows.at(r, "SEQUENCIAL_TRANSPORTADORA").isValid());
     EXPECT_TRUE(rows.text(r, "DESCRICAO_SETOR_ENTEGA").isEmpty());
     EXPECT_TRUE(rows.text(r, "DESCRICAO_MOTORISTA").isEmpty());
-    EXPECT_DOUBLE_EQ(rows.number(r, "BASE_ICMS"), 0);   // no items
+    EXPECT_DOUBLE_EQ(rows.number(r, "BASE_ICMS"), 0);  // no items
 }
 
 TEST_P(Statements, MainQueryShowsASupplierInvoice)
@@ -198,16 +204,21 @@ TEST_P(Statements, MainQueryWithEveryClauseRemarkedDeclaresOnlyTheSelectListPara
     EXPECT_EQ(sorted(db().parameters(sql)),
               sorted({"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL", "EMPRESA", "CODIGO_CLIENTE"}));
     // All nulls, nothing filtered but the fiscal book: every listed invoice of every company.
-    const Rows rows = db().query(sql, {{"NOTA_SAIDA", QVariant()}, {"DATA_INICIAL", QVariant()},
-                                       {"DATA_FINAL", QVariant()}, {"EMPRESA", QVariant()}, {"CODIGO_CLIENTE", QVariant()}});
+    const Rows rows = db().query(sql, {{"NOTA_SAIDA", QVariant()},
+                                       {"DATA_INICIAL", QVariant()},
+                                       {"DATA_FINAL", QVariant()},
+                                       {"EMPRESA", QVariant()},
+                                       {"CODIGO_CLIENTE", QVariant()}});
     EXPECT_EQ(sorted(rows.texts("SEQUENCIAL_NOTA_SAIDA")), QStringList({"1", "11", "2", "3", "4", "6", "7", "8", "9"}));
 }
 
 TEST_P(Statements, MainQueryOpensEmptyWithAllClausesOnAndNullParameters)
 {
-    const Rows rows = db().query(statement("consulta_nota_saida"),
-                                 {{"NOTA_SAIDA", QVariant()}, {"DATA_INICIAL", QVariant()}, {"DATA_FINAL", QVariant()},
-                                  {"EMPRESA", QVariant()}, {"CODIGO_CLIENTE", QVariant()}});
+    const Rows rows = db().query(statement("consulta_nota_saida"), {{"NOTA_SAIDA", QVariant()},
+                                                                    {"DATA_INICIAL", QVariant()},
+                                                                    {"DATA_FINAL", QVariant()},
+                                                                    {"EMPRESA", QVariant()},
+                                                                    {"CODIGO_CLIENTE", QVariant()}});
     EXPECT_EQ(rows.size(), 0);
     EXPECT_GE(rows.column("DESCRICAO_MOTORISTA"), 0);
 }
@@ -253,10 +264,11 @@ TEST_P(Statements, DetailItemsSumPerProductAndFoldReturnsIn)
     EXPECT_DOUBLE_EQ(rows.number(3, "VALOR_TOTAL_PRODUTO"), 45);
     // Then the discounts, then the service, at the end.
     EXPECT_EQ(rows.texts("NOME_PRODUTO").mid(last - 5, 5),
-              QStringList({"Desconto Promocional", "Desconto Especial", "Desconto Concedido", "Desconto Promocional **", ""}));
+              QStringList(
+                  {"Desconto Promocional", "Desconto Especial", "Desconto Concedido", "Desconto Promocional **", ""}));
     EXPECT_DOUBLE_EQ(rows.number(last - 5, "VALOR_UNITARIO"), 5);
     EXPECT_DOUBLE_EQ(rows.number(last - 5, "VALOR_TOTAL_PRODUTO"), 12.75);
-    EXPECT_DOUBLE_EQ(rows.number(last - 3, "VALOR_UNITARIO"), 0);   // no percentage on file
+    EXPECT_DOUBLE_EQ(rows.number(last - 3, "VALOR_UNITARIO"), 0);  // no percentage on file
     EXPECT_EQ(rows.text(last, "NOME_PRODUTO"), "Montagem de expositor");
     EXPECT_DOUBLE_EQ(rows.number(last, "VALOR_TOTAL_PRODUTO"), 40);
 }
@@ -313,7 +325,8 @@ TEST_P(Statements, ReceivablesFollowTheBillingMethod)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
         setBillingMethod(c.method);
-        const Rows rows = db().query(statement("detalhe_titulo"), {{"sequencial_pedido", 1.0}, {"sequencial_nota_saida", 1.0}});
+        const Rows rows =
+            db().query(statement("detalhe_titulo"), {{"sequencial_pedido", 1.0}, {"sequencial_nota_saida", 1.0}});
         EXPECT_EQ(rows.texts("NUMERO_TITULO"), c.titles);
     }
     setBillingMethod("METODO_C");
@@ -322,7 +335,8 @@ TEST_P(Statements, ReceivablesFollowTheBillingMethod)
 TEST_P(Statements, ReceivableAmountsAndLatestRemittance)
 {
     setBillingMethod("METODO_C");
-    const Rows rows = db().query(statement("detalhe_titulo"), {{"sequencial_pedido", 1.0}, {"sequencial_nota_saida", 1.0}});
+    const Rows rows =
+        db().query(statement("detalhe_titulo"), {{"sequencial_pedido", 1.0}, {"sequencial_nota_saida", 1.0}});
     ASSERT_EQ(rows.size(), 3);
     EXPECT_DOUBLE_EQ(rows.number(0, "VALOR_ABERTO"), 60);
     EXPECT_DOUBLE_EQ(rows.number(0, "VALOR_RECEBIDO"), 40);
@@ -334,7 +348,10 @@ TEST_P(Statements, ReceivableAmountsAndLatestRemittance)
     EXPECT_FALSE(rows.at(1, "DESCRICAO_ESPECIE_COBRANCA").isValid());
     EXPECT_DOUBLE_EQ(rows.number(1, "VALOR_ABERTO"), 100);
     // An invoice without an order has no receivables.
-    EXPECT_EQ(db().query(statement("detalhe_titulo"), {{"sequencial_pedido", QVariant()}, {"sequencial_nota_saida", 2.0}}).size(), 0);
+    EXPECT_EQ(
+        db().query(statement("detalhe_titulo"), {{"sequencial_pedido", QVariant()}, {"sequencial_nota_saida", 2.0}})
+            .size(),
+        0);
 }
 
 // --- print-out ------------------------------------------------------------------------------
@@ -351,14 +368,15 @@ TEST_P(Statements, PrintOutHeader)
     const Rows supplier = db().query(statement("impressao_nota_saida"), {{"sequencial_nota_saida", 3.0}});
     ASSERT_EQ(supplier.size(), 1);
     EXPECT_EQ(supplier.text(0, "LABEL_CLIENTE_FORNECEDOR"), "Fornecedor :");
-    EXPECT_EQ(supplier.text(0, "AGENTE"), " -  ");   // Oracle: null concatenates as empty
+    EXPECT_EQ(supplier.text(0, "AGENTE"), " -  ");  // Oracle: null concatenates as empty
 }
 
 TEST_P(Statements, PrintOutReceivablesAreThoseNumberedAsTheInvoiceWhateverTheMethod)
 {
     for (const char* method : {"METODO_D", "METODO_C"}) {
         setBillingMethod(method);
-        const Rows rows = db().query(statement("impressao_titulo"), {{"sequencial_pedido", 1.0}, {"sequencial_nota_saida", 1.0}});
+        const Rows rows =
+            db().query(statement("impressao_titulo"), {{"sequencial_pedido", 1.0}, {"sequencial_nota_saida", 1.0}});
         EXPECT_EQ(rows.texts("NUMERO_TITULO"), QStringList({"5001-1", "5001-2", "5001-3"})) << method;
     }
     setBillingMethod("METODO_C");
@@ -392,7 +410,7 @@ TEST_P(Statements, OccurrenceReportTypes)
                  {"CA", "CANHOTO", 0.0, 0, "ESTOQUE ATUALIZADO"},
                  {"FO", "ALTERAÇÃO FORMA PGTO", 51.0, 52, "ESTOQUE ATUALIZADO"},
                  {"ES", "ESTORNO NF", 300.0, 0, "NÃO ATUALIZADO"}};
-    ASSERT_EQ(rows.size(), 6);   // in order of load
+    ASSERT_EQ(rows.size(), 6);  // in order of load
     for (int r = 0; r < 6; ++r) {
         const Case& c = cases[r];
         SCOPED_TRACE(c.tipo);
@@ -447,9 +465,10 @@ TEST_P(Statements, QueryHelpers)
     EXPECT_EQ(db().query(statement("ramo_atividade"), {{"CODIGO_EMPRESA", 1.0}}).text(0, "RAMO_ATIVIDADE"),
               "Atacado de alimentos");
     EXPECT_EQ(db().query("SELECT ENTRADA_DEVOLUCAO FROM TAVRO.CONFIG_TAVRO").text(0, "ENTRADA_DEVOLUCAO"), "BO");
-    EXPECT_EQ(db().query("SELECT Razao_Social FROM TAVRO_FIN.CLIENTE WHERE Codigo_Cliente = :1", {{"1", QString("300")}})
-                  .text(0, "Razao_Social"),
-              "Armazém Parintins");
+    EXPECT_EQ(
+        db().query("SELECT Razao_Social FROM TAVRO_FIN.CLIENTE WHERE Codigo_Cliente = :1", {{"1", QString("300")}})
+            .text(0, "Razao_Social"),
+        "Armazém Parintins");
 
     db().exec(statement("set_empresa"), {{"empresa", 2.0}});
     EXPECT_DOUBLE_EQ(db().query(statement("empresa_atual")).number(0, "EMPRESA"), 2);
@@ -473,8 +492,10 @@ TEST_P(Statements, ErrorWordingComesFromTheDatabase)
     struct Case {
         const char* raw;
         const char* shown;
-    } cases[] = {{"ORA-00001: unique constraint (TAVRO_FIN.PK_CLIENTE) violated", "Registro já cadastrado. Verifique os dados informados."},
-                 {"ORA-20001: Cliente bloqueado por falta de pagamento\nORA-06512: at line 12", "Cliente bloqueado por falta de pagamento"},
+    } cases[] = {{"ORA-00001: unique constraint (TAVRO_FIN.PK_CLIENTE) violated",
+                  "Registro já cadastrado. Verifique os dados informados."},
+                 {"ORA-20001: Cliente bloqueado por falta de pagamento\nORA-06512: at line 12",
+                  "Cliente bloqueado por falta de pagamento"},
                  {"Extensão de arquivo não suportada!", "Extensão de arquivo não suportada!"}};
     for (const Case& c : cases)
         EXPECT_EQ(db().query(statement("mensagem_erro"), {{"1", QString::fromUtf8(c.raw)}}).text(0, "mensagem"),
@@ -493,7 +514,7 @@ TEST_P(Statements, AccountingInconsistenciesAreRecordedAndCleared)
     EXPECT_EQ(rows.text(0, "DESCRICAO_ERRO").size(), 300);
     db().exec(statement("zera_inconsistencia"));
     EXPECT_EQ(db().query(statement("inconsistencia")).size(), 0);
-    db().exec(statement("grava_inconsistencia"));   // nothing noted any more
+    db().exec(statement("grava_inconsistencia"));  // nothing noted any more
     EXPECT_EQ(db().query(statement("inconsistencia")).size(), 0);
 }
 
@@ -501,11 +522,15 @@ TEST_P(Statements, MirrorInvoiceStatements)
 {
     const double table = db().query(statement("tabela_pauta")).number(0, "tabela_pauta");
     EXPECT_DOUBLE_EQ(table, 2);
-    const Rows price = db().query(statement("preco_pauta"), {{"sequencial_produto", 11.0}, {"sequencial_tabela_preco", table}});
+    const Rows price =
+        db().query(statement("preco_pauta"), {{"sequencial_produto", 11.0}, {"sequencial_tabela_preco", table}});
     ASSERT_EQ(price.size(), 1);
     EXPECT_DOUBLE_EQ(price.number(0, "preco"), 6.5);
-    EXPECT_EQ(db().query(statement("preco_pauta"), {{"sequencial_produto", 12.0}, {"sequencial_tabela_preco", table}}).size(), 0);
-    EXPECT_EQ(db().query(statement("motorista"), {{"SEQUENCIAL_ROMANEIO", 900.0}}).text(0, "NOME_MOTORISTA"), "José Motorista");
+    EXPECT_EQ(
+        db().query(statement("preco_pauta"), {{"sequencial_produto", 12.0}, {"sequencial_tabela_preco", table}}).size(),
+        0);
+    EXPECT_EQ(db().query(statement("motorista"), {{"SEQUENCIAL_ROMANEIO", 900.0}}).text(0, "NOME_MOTORISTA"),
+              "José Motorista");
 
     // The picked invoices restrict the host's header statement, sorted by number.
     const QString insert = "INSERT INTO TAVRO.CLAUSULA_IN (NUMERO, CHAVE) VALUES (:n, :c)";
@@ -545,5 +570,5 @@ TEST_P(Statements, ConnectionPrivateTablesAreNotShared)
     db().exec("DELETE FROM TAVRO.CLAUSULA_IN");
 }
 
-} // namespace
-} // namespace tavro::host::testing
+}  // namespace
+}  // namespace tavro::host::testing

@@ -31,7 +31,8 @@ protected:
     void classification(int n)
     {
         db.insert("TAVRO_FIS", "CLASSIFICACAO_FISCAL",
-                  {{"CODIGO_CLASSIFICACAO", QStringLiteral("C%1").arg(n)}, {"ID_CLASSIFICACAO_FISCAL", 10 + n},
+                  {{"CODIGO_CLASSIFICACAO", QStringLiteral("C%1").arg(n)},
+                   {"ID_CLASSIFICACAO_FISCAL", 10 + n},
                    {"CODIGO_NCM", QStringLiteral("1905310%1").arg(n)}});
         db.exec(QStringLiteral("UPDATE TAVRO_VEN.PRODUTO SET ID_CLASSIFICACAO_FISCAL = %1 WHERE CODIGO_PRODUTO = %2")
                     .arg(10 + n)
@@ -104,8 +105,8 @@ TEST_F(DurmantoTest, FortyItemRowsContinueTwiceAndTheLastPageHasOnlyTotals)
 
     const QStringList lines = print(ImpressaoNotaEspelhoDurmanto, {1}, controlNumber);
     const auto area = [](const Placed& p) {
-        return p.page >= 2 && (p.row == 4 || (p.row >= 31 && p.row <= 33) || p.row == 52 || p.row == 53 || p.row == 60
-                               || p.row >= 77);
+        return p.page >= 2 &&
+               (p.row == 4 || (p.row >= 31 && p.row <= 33) || p.row == 52 || p.row == 53 || p.row == 60 || p.row >= 77);
     };
     EXPECT_EQ(sorted(only(lines, area)), sorted(goldenLines(QStringLiteral("durmanto_40.txt"))));
 }
@@ -113,12 +114,15 @@ TEST_F(DurmantoTest, FortyItemRowsContinueTwiceAndTheLastPageHasOnlyTotals)
 struct CustomerCase {
     const char* name;
     const char* personType;
-    const char* suframa;       // null: no registration
+    const char* suframa;  // null: no registration
     QDate validUntil;
     const char* golden;
 };
 
-void PrintTo(const CustomerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CustomerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DurmantoCustomerTest : public DurmantoTest, public ::testing::WithParamInterface<CustomerCase> {};
 
@@ -141,21 +145,22 @@ TEST_P(DurmantoCustomerTest, CustomerFields)
 
     const QStringList lines = print(ImpressaoNotaEspelhoDurmanto, {1});
     const auto area = [](const Placed& p) {
-        return (p.row == 15 && p.column == 110) || (p.row == 20 && p.column == 115) || (p.row == 72 && p.column == 90)
-               || (p.row == 32 && p.column == 160);
+        return (p.row == 15 && p.column == 110) || (p.row == 20 && p.column == 115) ||
+               (p.row == 72 && p.column == 90) || (p.row == 32 && p.column == 160);
     };
     EXPECT_EQ(sorted(only(lines, area)), sorted(goldenLines(QString::fromLatin1(c.golden))));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Customers, DurmantoCustomerTest,
-    ::testing::Values(
-        CustomerCase{"LegalPerson", "J", nullptr, {}, "durmanto_cliente_j.txt"},
-        CustomerCase{"Foreign", "E", nullptr, {}, "durmanto_cliente_e.txt"},
-        CustomerCase{"FreeZoneExpiredBeforeIssue", "J", "200123456", QDate(2026, 3, 4), "durmanto_cliente_j.txt"},
-        CustomerCase{"FreeZoneValidOnIssueDay", "J", "200123456", QDate(2026, 3, 5), "durmanto_suframa.txt"},
-        CustomerCase{"FreeZoneValidAfterIssue", "J", "200123456", QDate(2027, 1, 31), "durmanto_suframa.txt"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Customers, DurmantoCustomerTest,
+                         ::testing::Values(CustomerCase{"LegalPerson", "J", nullptr, {}, "durmanto_cliente_j.txt"},
+                                           CustomerCase{"Foreign", "E", nullptr, {}, "durmanto_cliente_e.txt"},
+                                           CustomerCase{"FreeZoneExpiredBeforeIssue", "J", "200123456",
+                                                        QDate(2026, 3, 4), "durmanto_cliente_j.txt"},
+                                           CustomerCase{"FreeZoneValidOnIssueDay", "J", "200123456", QDate(2026, 3, 5),
+                                                        "durmanto_suframa.txt"},
+                                           CustomerCase{"FreeZoneValidAfterIssue", "J", "200123456", QDate(2027, 1, 31),
+                                                        "durmanto_suframa.txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DurmantoTest, NineClassificationsListEightAndAdvanceTheRow)
 {
@@ -172,7 +177,8 @@ TEST_F(DurmantoTest, NineClassificationsListEightAndAdvanceTheRow)
     QSet<QString> texts;
     for (int i = 0; i < listed.size(); ++i) {
         const QString prefix = QStringLiteral("1|%1|2|0|").arg(77 + i);
-        const auto line = std::find_if(listed.begin(), listed.end(), [&](const QString& l) { return l.startsWith(prefix); });
+        const auto line =
+            std::find_if(listed.begin(), listed.end(), [&](const QString& l) { return l.startsWith(prefix); });
         ASSERT_NE(line, listed.end()) << "nothing on row " << 77 + i;
         const QString text = line->mid(prefix.size());
         static const QRegularExpression form(QStringLiteral("^C([1-9])-1905310\\1$"));
@@ -200,14 +206,17 @@ TEST_F(DurmantoTest, TwoInvoicesEachStartWithTheCompanyBlock)
 TEST(DurmantoAlinhaDireita, BehavesAsTheSharedHelper)
 {
     const std::vector<std::pair<QString, int>> cases = {
-        {QStringLiteral("12,50"), 10}, {QStringLiteral("123456789012"), 10}, {QStringLiteral("1234567890"), 10},
-        {QString(), 3}, {QStringLiteral(" a "), 5}, {QStringLiteral("x"), 0}, {QStringLiteral("x"), -2}};
+        {QStringLiteral("12,50"), 10},      {QStringLiteral("123456789012"), 10},
+        {QStringLiteral("1234567890"), 10}, {QString(), 3},
+        {QStringLiteral(" a "), 5},         {QStringLiteral("x"), 0},
+        {QStringLiteral("x"), -2}};
     for (const auto& [text, width] : cases)
         EXPECT_EQ(tavro::mirror_invoice::durmanto::AlinhaDireita(text, width),
                   tavro::mirror_invoice::AlinhaDireita(text, width))
             << text.toStdString() << " / " << width;
-    EXPECT_EQ(tavro::mirror_invoice::durmanto::AlinhaDireita(QStringLiteral("12,50"), 10), QStringLiteral("     12,50"));
+    EXPECT_EQ(tavro::mirror_invoice::durmanto::AlinhaDireita(QStringLiteral("12,50"), 10),
+              QStringLiteral("     12,50"));
 }
 
-} // namespace
-} // namespace tavro::test::layouts
+}  // namespace
+}  // namespace tavro::test::layouts

@@ -49,8 +49,11 @@ protected:
     void guidelinePrices(int products, double price)
     {
         for (int i = 1; i <= products; ++i)
-            db.insert("TAVRO_VEN", "ITEM_PRECO", {{"SEQUENCIAL_ITEM_PRECO", i}, {"SEQUENCIAL_TABELA_PRECO", 9},
-                                                  {"SEQUENCIAL_PRODUTO", 100 + i}, {"PRECO", price}});
+            db.insert("TAVRO_VEN", "ITEM_PRECO",
+                      {{"SEQUENCIAL_ITEM_PRECO", i},
+                       {"SEQUENCIAL_TABELA_PRECO", 9},
+                       {"SEQUENCIAL_PRODUTO", 100 + i},
+                       {"PRECO", price}});
     }
 
     // Two products, 100 x 12,50 and 200 x 3,25; product 1 under its guideline price.
@@ -58,27 +61,36 @@ protected:
     {
         db.insertItem(key, 1, 1, 100, 12.5);
         db.insertItem(key, 2, 2, 200, 3.25);
-        db.insert("TAVRO_VEN", "ITEM_PRECO", {{"SEQUENCIAL_ITEM_PRECO", 1}, {"SEQUENCIAL_TABELA_PRECO", 9},
-                                              {"SEQUENCIAL_PRODUTO", 101}, {"PRECO", 13}});
+        db.insert(
+            "TAVRO_VEN", "ITEM_PRECO",
+            {{"SEQUENCIAL_ITEM_PRECO", 1}, {"SEQUENCIAL_TABELA_PRECO", 9}, {"SEQUENCIAL_PRODUTO", 101}, {"PRECO", 13}});
         // Below the invoiced price: not listed. Another table: ignored.
-        db.insert("TAVRO_VEN", "ITEM_PRECO", {{"SEQUENCIAL_ITEM_PRECO", 2}, {"SEQUENCIAL_TABELA_PRECO", 9},
-                                              {"SEQUENCIAL_PRODUTO", 102}, {"PRECO", 3}});
-        db.insert("TAVRO_VEN", "ITEM_PRECO", {{"SEQUENCIAL_ITEM_PRECO", 3}, {"SEQUENCIAL_TABELA_PRECO", 8},
-                                              {"SEQUENCIAL_PRODUTO", 102}, {"PRECO", 99}});
+        db.insert(
+            "TAVRO_VEN", "ITEM_PRECO",
+            {{"SEQUENCIAL_ITEM_PRECO", 2}, {"SEQUENCIAL_TABELA_PRECO", 9}, {"SEQUENCIAL_PRODUTO", 102}, {"PRECO", 3}});
+        db.insert(
+            "TAVRO_VEN", "ITEM_PRECO",
+            {{"SEQUENCIAL_ITEM_PRECO", 3}, {"SEQUENCIAL_TABELA_PRECO", 8}, {"SEQUENCIAL_PRODUTO", 102}, {"PRECO", 99}});
     }
 
     void observation(double key, int id, int type, const QString& text, const QVariant& value = {})
     {
-        db.insert("TAVRO_MAT", "NOTA_SAIDA_OBSERVACAO", {{"SEQUENCIAL_NOTA_SAIDA_OBSERVACAO", id},
-                                                         {"SEQUENCIAL_NOTA_SAIDA", key}, {"SEQUENCIA", id},
-                                                         {"TIPO", type}, {"OBSERVACAO", text}, {"VALOR", value}});
+        db.insert("TAVRO_MAT", "NOTA_SAIDA_OBSERVACAO",
+                  {{"SEQUENCIAL_NOTA_SAIDA_OBSERVACAO", id},
+                   {"SEQUENCIAL_NOTA_SAIDA", key},
+                   {"SEQUENCIA", id},
+                   {"TIPO", type},
+                   {"OBSERVACAO", text},
+                   {"VALOR", value}});
     }
 
     void discount(double key, int id, const char* type, double percent)
     {
-        db.insert("TAVRO_MAT", "NOTA_SAIDA_DESCONTO", {{"SEQUENCIAL_NOTA_SAIDA_DESCONTO", id},
-                                                       {"SEQUENCIAL_NOTA_SAIDA", key}, {"TIPO", type},
-                                                       {"PERCENTUAL", percent}});
+        db.insert("TAVRO_MAT", "NOTA_SAIDA_DESCONTO",
+                  {{"SEQUENCIAL_NOTA_SAIDA_DESCONTO", id},
+                   {"SEQUENCIAL_NOTA_SAIDA", key},
+                   {"TIPO", type},
+                   {"PERCENTUAL", percent}});
     }
 
     void itemsUnderGuideline(double key, int count)
@@ -108,7 +120,8 @@ TEST_F(LayoutGoldenTest, BorquelInvoiceWithObservationRowDiscountsAndFreightNoti
 }
 
 // The guideline list fills columns of four rows from row 55, at most twelve products.
-class BorquelGuidelineTest : public LayoutGoldenTest, public ::testing::WithParamInterface<std::pair<int, const char*>> {};
+class BorquelGuidelineTest : public LayoutGoldenTest,
+                             public ::testing::WithParamInterface<std::pair<int, const char*>> {};
 
 TEST_P(BorquelGuidelineTest, ListsProductsUnderTheirGuidelinePrice)
 {
@@ -141,9 +154,10 @@ TEST_F(LayoutGoldenTest, BorquelFourProductsLeaveTheFreightNoticeOnRow27)
     db.insertInvoice(1, 123, {{"FRETE", 80}});
     itemsUnderGuideline(1, 4);
     const QStringList page = print(tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel, {1});
-    EXPECT_EQ(region(page, 1, 21, 42, 1, 9),
-              (QStringList{"1|21|5|0|   1001", "1|22|5|0|   1002", "1|23|5|0|   1003", "1|24|5|0|   1004",
-                           "1|27|9|0|VENDA SOB. CLAUSULA CIF. FRETE INCLUSO NO VALOR DA MERCADORIA......FRETE R$ 80,00"}));
+    EXPECT_EQ(
+        region(page, 1, 21, 42, 1, 9),
+        (QStringList{"1|21|5|0|   1001", "1|22|5|0|   1002", "1|23|5|0|   1003", "1|24|5|0|   1004",
+                     "1|27|9|0|VENDA SOB. CLAUSULA CIF. FRETE INCLUSO NO VALOR DA MERCADORIA......FRETE R$ 80,00"}));
 }
 
 TEST_F(LayoutGoldenTest, SandorivenInvoiceWithBodyObservation)
@@ -173,8 +187,11 @@ TEST_F(LayoutGoldenTest, TelvoInvoiceOnItsTallPage)
 {
     db.insert("TAVRO_RH", "FUNCIONARIO", {{"CODIGO_FUNCIONARIO", 77}, {"NOME", "PEDRO MOTORISTA"}});
     db.exec(QStringLiteral("UPDATE TAVRO_VEN.ROMANEIO SET CODIGO_MOTORISTA = 77 WHERE SEQUENCIAL_ROMANEIO = 30"));
-    db.insertInvoice(1, 125, {{"FRETE", 150}, {"TOTAL_PRODUTOS", 7000}, {"VALOR_TOTAL", 7150},
-                              {"OBSERVACOES_CORPO", "CORPO LINHA UM\r\nCORPO LINHA DOIS"}});
+    db.insertInvoice(1, 125,
+                     {{"FRETE", 150},
+                      {"TOTAL_PRODUTOS", 7000},
+                      {"VALOR_TOTAL", 7150},
+                      {"OBSERVACOES_CORPO", "CORPO LINHA UM\r\nCORPO LINHA DOIS"}});
     itemsUnderGuideline(1, 7);
     EXPECT_EQ(sorted(print(tavro::mirror_invoice::ImpressaoNotaEspelhoTelvo, {1})),
               sorted(goldenLines(QStringLiteral("telvo_invoice.txt"))));
@@ -194,16 +211,17 @@ TEST_F(LayoutGoldenTest, DueDatesInOrderUpToThirtyThreeCharacters)
     int id = 10;
     for (const QDate& d : dates) {
         ++id;
-        db.insert("TAVRO_FIN", "TITULO_RECEBER", {{"SEQUENCIAL_TITULO_RECEBER", id}, {"CODIGO_EMPRESA", 1},
-                                                  {"CODIGO_CLIENTE", 10}, {"DATA_VENCIMENTO", QDateTime(d, QTime(0, 0))},
-                                                  {"VALOR", 50}});
-        db.insert("TAVRO_FIN", "RELACIONAMENTO_TITULO_RECEBER", {{"SEQUENCIAL_RELACIONAMENTO", id},
-                                                                 {"SEQUENCIAL_TITULO_RECEBER", id},
-                                                                 {"SEQUENCIAL_NOTA_SAIDA", 1}});
+        db.insert("TAVRO_FIN", "TITULO_RECEBER",
+                  {{"SEQUENCIAL_TITULO_RECEBER", id},
+                   {"CODIGO_EMPRESA", 1},
+                   {"CODIGO_CLIENTE", 10},
+                   {"DATA_VENCIMENTO", QDateTime(d, QTime(0, 0))},
+                   {"VALOR", 50}});
+        db.insert("TAVRO_FIN", "RELACIONAMENTO_TITULO_RECEBER",
+                  {{"SEQUENCIAL_RELACIONAMENTO", id}, {"SEQUENCIAL_TITULO_RECEBER", id}, {"SEQUENCIAL_NOTA_SAIDA", 1}});
     }
     const QStringList page = print(tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel, {1});
-    EXPECT_EQ(region(page, 1, 60, 60, 30, 30),
-              QStringList{"1|60|30|0|Vencimento 20/03/2026 05/04/2026 05/05/2026"});
+    EXPECT_EQ(region(page, 1, 60, 60, 30, 30), QStringList{"1|60|30|0|Vencimento 20/03/2026 05/04/2026 05/05/2026"});
 }
 
 TEST_F(LayoutGoldenTest, TwoInvoicesGiveTwoPages)
@@ -256,5 +274,5 @@ TEST_F(LayoutGoldenTest, UnwritableOutputPathFailsClearlyAfterTheJobIsClosed)
     EXPECT_FALSE(w.janela->RDprint.isOpen());
 }
 
-} // namespace
-} // namespace tavro::test
+}  // namespace
+}  // namespace tavro::test

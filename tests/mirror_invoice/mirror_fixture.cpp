@@ -41,7 +41,7 @@ Row merged(Row base, const Row& overrides)
     return base;
 }
 
-} // namespace
+}  // namespace
 
 MirrorDatabase::MirrorDatabase()
 {
@@ -53,8 +53,8 @@ MirrorDatabase::MirrorDatabase()
     if (!dir_.isValid())
         throw std::runtime_error("no temporary directory");
     database_ = std::make_unique<tavro::db::Database>(tavro::db::Session::defaultSession());
-    database_->setParams({QStringLiteral("DATABASE NAME=") + dir_.filePath(QStringLiteral("host.db")),
-                          QStringLiteral("CREATE=TRUE")});
+    database_->setParams(
+        {QStringLiteral("DATABASE NAME=") + dir_.filePath(QStringLiteral("host.db")), QStringLiteral("CREATE=TRUE")});
     database_->open();
     for (const auto& ddl : tavro::host::schema::sqliteCreateTables())
         database_->handle()->driver().executeNative(ddl);
@@ -94,62 +94,130 @@ void MirrorDatabase::pick(const std::vector<double>& keys)
 
 void MirrorDatabase::insertBase()
 {
-    insert("TAVRO", "CONFIG_TAVRO", {{"ID_CONFIG", 1}, {"CALCULO_FATURAMENTO", "METODO_C"}, {"TABELA_PAUTA", 9},
-                                     {"CODIGO_EMPRESA_PADRAO", 1}});
+    insert("TAVRO", "CONFIG_TAVRO",
+           {{"ID_CONFIG", 1}, {"CALCULO_FATURAMENTO", "METODO_C"}, {"TABELA_PAUTA", 9}, {"CODIGO_EMPRESA_PADRAO", 1}});
     insert("TAVRO_FIS", "EMPRESA",
-           {{"CODIGO_EMPRESA", 1}, {"RAZAO_SOCIAL", "BORQUEL ALIMENTOS LTDA"}, {"ENDERECO", "RUA DAS FLORES"},
-            {"NUMERO", "100"}, {"BAIRRO", "CENTRO"}, {"CIDADE", "CAMPINAS"}, {"UF", "SP"}, {"CEP", "13010-000"},
-            {"CGC", "12345678000195"}, {"INSCRICAO_ESTADUAL", "111222333444"}, {"RAMO_ATIVIDADE", "ALIMENTOS"}});
-    insert("TAVRO_VEN", "PARAMETRO_VENDA", {{"CODIGO_EMPRESA", 1}, {"IMPRIME_IPI_NOTA", 0}, {"UTILIZA_SELO_FISCAL", 0},
-                                            {"PERCENTUAL_BASE", 0}, {"IMPRIME_FRETE_NOTA", 0}});
-    insert("TAVRO_FIS", "NATUREZA_OPERACAO", {{"ID_NATUREZA_OPERACAO", 1}, {"CODIGO_NATUREZA_OPERACAO", "5102"},
-                                              {"DESCRICAO", "VENDA DE MERCADORIA"}, {"TIPO", "S"}});
+           {{"CODIGO_EMPRESA", 1},
+            {"RAZAO_SOCIAL", "BORQUEL ALIMENTOS LTDA"},
+            {"ENDERECO", "RUA DAS FLORES"},
+            {"NUMERO", "100"},
+            {"BAIRRO", "CENTRO"},
+            {"CIDADE", "CAMPINAS"},
+            {"UF", "SP"},
+            {"CEP", "13010-000"},
+            {"CGC", "12345678000195"},
+            {"INSCRICAO_ESTADUAL", "111222333444"},
+            {"RAMO_ATIVIDADE", "ALIMENTOS"}});
+    insert("TAVRO_VEN", "PARAMETRO_VENDA",
+           {{"CODIGO_EMPRESA", 1},
+            {"IMPRIME_IPI_NOTA", 0},
+            {"UTILIZA_SELO_FISCAL", 0},
+            {"PERCENTUAL_BASE", 0},
+            {"IMPRIME_FRETE_NOTA", 0}});
+    insert("TAVRO_FIS", "NATUREZA_OPERACAO",
+           {{"ID_NATUREZA_OPERACAO", 1},
+            {"CODIGO_NATUREZA_OPERACAO", "5102"},
+            {"DESCRICAO", "VENDA DE MERCADORIA"},
+            {"TIPO", "S"}});
     insert("TAVRO_FIS", "CLASSIFICACAO_FISCAL", {{"CODIGO_CLASSIFICACAO", "A1"}, {"NCM", "19053100"}});
     insert("TAVRO_FIS", "ALIQUOTA_FRETE", {{"UF_ORIGEM", "SP"}, {"UF_DESTINO", "SP"}, {"ALIQUOTA", 12}});
-    insert("TAVRO_VEN", "REGIAO_VENDA", {{"ID_REGIAO_VENDA", 1}, {"CODIGO_REGIAO_VENDA", "INT"}, {"DESCRICAO", "INTERIOR"}});
-    insert("TAVRO_FIN", "REPRESENTANTE", {{"CODIGO_REPRESENTANTE", 7}, {"NOME", "JOAO DA SILVA"},
-                                          {"NOME_FANTASIA", "JOAO VENDAS"}, {"TIPO_COMISSAO", 1}});
+    insert("TAVRO_VEN", "REGIAO_VENDA",
+           {{"ID_REGIAO_VENDA", 1}, {"CODIGO_REGIAO_VENDA", "INT"}, {"DESCRICAO", "INTERIOR"}});
+    insert("TAVRO_FIN", "REPRESENTANTE",
+           {{"CODIGO_REPRESENTANTE", 7},
+            {"NOME", "JOAO DA SILVA"},
+            {"NOME_FANTASIA", "JOAO VENDAS"},
+            {"TIPO_COMISSAO", 1}});
     insert("TAVRO_FIN", "CLIENTE",
-           {{"CODIGO_CLIENTE", 10}, {"RAZAO_SOCIAL", "MERCADO BOM PRECO LTDA"}, {"NOME_FANTAZIA", "BOM PRECO"},
-            {"TIPO_PESSOA", "J"}, {"CGC", "98765432000110"}, {"INSCRICAO_ESTADUAL", "555666777"},
-            {"ENDERECO", "AV BRASIL"}, {"NUMERO", "200"}, {"BAIRRO", "JARDIM"}, {"CIDADE", "SOROCABA"},
-            {"UF", "SP"}, {"CEP", "18000-000"}, {"FONE", "(15) 3222-1111"}, {"ID_REGIAO_VENDA", 1},
+           {{"CODIGO_CLIENTE", 10},
+            {"RAZAO_SOCIAL", "MERCADO BOM PRECO LTDA"},
+            {"NOME_FANTAZIA", "BOM PRECO"},
+            {"TIPO_PESSOA", "J"},
+            {"CGC", "98765432000110"},
+            {"INSCRICAO_ESTADUAL", "555666777"},
+            {"ENDERECO", "AV BRASIL"},
+            {"NUMERO", "200"},
+            {"BAIRRO", "JARDIM"},
+            {"CIDADE", "SOROCABA"},
+            {"UF", "SP"},
+            {"CEP", "18000-000"},
+            {"FONE", "(15) 3222-1111"},
+            {"ID_REGIAO_VENDA", 1},
             {"CODIGO_REPRESENTANTE", 7}});
     insert("TAVRO_VEN", "TRANSPORTADORA",
-           {{"SEQUENCIAL_TRANSPORTADORA", 3}, {"RAZAO_SOCIAL", "TRANSPORTES RAPIDO LTDA"},
-            {"ENDERECO", "ROD ANHANGUERA KM 10"}, {"CIDADE", "JUNDIAI"}, {"UF", "SP"}, {"CGC", "11222333000144"},
-            {"INSCRICAO_ESTADUAL", "999888777"}, {"PLACA_VEICULO", "ABC1D23"}});
-    insert("TAVRO_VEN", "CATEGORIA_PEDIDO", {{"SEQUENCIAL_CATEGORIA_PEDIDO", 1}, {"CODIGO_CATEGORIA", "VN"},
-                                             {"DESCRICAO", "VENDA"}, {"DESTACA_ICMS", 1}, {"CATEGORIA_SEROSA", 0},
-                                             {"CALCULA_ICMS_SOBRE_FRETE", 0}});
-    insert("TAVRO_VEN", "ROMANEIO", {{"SEQUENCIAL_ROMANEIO", 30}, {"CODIGO_EMPRESA", 1},
-                                     {"DATA_ROMANEIO", day(2026, 3, 5)}, {"DISTRIBUIR", "N"}});
-    insert("TAVRO_VEN", "PEDIDO", {{"SEQUENCIAL_PEDIDO", 50}, {"NUMERO_PEDIDO", 4500}, {"CODIGO_EMPRESA", 1},
-                                   {"CODIGO_CLIENTE", 10}, {"CODIGO_REPRESENTANTE", 7},
-                                   {"SEQUENCIAL_CATEGORIA_PEDIDO", 1}, {"SEQUENCIAL_ROMANEIO", 30},
-                                   {"DATA_PEDIDO", day(2026, 3, 2)}});
-    insert("TAVRO_FIN", "TITULO_RECEBER", {{"SEQUENCIAL_TITULO_RECEBER", 1}, {"CODIGO_EMPRESA", 1},
-                                           {"CODIGO_CLIENTE", 10}, {"DATA_VENCIMENTO", day(2026, 4, 5)},
-                                           {"VALOR", 100}});
+           {{"SEQUENCIAL_TRANSPORTADORA", 3},
+            {"RAZAO_SOCIAL", "TRANSPORTES RAPIDO LTDA"},
+            {"ENDERECO", "ROD ANHANGUERA KM 10"},
+            {"CIDADE", "JUNDIAI"},
+            {"UF", "SP"},
+            {"CGC", "11222333000144"},
+            {"INSCRICAO_ESTADUAL", "999888777"},
+            {"PLACA_VEICULO", "ABC1D23"}});
+    insert("TAVRO_VEN", "CATEGORIA_PEDIDO",
+           {{"SEQUENCIAL_CATEGORIA_PEDIDO", 1},
+            {"CODIGO_CATEGORIA", "VN"},
+            {"DESCRICAO", "VENDA"},
+            {"DESTACA_ICMS", 1},
+            {"CATEGORIA_SEROSA", 0},
+            {"CALCULA_ICMS_SOBRE_FRETE", 0}});
+    insert(
+        "TAVRO_VEN", "ROMANEIO",
+        {{"SEQUENCIAL_ROMANEIO", 30}, {"CODIGO_EMPRESA", 1}, {"DATA_ROMANEIO", day(2026, 3, 5)}, {"DISTRIBUIR", "N"}});
+    insert("TAVRO_VEN", "PEDIDO",
+           {{"SEQUENCIAL_PEDIDO", 50},
+            {"NUMERO_PEDIDO", 4500},
+            {"CODIGO_EMPRESA", 1},
+            {"CODIGO_CLIENTE", 10},
+            {"CODIGO_REPRESENTANTE", 7},
+            {"SEQUENCIAL_CATEGORIA_PEDIDO", 1},
+            {"SEQUENCIAL_ROMANEIO", 30},
+            {"DATA_PEDIDO", day(2026, 3, 2)}});
+    insert("TAVRO_FIN", "TITULO_RECEBER",
+           {{"SEQUENCIAL_TITULO_RECEBER", 1},
+            {"CODIGO_EMPRESA", 1},
+            {"CODIGO_CLIENTE", 10},
+            {"DATA_VENCIMENTO", day(2026, 4, 5)},
+            {"VALOR", 100}});
     for (int i = 1; i <= 20; ++i)
         insert("TAVRO_VEN", "PRODUTO",
-               {{"SEQUENCIAL_PRODUTO", 100 + i}, {"CODIGO_PRODUTO", 1000 + i},
+               {{"SEQUENCIAL_PRODUTO", 100 + i},
+                {"CODIGO_PRODUTO", 1000 + i},
                 {"DESCRICAO_FATURAMENTO", QStringLiteral("PRODUTO TESTE %1").arg(i, 2, 10, QChar(u'0'))},
-                {"CODIGO_UNIDADE_MEDIDA", "CX"}, {"CODIGO_CLASSIFICACAO", "A1"},
+                {"CODIGO_UNIDADE_MEDIDA", "CX"},
+                {"CODIGO_CLASSIFICACAO", "A1"},
                 {"CODIGO_SITUACAO_TRIBUTARIA", "000"}});
 }
 
 void MirrorDatabase::insertInvoice(double key, double number, const Row& overrides)
 {
     const Row base = {
-        {"SEQUENCIAL_NOTA_SAIDA", key}, {"NOTA_SAIDA", number}, {"CODIGO_EMPRESA", 1},
-        {"DATA_EMISSAO", day(2026, 3, 5)}, {"DATA_SAIDA", day(2026, 3, 6)}, {"CODIGO_CLIENTE", 10},
-        {"SEQUENCIAL_PEDIDO", 50}, {"SEQUENCIAL_CATEGORIA_PEDIDO", 1}, {"SEQUENCIAL_ROMANEIO", 30},
-        {"ORDEM_CARREGAMENTO", 1}, {"SEQUENCIAL_TRANSPORTADORA", 3}, {"ID_NATUREZA_OPERACAO", 1},
-        {"SITUACAO", "I"}, {"ORIGEM", "A"}, {"TOTAL_PRODUTOS", 1900}, {"VALOR_TOTAL", 1767},
-        {"FRETE", 0}, {"DESPESAS_ACESSORIAS", 0}, {"VALOR_TOTAL_IPI", 0}, {"BASE_ICMS_SUBSTITUICAO", 0},
-        {"IMPOSTO_ICMS_SUBSTITUICAO", 0}, {"TIPO_FRETE", "C"}, {"QUANTIDADE_VOLUMES", 10},
-        {"ESPECIE_VOLUMES", "CAIXA"}, {"MARCA", "BQ"}, {"PESO_BRUTO", 55.5}, {"PESO_LIQUIDO", 50},
+        {"SEQUENCIAL_NOTA_SAIDA", key},
+        {"NOTA_SAIDA", number},
+        {"CODIGO_EMPRESA", 1},
+        {"DATA_EMISSAO", day(2026, 3, 5)},
+        {"DATA_SAIDA", day(2026, 3, 6)},
+        {"CODIGO_CLIENTE", 10},
+        {"SEQUENCIAL_PEDIDO", 50},
+        {"SEQUENCIAL_CATEGORIA_PEDIDO", 1},
+        {"SEQUENCIAL_ROMANEIO", 30},
+        {"ORDEM_CARREGAMENTO", 1},
+        {"SEQUENCIAL_TRANSPORTADORA", 3},
+        {"ID_NATUREZA_OPERACAO", 1},
+        {"SITUACAO", "I"},
+        {"ORIGEM", "A"},
+        {"TOTAL_PRODUTOS", 1900},
+        {"VALOR_TOTAL", 1767},
+        {"FRETE", 0},
+        {"DESPESAS_ACESSORIAS", 0},
+        {"VALOR_TOTAL_IPI", 0},
+        {"BASE_ICMS_SUBSTITUICAO", 0},
+        {"IMPOSTO_ICMS_SUBSTITUICAO", 0},
+        {"TIPO_FRETE", "C"},
+        {"QUANTIDADE_VOLUMES", 10},
+        {"ESPECIE_VOLUMES", "CAIXA"},
+        {"MARCA", "BQ"},
+        {"PESO_BRUTO", 55.5},
+        {"PESO_LIQUIDO", 50},
     };
     insert("TAVRO_MAT", "NOTA_SAIDA", merged(base, overrides));
     insert("TAVRO_FIN", "RELACIONAMENTO_TITULO_RECEBER",
@@ -160,10 +228,19 @@ void MirrorDatabase::insertItem(double invoiceKey, int sequence, int product, do
 {
     const int id = ++nextKey_["ITEM_SAIDA_PRODUTO"];
     insert("TAVRO_VEN", "ITEM_SAIDA_PRODUTO",
-           {{"SEQUENCIAL_ITEM_SAIDA_PRODUTO", id}, {"SEQUENCIAL_NOTA_SAIDA", invoiceKey}, {"SEQUENCIA", sequence},
-            {"SEQUENCIAL_PRODUTO", 100 + product}, {"ID_NATUREZA_OPERACAO", 1}, {"TIPO_UNIDADE_MEDIDA", "Q"},
-            {"QUANTIDADE", quantity}, {"PESO", quantity / 4}, {"VALOR_UNITARIO", unitPrice}, {"DESCONTO", 0},
-            {"ALIQUOTA_ICMS", 18}, {"ALIQUOTA_IPI", 0}, {"VALOR_IPI", 0}});
+           {{"SEQUENCIAL_ITEM_SAIDA_PRODUTO", id},
+            {"SEQUENCIAL_NOTA_SAIDA", invoiceKey},
+            {"SEQUENCIA", sequence},
+            {"SEQUENCIAL_PRODUTO", 100 + product},
+            {"ID_NATUREZA_OPERACAO", 1},
+            {"TIPO_UNIDADE_MEDIDA", "Q"},
+            {"QUANTIDADE", quantity},
+            {"PESO", quantity / 4},
+            {"VALOR_UNITARIO", unitPrice},
+            {"DESCONTO", 0},
+            {"ALIQUOTA_ICMS", 18},
+            {"ALIQUOTA_IPI", 0},
+            {"VALOR_IPI", 0}});
 }
 
 MirrorWindow::MirrorWindow() : janela(std::make_unique<TF_Espelho_Nota_Saida>()), variable(janela.get())
@@ -177,7 +254,12 @@ QStringList dumpLines(const tavro::textprinter::PrintJob& job)
     QStringList lines;
     for (int p = 0; p < job.pageCount(); ++p)
         for (const auto& t : job.pages[size_t(p)].texts)
-            lines << QStringLiteral("%1|%2|%3|%4|%5").arg(p + 1).arg(t.row).arg(t.column).arg(t.styles.toInt()).arg(t.text);
+            lines << QStringLiteral("%1|%2|%3|%4|%5")
+                         .arg(p + 1)
+                         .arg(t.row)
+                         .arg(t.column)
+                         .arg(t.styles.toInt())
+                         .arg(t.text);
     return lines;
 }
 
@@ -227,4 +309,4 @@ QStringList region(const QStringList& lines, int page, int firstRow, int lastRow
     return out;
 }
 
-} // namespace tavro::test
+}  // namespace tavro::test

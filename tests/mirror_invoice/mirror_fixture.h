@@ -69,4 +69,4 @@ QStringList goldenLines(const QString& name);
 QStringList region(const QStringList& lines, int page, int firstRow, int lastRow, int firstColumn = 1,
                    int lastColumn = 999);
 
-} // namespace tavro::test
+}  // namespace tavro::test

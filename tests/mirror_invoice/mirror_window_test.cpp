@@ -70,9 +70,10 @@ TEST(MirrorWindow, PrintsTheTickedInvoiceWithTheChosenLayout)
         dialogs->printAnswers.push_back(target);
         print->click();
 
-        ASSERT_EQ(dialogs->asked.size(), 1u);   // the print dialog, no error message
+        ASSERT_EQ(dialogs->asked.size(), 1u);  // the print dialog, no error message
         const QStringList lines = dumpLinesFromFile(target.outputFile);
-        EXPECT_EQ(region(lines, 1, 1, 1), QStringList{QStringLiteral("1|1|127|8|%1").arg(number.rightJustified(6, u'0'))});
+        EXPECT_EQ(region(lines, 1, 1, 1),
+                  QStringList{QStringLiteral("1|1|127|8|%1").arg(number.rightJustified(6, u'0'))});
         EXPECT_TRUE(region(lines, 2, 1, 999).isEmpty());
         EXPECT_EQ(window.janela().RDprint.TamanhoQteLinhas, 100);
 
@@ -85,5 +86,5 @@ TEST(MirrorWindow, PrintsTheTickedInvoiceWithTheChosenLayout)
     host.close();
 }
 
-} // namespace
-} // namespace tavro::test
+}  // namespace
+}  // namespace tavro::test

@@ -51,7 +51,8 @@ QTemporaryDir* PrintCommandTest::dir = nullptr;
 TEST_F(PrintCommandTest, PrintsTheFoundInvoicesAndNamesTheMissingOnes)
 {
     const QString json = dir->filePath(QStringLiteral("out.json"));
-    const CommandResult r = runPrint({"--db", db(), "--layout", "borquel", "--invoices", "10001,987654", "--out", json});
+    const CommandResult r =
+        runPrint({"--db", db(), "--layout", "borquel", "--invoices", "10001,987654", "--out", json});
     EXPECT_EQ(r.rc, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("invoices not found: 987654"))) << r.err.toStdString();
     const QStringList lines = dumpLinesFromFile(json);
@@ -108,10 +109,16 @@ TEST_F(PrintCommandTest, BadArgumentsAreRefusedBeforeAnythingRuns)
     const Case cases[] = {
         {{"--db", "x.db", "--layout", "nope", "--invoices", "1", "--out", "a.txt"}, 2, "unknown layout 'nope'"},
         {{"--db", "x.db", "--layout", "borquel", "--invoices", "1"}, 2, "exactly one of"},
-        {{"--db", "x.db", "--layout", "borquel", "--invoices", "1", "--out", "a.txt", "--preview"}, 2, "exactly one of"},
-        {{"--db", "x.db", "--layout", "borquel", "--invoices", "1,x", "--out", "a.txt"}, 2, "'x' is not an invoice number"},
+        {{"--db", "x.db", "--layout", "borquel", "--invoices", "1", "--out", "a.txt", "--preview"},
+         2,
+         "exactly one of"},
+        {{"--db", "x.db", "--layout", "borquel", "--invoices", "1,x", "--out", "a.txt"},
+         2,
+         "'x' is not an invoice number"},
         {{"--db", "x.db", "--layout", "borquel", "--invoices", "1", "--out", "a.doc"}, 2, ".txt, .json, .pdf or .prn"},
-        {{"--db", "/nonexistent-h6/x.db", "--layout", "borquel", "--invoices", "1", "--out", "a.txt"}, 1, "no database at"},
+        {{"--db", "/nonexistent-h6/x.db", "--layout", "borquel", "--invoices", "1", "--out", "a.txt"},
+         1,
+         "no database at"},
         {{"--layout", "borquel", "--invoices", "1", "--out", "a.txt"}, 2, "are required"},
     };
     for (const Case& c : cases) {
@@ -122,5 +129,5 @@ TEST_F(PrintCommandTest, BadArgumentsAreRefusedBeforeAnythingRuns)
     }
 }
 
-} // namespace
-} // namespace tavro::test
+}  // namespace
+}  // namespace tavro::test

@@ -28,7 +28,7 @@ using tavro::textprinter::TRDprint;
 struct LinesCase {
     const char* name;
     QString text;
-    QStringList printed;   // "row|text" at column 9
+    QStringList printed;  // "row|text" at column 9
     int rowAfter;
     int linesAdded;
 };
@@ -109,7 +109,8 @@ protected:
     {
         return [this](MirrorPrintRun& run) {
             ++calls;
-            run.janela.RDprint.Imprime(1, 1, run.janela.Q_Imprime_Nota.fieldByName(QStringLiteral("NOTA_SAIDA")).asString());
+            run.janela.RDprint.Imprime(1, 1,
+                                       run.janela.Q_Imprime_Nota.fieldByName(QStringLiteral("NOTA_SAIDA")).asString());
         };
     }
 
@@ -243,5 +244,5 @@ TEST_F(PrintRunTest, GeometryForcedByTelvoStaysForTheNextPrint)
     EXPECT_EQ(geometry.defaultPitch, tavro::textprinter::Pitch::Cpi20);
 }
 
-} // namespace
-} // namespace tavro::test
+}  // namespace
+}  // namespace tavro::test

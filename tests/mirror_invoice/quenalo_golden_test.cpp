@@ -27,8 +27,10 @@ protected:
         db.insertItem(key, 1, 1, 10, 12.5);
         db.insertItem(key, 2, 2, 20, 7.25);
         db.insertItem(key, 3, 3, 4, 100);
-        db.exec(QStringLiteral("UPDATE TAVRO_VEN.ITEM_SAIDA_PRODUTO SET ALIQUOTA_ICMS = 7 WHERE SEQUENCIAL_PRODUTO = 101"));
-        db.exec(QStringLiteral("UPDATE TAVRO_VEN.ITEM_SAIDA_PRODUTO SET ALIQUOTA_ICMS = 12 WHERE SEQUENCIAL_PRODUTO = 102"));
+        db.exec(
+            QStringLiteral("UPDATE TAVRO_VEN.ITEM_SAIDA_PRODUTO SET ALIQUOTA_ICMS = 7 WHERE SEQUENCIAL_PRODUTO = 101"));
+        db.exec(QStringLiteral(
+            "UPDATE TAVRO_VEN.ITEM_SAIDA_PRODUTO SET ALIQUOTA_ICMS = 12 WHERE SEQUENCIAL_PRODUTO = 102"));
     }
 };
 
@@ -36,9 +38,14 @@ TEST_F(QuenaloTest, ThreeItemsWithObservationsSealAndFreightInTheSummary)
 {
     salesParameters(0, 1, 0, 1);
     const QString body = QString(150, u'A') + QString(150, u'B') + QString(100, u'C');
-    db.insertInvoice(1, 201, {{"TOTAL_PRODUTOS", 670}, {"VALOR_TOTAL", 700.5}, {"FRETE", 30.5},
-                              {"SELO_FISCAL", "SF-778"}, {"ESPECIE_VOLUMES", "   "},
-                              {"OBSERVACOES_CORPO", body}, {"OBSERVACOES", "ENTREGAR PELA MANHA"}});
+    db.insertInvoice(1, 201,
+                     {{"TOTAL_PRODUTOS", 670},
+                      {"VALOR_TOTAL", 700.5},
+                      {"FRETE", 30.5},
+                      {"SELO_FISCAL", "SF-778"},
+                      {"ESPECIE_VOLUMES", "   "},
+                      {"OBSERVACOES_CORPO", body},
+                      {"OBSERVACOES", "ENTREGAR PELA MANHA"}});
     threeItems(1);
     observation(1, 1, 1, QStringLiteral("PEDIDO CONFERIDO\r\n  NA EXPEDICAO  "));
 
@@ -70,8 +77,12 @@ TEST_F(QuenaloTest, DiscountAndObservationRowsFollowTheItemCount)
 TEST_F(QuenaloTest, IpiColumnsAndSubstitutionOutsideSoap)
 {
     salesParameters(1, 0, 0, 0);
-    db.insertInvoice(1, 211, {{"TOTAL_PRODUTOS", 270}, {"VALOR_TOTAL", 306}, {"VALOR_TOTAL_IPI", 27},
-                              {"BASE_ICMS_SUBSTITUICAO", 50}, {"IMPOSTO_ICMS_SUBSTITUICAO", 9}});
+    db.insertInvoice(1, 211,
+                     {{"TOTAL_PRODUTOS", 270},
+                      {"VALOR_TOTAL", 306},
+                      {"VALOR_TOTAL_IPI", 27},
+                      {"BASE_ICMS_SUBSTITUICAO", 50},
+                      {"IMPOSTO_ICMS_SUBSTITUICAO", 9}});
     db.insertItem(1, 1, 1, 10, 12.5);
     db.insertItem(1, 2, 2, 20, 7.25);
     db.exec(QStringLiteral("UPDATE TAVRO_VEN.ITEM_SAIDA_PRODUTO SET ALIQUOTA_IPI = 10, VALOR_IPI = 12.5"
@@ -86,15 +97,18 @@ TEST_F(QuenaloTest, IpiColumnsAndSubstitutionOutsideSoap)
 
 struct SummaryCase {
     const char* name;
-    double baseShare;       // PERCENTUAL_BASE
-    int freightOnInvoice;   // imprime_frete_nota
-    int serosa;             // CATEGORIA_SEROSA of the order category
+    double baseShare;      // PERCENTUAL_BASE
+    int freightOnInvoice;  // imprime_frete_nota
+    int serosa;            // CATEGORIA_SEROSA of the order category
     const char* customerState;
-    const char* freightType;   // the invoice's (and the grid's) TIPO_FRETE
+    const char* freightType;  // the invoice's (and the grid's) TIPO_FRETE
     const char* golden;
 };
 
-void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SummaryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class QuenaloSummaryTest : public QuenaloTest, public ::testing::WithParamInterface<SummaryCase> {};
 
@@ -107,8 +121,8 @@ TEST_P(QuenaloSummaryTest, TaxSummaryBlock)
     db.exec(QStringLiteral("UPDATE TAVRO_VEN.CATEGORIA_PEDIDO SET CATEGORIA_SEROSA = %1").arg(c.serosa));
     db.exec(QStringLiteral("UPDATE TAVRO_FIN.CLIENTE SET UF = '%1' WHERE CODIGO_CLIENTE = 10").arg(c.customerState));
     db.insert("TAVRO_FIS", "ALIQUOTA_FRETE", {{"UF_ORIGEM", "SP"}, {"UF_DESTINO", "RJ"}, {"ALIQUOTA", 7}});
-    db.insertInvoice(1, 221, {{"TOTAL_PRODUTOS", 125}, {"VALOR_TOTAL", 155}, {"FRETE", 30},
-                              {"TIPO_FRETE", c.freightType}});
+    db.insertInvoice(1, 221,
+                     {{"TOTAL_PRODUTOS", 125}, {"VALOR_TOTAL", 155}, {"FRETE", 30}, {"TIPO_FRETE", c.freightType}});
     db.insertItem(1, 1, 1, 10, 12.5);
 
     const QStringList lines = print(ImpressaoNotaEspelhoQuenalo, {1});
@@ -118,24 +132,26 @@ TEST_P(QuenaloSummaryTest, TaxSummaryBlock)
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, QuenaloSummaryTest,
-    ::testing::Values(
-        SummaryCase{"ByNature", 0, 0, 0, "SP", "C", "quenalo_resumo_natureza.txt"},
-        SummaryCase{"ByNatureLessFreight", 0, 1, 0, "SP", "C", "quenalo_resumo_frete.txt"},
-        SummaryCase{"ByNatureSerosaKeepsAmounts", 0, 0, 1, "SP", "C", "quenalo_resumo_serosa.txt"},
-        SummaryCase{"TransportSameState", 20, 1, 0, "SP", "C", "quenalo_resumo_transporte.txt"},
-        SummaryCase{"TransportOtherStateFob", 20, 1, 0, "RJ", "F", "quenalo_resumo_transporte_uf.txt"},
-        SummaryCase{"PositiveShareWithoutFreight", 20, 0, 0, "SP", "C", "quenalo_resumo_vazio.txt"},
-        SummaryCase{"NegativeShare", -1, 1, 0, "SP", "C", "quenalo_resumo_vazio.txt"}),
+    ::testing::Values(SummaryCase{"ByNature", 0, 0, 0, "SP", "C", "quenalo_resumo_natureza.txt"},
+                      SummaryCase{"ByNatureLessFreight", 0, 1, 0, "SP", "C", "quenalo_resumo_frete.txt"},
+                      SummaryCase{"ByNatureSerosaKeepsAmounts", 0, 0, 1, "SP", "C", "quenalo_resumo_serosa.txt"},
+                      SummaryCase{"TransportSameState", 20, 1, 0, "SP", "C", "quenalo_resumo_transporte.txt"},
+                      SummaryCase{"TransportOtherStateFob", 20, 1, 0, "RJ", "F", "quenalo_resumo_transporte_uf.txt"},
+                      SummaryCase{"PositiveShareWithoutFreight", 20, 0, 0, "SP", "C", "quenalo_resumo_vazio.txt"},
+                      SummaryCase{"NegativeShare", -1, 1, 0, "SP", "C", "quenalo_resumo_vazio.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ItemStatementCase {
     const char* name;
-    const char* method;   // calculo_faturamento
+    const char* method;  // calculo_faturamento
     const char* origin;
-    const char* description;   // what the first item row shows
+    const char* description;  // what the first item row shows
 };
 
-void PrintTo(const ItemStatementCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ItemStatementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class QuenaloItemStatementTest : public QuenaloTest, public ::testing::WithParamInterface<ItemStatementCase> {};
 
@@ -148,9 +164,15 @@ TEST_P(QuenaloItemStatementTest, ItemStatementFollowsMethodAndOrigin)
     db.insertInvoice(1, 241, {{"ORIGEM", c.origin}});
     db.insertItem(1, 1, 1, 10, 12.5);
     db.insert("TAVRO_MAT", "ITEM_NOTA_SERVICO",
-              {{"SEQUENCIAL_ITEM_NOTA_SERVICO", 1}, {"SEQUENCIAL_NOTA_SAIDA", 1}, {"CODIGO_PRODUTO", 9001},
-               {"DESCRICAO", "SERVICO DE ARMAZENAGEM"}, {"CODIGO_UNIDADE_MEDIDA", "UN"},
-               {"CODIGO_SITUACAO_TRIBUTARIA", "090"}, {"QUANTIDADE", 1}, {"PESO", 0}, {"VALOR_UNITARIO", 50},
+              {{"SEQUENCIAL_ITEM_NOTA_SERVICO", 1},
+               {"SEQUENCIAL_NOTA_SAIDA", 1},
+               {"CODIGO_PRODUTO", 9001},
+               {"DESCRICAO", "SERVICO DE ARMAZENAGEM"},
+               {"CODIGO_UNIDADE_MEDIDA", "UN"},
+               {"CODIGO_SITUACAO_TRIBUTARIA", "090"},
+               {"QUANTIDADE", 1},
+               {"PESO", 0},
+               {"VALOR_UNITARIO", 50},
                {"VALOR_TOTAL", 50}});
 
     const QStringList lines = print(ImpressaoNotaEspelhoQuenalo, {1});
@@ -189,7 +211,8 @@ TEST_F(QuenaloTest, DiscountWithAnItemStatementLackingTotalProdutosFails)
         ImpressaoNotaEspelhoQuenalo(window->variable);
         FAIL() << "no error";
     } catch (const tavro::db::DatabaseError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("TOTAL_PRODUTOS"), Qt::CaseInsensitive)) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("TOTAL_PRODUTOS"), Qt::CaseInsensitive))
+            << e.what();
     }
     EXPECT_FALSE(janela.RDprint.isOpen());
     const QStringList lines = dumpLinesFromFile(path);
@@ -200,8 +223,11 @@ TEST_F(QuenaloTest, DiscountWithAnItemStatementLackingTotalProdutosFails)
 TEST_F(QuenaloTest, OriginAWithSoapLineOfBusiness)
 {
     company(QStringLiteral("QUENALO INDUSTRIA DE ALIMENTOS LTDA"), QStringLiteral("SOAP"));
-    db.insertInvoice(1, 231, {{"TOTAL_PRODUTOS", 125}, {"VALOR_TOTAL", 132.2},
-                              {"BASE_ICMS_SUBSTITUICAO", 40}, {"IMPOSTO_ICMS_SUBSTITUICAO", 7.2}});
+    db.insertInvoice(1, 231,
+                     {{"TOTAL_PRODUTOS", 125},
+                      {"VALOR_TOTAL", 132.2},
+                      {"BASE_ICMS_SUBSTITUICAO", 40},
+                      {"IMPOSTO_ICMS_SUBSTITUICAO", 7.2}});
     db.insertItem(1, 1, 1, 10, 12.5);
 
     const QStringList lines = print(ImpressaoNotaEspelhoQuenalo, {1});
@@ -209,5 +235,5 @@ TEST_F(QuenaloTest, OriginAWithSoapLineOfBusiness)
     EXPECT_EQ(sorted(only(lines, area)), sorted(goldenLines(QStringLiteral("quenalo_soap.txt"))));
 }
 
-} // namespace
-} // namespace tavro::test::layouts
+}  // namespace
+}  // namespace tavro::test::layouts

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/data_module.h"
-#include "plugin/guard.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/session.h"
+#include "plugin/data_module.h"
+#include "plugin/guard.h"
 #include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
 #include "textfmt/format_settings.h"
@@ -22,9 +22,10 @@ protected:
     test::ScopedDialogs dialogs;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(ApplicationTest, StartupCreatesSharedObjectsAndShutdownClearsThem) {
+TEST_F(ApplicationTest, StartupCreatesSharedObjectsAndShutdownClearsThem)
+{
     textfmt::formatSettings().shortDateFormat = QStringLiteral("yyyy-mm-dd");
     ASSERT_EQ(plugin::DataModule_Library, nullptr);
     Application::instance().startup();
@@ -33,15 +34,17 @@ TEST_F(ApplicationTest, StartupCreatesSharedObjectsAndShutdownClearsThem) {
     EXPECT_EQ(db::Session::defaultSession().findDatabase("data_base"), plugin::DataModule_Library->Database1.get());
     EXPECT_FALSE(plugin::DataModule_Library->Database1->connected());
     plugin::TDataModule_Library* first = plugin::DataModule_Library;
-    Application::instance().startup();   // once only
+    Application::instance().startup();  // once only
     EXPECT_EQ(plugin::DataModule_Library, first);
     Application::instance().shutdown();
     EXPECT_EQ(plugin::DataModule_Library, nullptr);
     EXPECT_EQ(db::Session::defaultSession().findDatabase("Data_Base"), nullptr);
 }
 
-TEST_F(ApplicationTest, GuardHandsErrorsToTheHandlerAndDropsSilentAbort) {
-    plugin::runGuarded([] { throw db::DatabaseError(db::ErrorCategory::Syntax, "ORA-00942: table or view does not exist"); });
+TEST_F(ApplicationTest, GuardHandsErrorsToTheHandlerAndDropsSilentAbort)
+{
+    plugin::runGuarded(
+        [] { throw db::DatabaseError(db::ErrorCategory::Syntax, "ORA-00942: table or view does not exist"); });
     plugin::runGuarded([] { throw plugin::SilentAbort(); });
     plugin::runGuarded([] {});
     ASSERT_EQ(dialogs->messages().size(), 1u);
@@ -50,7 +53,8 @@ TEST_F(ApplicationTest, GuardHandsErrorsToTheHandlerAndDropsSilentAbort) {
     EXPECT_EQ(dialogs->messages()[0].buttons, int(ui::Button::Ok));
 }
 
-TEST_F(ApplicationTest, ErrorDialogHandlerTakesOverWhenInstalled) {
+TEST_F(ApplicationTest, ErrorDialogHandlerTakesOverWhenInstalled)
+{
     std::vector<QString> seen;
     Application& app = Application::instance();
     app.setErrorDialogHandler([&](const std::exception_ptr& e) { seen.push_back(plugin::exceptionMessage(e)); });
@@ -58,7 +62,7 @@ TEST_F(ApplicationTest, ErrorDialogHandlerTakesOverWhenInstalled) {
         if (n > 0)
             throw std::runtime_error("n=" + std::to_string(n));
     });
-    handler(1);   // before installation: the plain message
+    handler(1);  // before installation: the plain message
     app.installErrorDialogHandler();
     handler(2);
     handler(0);

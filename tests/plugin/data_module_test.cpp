@@ -20,7 +20,8 @@ namespace {
 // Points the installation settings at a file of the test's own.
 class SettingsFile {
 public:
-    explicit SettingsFile(const QString& content) {
+    explicit SettingsFile(const QString& content)
+    {
         path_ = dir_.filePath("tavro.ini");
         QFile f(path_);
         f.open(QIODevice::WriteOnly);
@@ -37,15 +38,17 @@ private:
     QString path_;
 };
 
-void writeFile(const QString& path, const QByteArray& content) {
+void writeFile(const QString& path, const QByteArray& content)
+{
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
 
-} // namespace
+}  // namespace
 
-TEST(DataModule, ConnectionParametersComeFromTheInstallation) {
+TEST(DataModule, ConnectionParametersComeFromTheInstallation)
+{
     SettingsFile settings("[Database]\nServerName=tavro-db\nUserName=erp\nPassword=s3cret\n");
     qputenv("TAVRO_USER_NAME", "from-env");
     db::Session session;
@@ -65,7 +68,8 @@ TEST(DataModule, ConnectionParametersComeFromTheInstallation) {
     EXPECT_EQ(dm.siLangDispatcher_Main.activeLanguageName(), QStringLiteral("Portuguese"));
 }
 
-TEST(DataModule, TranslationFileBesideTheExecutable) {
+TEST(DataModule, TranslationFileBesideTheExecutable)
+{
     db::Session session;
     QTemporaryDir exe;
     {
@@ -82,14 +86,19 @@ TEST(DataModule, TranslationFileBesideTheExecutable) {
     EXPECT_EQ(present.cxLocalizer.translate("sbOk", "OK"), QStringLiteral("Confirmar"));
 }
 
-TEST(DataModule, DefaultCompanyConversion) {
-    struct Case { const char* text; double company; };
+TEST(DataModule, DefaultCompanyConversion)
+{
+    struct Case {
+        const char* text;
+        double company;
+    };
     const Case cases[] = {{"12", 12}, {"", 1}, {"abc", 1}, {" 7 ", 7}, {"1,5", 1.5}, {"1.5", 1}, {"nan", 1}};
     for (const auto& c : cases)
         EXPECT_EQ(plugin::defaultCompanyOf(c.text), c.company) << c.text;
 }
 
-TEST(LanguageDispatcher, SwitchesAndTellsListeners) {
+TEST(LanguageDispatcher, SwitchesAndTellsListeners)
+{
     plugin::LanguageDispatcher d;
     std::vector<int> told;
     const int id = d.addListener([&](int l) { told.push_back(l); });
@@ -106,22 +115,26 @@ TEST(LanguageDispatcher, SwitchesAndTellsListeners) {
 // "DEFAULT COMPANY" current.
 class OwnConnection : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         // The host's role check and the library read the same setting.
         qputenv("TAVRO_ROLE_PASSWORD", "role-secret-of-the-test");
         host_ = std::make_unique<test::HostDb>(db::Session::defaultSession(), hooksOnce());
         dm_ = std::make_unique<TDataModule_Library>(nullptr, exe_.path());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         dm_.reset();
         host_.reset();
         qunsetenv("TAVRO_ROLE_PASSWORD");
     }
-    static bool hooksOnce() {
+    static bool hooksOnce()
+    {
         static bool first = true;
         return std::exchange(first, false);
     }
-    void openWithCompany(const QString& company) {
+    void openWithCompany(const QString& company)
+    {
         QStringList params = TDataModule_Library::defaultConnectionParams();
         params.removeIf([](const QString& l) { return l.startsWith("DEFAULT COMPANY="); });
         params << QStringLiteral("DATABASE NAME=") + host_->path();
@@ -136,8 +149,12 @@ protected:
     std::unique_ptr<TDataModule_Library> dm_;
 };
 
-TEST_F(OwnConnection, DefaultCompanyBecomesCurrent) {
-    struct Case { QString value; int company; };
+TEST_F(OwnConnection, DefaultCompanyBecomesCurrent)
+{
+    struct Case {
+        QString value;
+        int company;
+    };
     const Case cases[] = {{"12", 12}, {"", 1}, {"abc", 1}, {QString(), 1}};
     for (const auto& c : cases) {
         openWithCompany(c.value);
@@ -146,13 +163,15 @@ TEST_F(OwnConnection, DefaultCompanyBecomesCurrent) {
     }
 }
 
-TEST_F(OwnConnection, SetEmpresa) {
+TEST_F(OwnConnection, SetEmpresa)
+{
     openWithCompany("3");
     dm_->SetEmpresa(42);
     EXPECT_EQ(dbhelpers::EmpresaAtual().toInt(), 42);
 }
 
-TEST_F(OwnConnection, WrongRolePasswordFailsTheConnection) {
+TEST_F(OwnConnection, WrongRolePasswordFailsTheConnection)
+{
     QStringList params = TDataModule_Library::defaultConnectionParams();
     params << QStringLiteral("DATABASE NAME=") + host_->path();
     dm_->Database1->setParams(params);

@@ -19,33 +19,41 @@ using namespace tavro;
 namespace {
 
 const char* const kExports[] = {
-    "DBSync", "LibExit", "ex_consulta_nota_saida",
-    "ex_impressao_nota_espelho_quenalo", "ex_impressao_nota_espelho_durmanto",
-    "ex_impressao_nota_espelho_borquel", "ex_impressao_nota_espelho_sandoriven",
+    "DBSync",
+    "LibExit",
+    "ex_consulta_nota_saida",
+    "ex_impressao_nota_espelho_quenalo",
+    "ex_impressao_nota_espelho_durmanto",
+    "ex_impressao_nota_espelho_borquel",
+    "ex_impressao_nota_espelho_sandoriven",
     "ex_impressaonotaespelhotelvo",
 };
 
 // build/bin/<test> -> build/lib/libtavro_plugin.so
-QString pluginPath() {
+QString pluginPath()
+{
     const QFileInfo exe(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
     return QDir(exe.absolutePath()).filePath(QStringLiteral("../lib/libtavro_plugin.so"));
 }
 
 class Plugin {
 public:
-    Plugin() {
+    Plugin()
+    {
         handle_ = dlopen(pluginPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handle_)
             error_ = dlerror();
     }
-    ~Plugin() {
+    ~Plugin()
+    {
         if (handle_)
             dlclose(handle_);
     }
     bool loaded() const { return handle_ != nullptr; }
     const std::string& error() const { return error_; }
     template <class Fn>
-    Fn get(const char* name) {
+    Fn get(const char* name)
+    {
         return reinterpret_cast<Fn>(dlsym(handle_, name));
     }
 
@@ -56,11 +64,13 @@ private:
 
 class PluginExports : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         host_ = std::make_unique<test::HostDb>(db::Session::defaultSession(), hooksOnce());
         ASSERT_TRUE(plugin_.loaded()) << plugin_.error();
     }
-    static bool hooksOnce() {
+    static bool hooksOnce()
+    {
         static bool first = true;
         return std::exchange(first, false);
     }
@@ -70,9 +80,10 @@ protected:
     std::unique_ptr<test::HostDb> host_;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(PluginExports, SyncAndExitAsTheHostDoes) {
+TEST_F(PluginExports, SyncAndExitAsTheHostDoes)
+{
     for (const char* name : kExports)
         EXPECT_NE(plugin_.get<void*>(name), nullptr) << name;
     // Loading created the data module, not yet attached.
@@ -94,7 +105,8 @@ TEST_F(PluginExports, SyncAndExitAsTheHostDoes) {
     EXPECT_NO_THROW(host_->sessionRowNames());
 }
 
-TEST_F(PluginExports, HandleOfAnotherSessionReachesTheCaller) {
+TEST_F(PluginExports, HandleOfAnotherSessionReachesTheCaller)
+{
     plugin_.get<DBSyncFn>("DBSync")(nullptr, host_->connection(), nullptr);
     ASSERT_TRUE(database1()->connected());
     db::Session other;
@@ -110,7 +122,8 @@ TEST_F(PluginExports, HandleOfAnotherSessionReachesTheCaller) {
     plugin_.get<LibExitFn>("LibExit")();
 }
 
-TEST(PluginSymbols, OnlyTheEightExportsAreDefined) {
+TEST(PluginSymbols, OnlyTheEightExportsAreDefined)
+{
     QProcess nm;
     nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), pluginPath()});
     ASSERT_TRUE(nm.waitForFinished(-1));
@@ -125,8 +138,8 @@ TEST(PluginSymbols, OnlyTheEightExportsAreDefined) {
         const std::string name = parts.last().toStdString();
         // Weak instantiations of the C++ runtime's own templates (std::) are
         // the runtime's, not the library's.
-        const bool runtimeOwn = name.rfind("_ZNSt", 0) == 0 || name.rfind("_ZNKSt", 0) == 0 ||
-                                name.rfind("_ZSt", 0) == 0;
+        const bool runtimeOwn =
+            name.rfind("_ZNSt", 0) == 0 || name.rfind("_ZNKSt", 0) == 0 || name.rfind("_ZSt", 0) == 0;
         if (!linkerOwn.count(name) && !runtimeOwn)
             ours.insert(name);
     }

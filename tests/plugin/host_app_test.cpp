@@ -5,11 +5,11 @@
 #include "host/plugin/plugin_library.h"
 
 #include <QAction>
-#include <QTableWidget>
-#include <QTemporaryDir>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "host/demo/demo_data.h"
@@ -24,7 +24,8 @@ using namespace tavro;
 
 namespace {
 
-QString besideTest(const QString& relative) {
+QString besideTest(const QString& relative)
+{
     const QFileInfo exe(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
     return QDir::cleanPath(QDir(exe.absolutePath()).filePath(relative));
 }
@@ -32,29 +33,31 @@ QString besideTest(const QString& relative) {
 // The host routines go on the default session once per test program.
 bool hooksInstalled = false;
 
-} // namespace
+}  // namespace
 
-TEST(HostApp, SessionRowsAndSyncThroughTheLoadedPlugin) {
+TEST(HostApp, SessionRowsAndSyncThroughTheLoadedPlugin)
+{
     test::HostDb host(db::Session::defaultSession(), !std::exchange(hooksInstalled, true));
     {
         host::plugin::PluginLibrary plugin(besideTest("../lib/libtavro_plugin.so"));
         EXPECT_EQ(plugin.path(), besideTest("../lib/libtavro_plugin.so"));
         host::plugin::storeSessionRows(*host.connection(), {"DATABASE NAME=" + host.path(), "LANGUAGE=3",
-                                                         "DEFAULT COMPANY=12", "EMPTY=", "NO EQUALS"});
+                                                            "DEFAULT COMPANY=12", "EMPTY=", "NO EQUALS"});
         EXPECT_EQ(host.sessionRowNames(), QStringList({"*BDE*DATABASE NAME", "*BDE*LANGUAGE", "*BDE*DEFAULT COMPANY",
                                                        "*BDE*EMPTY", "*BDE*NO EQUALS"}));
         plugin.dbSync(host.connection());
         db::Database* database1 = db::Session::defaultSession().findDatabase("Data_Base");
         ASSERT_NE(database1, nullptr);
-        EXPECT_EQ(database1->params(), QStringList({"DATABASE NAME=" + host.path(), "LANGUAGE=3",
-                                                    "DEFAULT COMPANY=12", "EMPTY=", "NO EQUALS="}));
+        EXPECT_EQ(database1->params(), QStringList({"DATABASE NAME=" + host.path(), "LANGUAGE=3", "DEFAULT COMPANY=12",
+                                                    "EMPTY=", "NO EQUALS="}));
         EXPECT_TRUE(host.sessionRowNames().isEmpty());
     }
     // LibExit ran when the plug-in was unloaded.
     EXPECT_EQ(db::Session::defaultSession().findDatabase("Data_Base"), nullptr);
 }
 
-TEST(HostApp, LoadingAMissingLibraryFailsWithItsPath) {
+TEST(HostApp, LoadingAMissingLibraryFailsWithItsPath)
+{
     const QString path = besideTest("no-such-plugin.so");
     try {
         host::plugin::PluginLibrary plugin(path);
@@ -64,27 +67,30 @@ TEST(HostApp, LoadingAMissingLibraryFailsWithItsPath) {
     }
 }
 
-TEST(HostApp, MenuEntriesCallTheScreenOpenTheMirrorWindowAndShowErrors) {
+TEST(HostApp, MenuEntriesCallTheScreenOpenTheMirrorWindowAndShowErrors)
+{
     test::qtApp();
     test::ScopedDialogs dialogs;
     std::vector<std::string> calls;
     bool mirrorFails = true;
-    host::app::PluginCalls fake{
-        [&](bool modal) {
-            calls.push_back(modal ? "consulta modal" : "consulta");
-            throw std::runtime_error("consulta failed");
-        },
-        [&]() -> std::unique_ptr<QWidget> {
-            calls.push_back("mirror window");
-            if (mirrorFails)
-                throw std::runtime_error("mirror failed");
-            auto w = std::make_unique<QWidget>();
-            w->setObjectName("FakeMirror");
-            return w;
-        },
-        "plugin.so"};
+    host::app::PluginCalls fake{[&](bool modal) {
+                                    calls.push_back(modal ? "consulta modal" : "consulta");
+                                    throw std::runtime_error("consulta failed");
+                                },
+                                [&]() -> std::unique_ptr<QWidget> {
+                                    calls.push_back("mirror window");
+                                    if (mirrorFails)
+                                        throw std::runtime_error("mirror failed");
+                                    auto w = std::make_unique<QWidget>();
+                                    w->setObjectName("FakeMirror");
+                                    return w;
+                                },
+                                "plugin.so"};
     host::app::HostMainWindow window(fake, "host.db");
-    struct Entry { const char* action; std::vector<std::string> calls; };
+    struct Entry {
+        const char* action;
+        std::vector<std::string> calls;
+    };
     // The mirror window is built once: the second trigger shows the same one.
     const Entry entries[] = {
         {"ConsultaNotaSaidaModal", {"consulta modal"}},
@@ -116,7 +122,8 @@ TEST(HostApp, MenuEntriesCallTheScreenOpenTheMirrorWindowAndShowErrors) {
 
 // With the real plug-in: the query screen's error is a readable message and
 // the print menu opens the mirror window listing the host's invoices.
-TEST(HostApp, MainWindowOnTheLoadedPlugin) {
+TEST(HostApp, MainWindowOnTheLoadedPlugin)
+{
     test::qtApp();
     QTemporaryDir dir;
     host::demo::DemoOptions options;
@@ -136,7 +143,8 @@ TEST(HostApp, MainWindowOnTheLoadedPlugin) {
         host::app::HostMainWindow window(host::app::PluginCalls::of(plugin, "Host_Data"), path);
         window.findChild<QAction*>("ConsultaNotaSaidaModal")->trigger();
         ASSERT_EQ(dialogs->messages().size(), 1u);
-        EXPECT_TRUE(dialogs->messages()[0].text.contains("not available in this build")) << dialogs->messages()[0].text.toStdString();
+        EXPECT_TRUE(dialogs->messages()[0].text.contains("not available in this build"))
+            << dialogs->messages()[0].text.toStdString();
 
         window.findChild<QAction*>("EspelhoNotaSaida")->trigger();
         EXPECT_EQ(dialogs->messages().size(), 1u);
@@ -150,7 +158,8 @@ TEST(HostApp, MainWindowOnTheLoadedPlugin) {
     hostDb.close();
 }
 
-TEST(HostApp, HeadlessRunLoadsSyncsAndExits) {
+TEST(HostApp, HeadlessRunLoadsSyncsAndExits)
+{
     QString dbPath;
     QTemporaryDir keep;
     {
@@ -169,8 +178,10 @@ TEST(HostApp, HeadlessRunLoadsSyncsAndExits) {
     ASSERT_TRUE(run.waitForFinished(-1));
     const QString out = QString::fromUtf8(run.readAllStandardOutput());
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    const char* steps[] = {"running headless", "opened host database", " invoices)", "stored 3 session parameters",
-                           "loaded plug-in", "DBSync", "LibExit", "unloaded"};
+    const char* steps[] = {"running headless", "opened host database",
+                           " invoices)",       "stored 3 session parameters",
+                           "loaded plug-in",   "DBSync",
+                           "LibExit",          "unloaded"};
     qsizetype at = 0;
     for (const char* step : steps) {
         const qsizetype found = out.indexOf(QLatin1String(step), at);

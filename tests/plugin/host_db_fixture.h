@@ -17,7 +17,8 @@ namespace tavro::test {
 class HostDb {
 public:
     // With setupHooks false the session already has the host's hooks.
-    explicit HostDb(db::Session& session, bool setupHooks = true) : session_(session) {
+    explicit HostDb(db::Session& session, bool setupHooks = true) : session_(session)
+    {
         if (setupHooks)
             host::routines::installConnectionSetup(session_);
         path_ = dir_.filePath(QStringLiteral("host.db"));
@@ -29,7 +30,8 @@ public:
     db::Connection* connection() const { return connection_; }
     const QString& path() const { return path_; }
 
-    void addSessionRow(const QString& name, const QVariant& value, double order) {
+    void addSessionRow(const QString& name, const QVariant& value, double order)
+    {
         db::Params p;
         p.rebuild({QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("v")});
         p.byName(QStringLiteral("n")).setText(name);
@@ -38,13 +40,16 @@ public:
         else
             p.byName(QStringLiteral("c")).setNull();
         p.byName(QStringLiteral("v")).setFloat(order);
-        connection_->run(QStringLiteral("insert into tavro.tavro_session (name, c_value, n_value) values (:n, :c, :v)"), p);
+        connection_->run(QStringLiteral("insert into tavro.tavro_session (name, c_value, n_value) values (:n, :c, :v)"),
+                         p);
     }
 
     // NAMEs of the session rows left, in N_VALUE order.
-    QStringList sessionRowNames() {
+    QStringList sessionRowNames()
+    {
         QStringList names;
-        auto st = connection_->run(QStringLiteral("select name from tavro.tavro_session order by n_value"), db::Params());
+        auto st =
+            connection_->run(QStringLiteral("select name from tavro.tavro_session order by n_value"), db::Params());
         while (st->fetch())
             names << st->value(0).toString();
         return names;
@@ -57,4 +62,4 @@ private:
     db::Connection* connection_ = nullptr;
 };
 
-} // namespace tavro::test
+}  // namespace tavro::test

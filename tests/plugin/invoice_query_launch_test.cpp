@@ -21,7 +21,8 @@ public:
     explicit FakeScreen(int* shown) : shown_(shown) {}
 
 protected:
-    void showEvent(QShowEvent* e) override {
+    void showEvent(QShowEvent* e) override
+    {
         ++*shown_;
         QDialog::showEvent(e);
         if (isModal())
@@ -32,13 +33,17 @@ private:
     int* shown_;
 };
 
-} // namespace
+}  // namespace
 
-TEST(ClockRule, ThreeHoursEitherWayIncluded) {
-    struct Case { qint64 offsetMs; bool accepted; };
+TEST(ClockRule, ThreeHoursEitherWayIncluded)
+{
+    struct Case {
+        qint64 offsetMs;
+        bool accepted;
+    };
     const qint64 h3 = 3LL * 3600 * 1000;
     const Case cases[] = {
-        {0, true}, {h3, true}, {-h3, true}, {h3 + 1000, false}, {-h3 - 1000, false},
+        {0, true},       {h3, true},       {-h3, true},    {h3 + 1000, false}, {-h3 - 1000, false},
         {h3 + 1, false}, {-h3 - 1, false}, {h3 - 1, true}, {24 * h3, false},
     };
     for (const auto& c : cases)
@@ -49,7 +54,8 @@ class InvoiceQueryLaunch : public ::testing::Test {
 protected:
     void SetUp() override { test::qtApp(); }
 
-    plugin::InvoiceQueryLaunch launch(qint64 localOffsetSeconds) {
+    plugin::InvoiceQueryLaunch launch(qint64 localOffsetSeconds)
+    {
         return {[this] {
                     auto s = std::make_unique<FakeScreen>(&shown);
                     screens.push_back(s.get());
@@ -63,7 +69,8 @@ protected:
     std::vector<QPointer<QWidget>> screens;
 };
 
-TEST_F(InvoiceQueryLaunch, ModalWithinThreeHoursShowsAndDestroysTheScreen) {
+TEST_F(InvoiceQueryLaunch, ModalWithinThreeHoursShowsAndDestroysTheScreen)
+{
     plugin::openInvoiceQuery(true, launch(-3 * 3600));
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(dialogs->asked.empty());
@@ -71,20 +78,23 @@ TEST_F(InvoiceQueryLaunch, ModalWithinThreeHoursShowsAndDestroysTheScreen) {
     EXPECT_TRUE(screens[0].isNull());
 }
 
-TEST_F(InvoiceQueryLaunch, ModalBeyondThreeHoursWarnsAndNeverShows) {
+TEST_F(InvoiceQueryLaunch, ModalBeyondThreeHoursWarnsAndNeverShows)
+{
     for (qint64 offset : {-3 * 3600 - 1, 3 * 3600 + 1}) {
         plugin::openInvoiceQuery(true, launch(offset));
     }
     EXPECT_EQ(shown, 0);
     ASSERT_EQ(dialogs->messages().size(), 2u);
-    EXPECT_EQ(dialogs->messages()[0].text, QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."));
+    EXPECT_EQ(dialogs->messages()[0].text,
+              QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."));
     EXPECT_EQ(dialogs->messages()[0].type, ui::MessageType::Warning);
     EXPECT_EQ(dialogs->messages()[0].buttons, int(ui::Button::Ok));
     for (const auto& s : screens)
         EXPECT_TRUE(s.isNull());
 }
 
-TEST_F(InvoiceQueryLaunch, ModelessSkipsTheClockAndLeavesIndependentScreens) {
+TEST_F(InvoiceQueryLaunch, ModelessSkipsTheClockAndLeavesIndependentScreens)
+{
     plugin::openInvoiceQuery(false, launch(10 * 3600));
     plugin::openInvoiceQuery(false, launch(10 * 3600));
     EXPECT_TRUE(dialogs->asked.empty());

@@ -82,8 +82,8 @@ TEST(PostgresPlugin, ALostServerProcessIsReportedAndDBSyncOnANewConnectionRecove
     auto pid = first->driver().prepare("SELECT pg_backend_pid()");
     pid->execute({}, {});
     ASSERT_TRUE(pid->fetch());
-    db::testing::postgresAdmin(server, "SELECT pg_terminate_backend("
-                                           + std::to_string(static_cast<long long>(pid->value(0).toDouble())) + ")");
+    db::testing::postgresAdmin(server, "SELECT pg_terminate_backend(" +
+                                           std::to_string(static_cast<long long>(pid->value(0).toDouble())) + ")");
     try {
         currentCompany();
         ADD_FAILURE() << "a query on a terminated connection succeeded";
@@ -110,4 +110,4 @@ TEST(PostgresPlugin, ALostServerProcessIsReportedAndDBSyncOnANewConnectionRecove
     dlclose(library);
 }
 
-} // namespace
+}  // namespace

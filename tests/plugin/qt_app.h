@@ -4,7 +4,8 @@
 namespace tavro::test {
 
 // One widget application per test program (offscreen under CTest).
-inline QApplication& qtApp() {
+inline QApplication& qtApp()
+{
     static int argc = 1;
     static char name[] = "tavro_test";
     static char* argv[] = {name, nullptr};
@@ -12,4 +13,4 @@ inline QApplication& qtApp() {
     return app;
 }
 
-} // namespace tavro::test
+}  // namespace tavro::test

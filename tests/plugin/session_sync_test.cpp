@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "host_db_fixture.h"
-#include "plugin/data_module.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "plugin/data_module.h"
 #include "support/qt_printers.h"
 
 using namespace tavro;
@@ -19,15 +19,16 @@ class SessionSync : public ::testing::Test {
 protected:
     db::Session session;
     test::HostDb host{session};
-    QTemporaryDir exeDir;   // no translation file in it
+    QTemporaryDir exeDir;  // no translation file in it
     TDataModule_Library dm{&session, exeDir.path()};
 
     void sync() { plugin::SincronizaSessao(dm, host.connection()); }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(SessionSync, ReadsPrefixedRowsInOrderAndConsumesThem) {
+TEST_F(SessionSync, ReadsPrefixedRowsInOrderAndConsumesThem)
+{
     host.addSessionRow("*BDE*USER NAME", "scott", 2);
     host.addSessionRow("*BDE*SERVER NAME", "orcl", 1);
     host.addSessionRow("X*BDE*MIDDLE", "kept", 3);
@@ -35,13 +36,13 @@ TEST_F(SessionSync, ReadsPrefixedRowsInOrderAndConsumesThem) {
     host.addSessionRow("*bde*LOWER", "not ours", 5);
     host.addSessionRow("OTHER", "kept too", 6);
     sync();
-    EXPECT_EQ(dm.Database1->params(),
-              QStringList({"SERVER NAME=orcl", "USER NAME=scott", "AB=twice"}));
+    EXPECT_EQ(dm.Database1->params(), QStringList({"SERVER NAME=orcl", "USER NAME=scott", "AB=twice"}));
     EXPECT_EQ(dm.Database1->handle(), host.connection());
     EXPECT_EQ(host.sessionRowNames(), QStringList({"X*BDE*MIDDLE", "*bde*LOWER", "OTHER"}));
 }
 
-TEST_F(SessionSync, TextOfTheParametersEndsEveryLineWithCrLf) {
+TEST_F(SessionSync, TextOfTheParametersEndsEveryLineWithCrLf)
+{
     host.addSessionRow("*BDE*B", "2", 2);
     host.addSessionRow("*BDE*A", "1", 1);
     dm.Database1->setHandle(host.connection());
@@ -49,7 +50,8 @@ TEST_F(SessionSync, TextOfTheParametersEndsEveryLineWithCrLf) {
     EXPECT_EQ(plugin::LeParametrosSessao(session), QString());
 }
 
-TEST_F(SessionSync, NoRowsLeavesEmptyListAttachedWithLanguageOne) {
+TEST_F(SessionSync, NoRowsLeavesEmptyListAttachedWithLanguageOne)
+{
     dm.siLangDispatcher_Main.setActiveLanguage(3);
     sync();
     EXPECT_TRUE(dm.Database1->params().isEmpty());
@@ -57,7 +59,8 @@ TEST_F(SessionSync, NoRowsLeavesEmptyListAttachedWithLanguageOne) {
     EXPECT_EQ(dm.siLangDispatcher_Main.activeLanguage(), 1);
 }
 
-TEST_F(SessionSync, EmptyNamesAndValues) {
+TEST_F(SessionSync, EmptyNamesAndValues)
+{
     host.addSessionRow("*BDE*", "only value", 1);
     host.addSessionRow("*BDE*EMPTY", QString(""), 2);
     host.addSessionRow("*BDE*NULL", QVariant(), 3);
@@ -65,8 +68,12 @@ TEST_F(SessionSync, EmptyNamesAndValues) {
     EXPECT_EQ(dm.Database1->params(), QStringList({"=only value", "EMPTY=", "NULL="}));
 }
 
-TEST_F(SessionSync, LanguageAndDefaultCompanyFromTheRows) {
-    struct Case { QVariant language; int expected; };
+TEST_F(SessionSync, LanguageAndDefaultCompanyFromTheRows)
+{
+    struct Case {
+        QVariant language;
+        int expected;
+    };
     const Case cases[] = {{"2", 2}, {"3", 3}, {"abc", 1}, {"", 1}, {"2.5", 1}, {QVariant(), 1}, {"1", 1}};
     for (const auto& c : cases) {
         dm.siLangDispatcher_Main.setActiveLanguage(3);
@@ -79,7 +86,8 @@ TEST_F(SessionSync, LanguageAndDefaultCompanyFromTheRows) {
     }
 }
 
-TEST_F(SessionSync, ResyncReplacesParametersAndClosesOpenQueries) {
+TEST_F(SessionSync, ResyncReplacesParametersAndClosesOpenQueries)
+{
     host.addSessionRow("*BDE*USER NAME", "first", 1);
     sync();
     db::Query open(QStringLiteral("Data_Base"), session);
@@ -93,17 +101,22 @@ TEST_F(SessionSync, ResyncReplacesParametersAndClosesOpenQueries) {
     EXPECT_EQ(dm.Database1->handle(), host.connection());
 }
 
-TEST_F(SessionSync, AdoptingNeverRunsTheConnectHandler) {
+TEST_F(SessionSync, AdoptingNeverRunsTheConnectHandler)
+{
     int ran = 0;
     auto original = dm.Database1->afterConnect;
-    dm.Database1->afterConnect = [&](db::Database& d) { ++ran; original(d); };
+    dm.Database1->afterConnect = [&](db::Database& d) {
+        ++ran;
+        original(d);
+    };
     host.addSessionRow("*BDE*DEFAULT COMPANY", "12", 1);
     sync();
     sync();
     EXPECT_EQ(ran, 0);
 }
 
-TEST_F(SessionSync, HandleOfAnotherSessionIsRefusedAndLeavesDatabaseDetached) {
+TEST_F(SessionSync, HandleOfAnotherSessionIsRefusedAndLeavesDatabaseDetached)
+{
     sync();
     ASSERT_TRUE(dm.Database1->connected());
     db::Session other;
@@ -120,8 +133,12 @@ TEST_F(SessionSync, HandleOfAnotherSessionIsRefusedAndLeavesDatabaseDetached) {
     EXPECT_EQ(host.sessionRowNames(), QStringList({"*BDE*USER NAME"}));
 }
 
-TEST(LanguageOf, WholeNumbersOnly) {
-    struct Case { const char* text; int language; };
+TEST(LanguageOf, WholeNumbersOnly)
+{
+    struct Case {
+        const char* text;
+        int language;
+    };
     const Case cases[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"abc", 1}, {"", 1}, {"2.0", 1}, {"2x", 1}};
     for (const auto& c : cases)
         EXPECT_EQ(plugin::languageOf(c.text), c.language) << c.text;

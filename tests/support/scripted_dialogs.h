@@ -14,7 +14,7 @@ namespace tavro::test {
 
 struct AskedDialog {
     enum class Kind { Message, Input, SaveFile, Print } kind;
-    QString text;          // message text, input prompt or caption
+    QString text;  // message text, input prompt or caption
     QString caption;
     ui::MessageType type = ui::MessageType::Information;
     ui::Buttons buttons = 0;
@@ -29,7 +29,8 @@ public:
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<ui::PrintTarget>> printAnswers;
 
-    ui::Button message(const QString& text, ui::MessageType type, ui::Buttons buttons) override {
+    ui::Button message(const QString& text, ui::MessageType type, ui::Buttons buttons) override
+    {
         asked.push_back({AskedDialog::Kind::Message, text, {}, type, buttons, {}});
         if (!messageAnswers.empty())
             return pop(messageAnswers);
@@ -37,20 +38,22 @@ public:
             return ui::Button::Ok;
         return (buttons & int(ui::Button::Cancel)) ? ui::Button::Cancel : ui::Button::No;
     }
-    std::optional<QString> inputBox(const QString& caption, const QString& prompt,
-                                    const QString& value) override {
+    std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& value) override
+    {
         asked.push_back({AskedDialog::Kind::Input, prompt, caption, {}, 0, {value}});
         return inputAnswers.empty() ? std::nullopt : pop(inputAnswers);
     }
-    std::optional<QString> saveFile(const QString& caption, const QStringList& filters,
-                                    const QString& suggestedName, QString* selectedFilter) override {
+    std::optional<QString> saveFile(const QString& caption, const QStringList& filters, const QString& suggestedName,
+                                    QString* selectedFilter) override
+    {
         asked.push_back({AskedDialog::Kind::SaveFile, suggestedName, caption, {}, 0, filters});
         auto answer = fileAnswers.empty() ? std::nullopt : pop(fileAnswers);
         if (answer && selectedFilter && !filters.isEmpty())
             *selectedFilter = filters.first();
         return answer;
     }
-    bool printDialog(ui::PrintTarget& target) override {
+    bool printDialog(ui::PrintTarget& target) override
+    {
         asked.push_back({AskedDialog::Kind::Print, {}, {}, {}, 0, {}});
         auto answer = printAnswers.empty() ? std::nullopt : pop(printAnswers);
         if (!answer)
@@ -60,7 +63,8 @@ public:
     }
 
     // Messages only, in the order asked.
-    std::vector<AskedDialog> messages() const {
+    std::vector<AskedDialog> messages() const
+    {
         std::vector<AskedDialog> out;
         for (const auto& a : asked)
             if (a.kind == AskedDialog::Kind::Message)
@@ -70,7 +74,8 @@ public:
 
 private:
     template <class Q>
-    static typename Q::value_type pop(Q& q) {
+    static typename Q::value_type pop(Q& q)
+    {
         auto v = q.front();
         q.pop_front();
         return v;
@@ -79,7 +84,8 @@ private:
 
 class ScopedDialogs {
 public:
-    ScopedDialogs() {
+    ScopedDialogs()
+    {
         auto d = std::make_unique<ScriptedDialogs>();
         dialogs_ = d.get();
         previous_ = ui::DialogService::install(std::move(d));
@@ -95,4 +101,4 @@ private:
     std::unique_ptr<ui::DialogService> previous_;
 };
 
-} // namespace tavro::test
+}  // namespace tavro::test

@@ -14,10 +14,15 @@ protected:
     FormatSettings saved_ = formatSettings();
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(FormatFloatTest, PatternsOfTheLayouts) {
-    struct Case { const char* pattern; double value; const char* out; };
+TEST_F(FormatFloatTest, PatternsOfTheLayouts)
+{
+    struct Case {
+        const char* pattern;
+        double value;
+        const char* out;
+    };
     const Case cases[] = {
         {"#,###,##0.00", 1234567.891, "1.234.567,89"},
         {"#,###,##0.00", 0, "0,00"},
@@ -56,13 +61,15 @@ TEST_F(FormatFloatTest, PatternsOfTheLayouts) {
             << c.pattern << " of " << c.value;
 }
 
-TEST_F(FormatFloatTest, UsesTheProcessSeparators) {
+TEST_F(FormatFloatTest, UsesTheProcessSeparators)
+{
     formatSettings().decimalSeparator = u'.';
     formatSettings().thousandSeparator = u',';
     EXPECT_EQ(FormatFloat(QStringLiteral("#,###,##0.00"), 1234567.891), QStringLiteral("1,234,567.89"));
 }
 
-TEST_F(FormatFloatTest, ShortDateFormat) {
+TEST_F(FormatFloatTest, ShortDateFormat)
+{
     formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     EXPECT_EQ(DateToStr(QDate(2024, 3, 7)), QStringLiteral("07/03/2024"));
     EXPECT_EQ(StrToDate(QStringLiteral("31/12/1999")), QDate(1999, 12, 31));

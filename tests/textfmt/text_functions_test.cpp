@@ -6,15 +6,22 @@
 
 using namespace tavro::textfmt;
 
-TEST(Replica, RepeatsOrGivesEmpty) {
+TEST(Replica, RepeatsOrGivesEmpty)
+{
     EXPECT_EQ(Replica(u'-', 4), QStringLiteral("----"));
     EXPECT_EQ(Replica(u'x', 1), QStringLiteral("x"));
     EXPECT_TRUE(Replica(u'-', 0).isEmpty());
     EXPECT_TRUE(Replica(u'-', -3).isEmpty());
 }
 
-TEST(TiraEspacos, StripsOnlyBlanks) {
-    struct Case { const char* in; const char* left; const char* right; const char* both; };
+TEST(TiraEspacos, StripsOnlyBlanks)
+{
+    struct Case {
+        const char* in;
+        const char* left;
+        const char* right;
+        const char* both;
+    };
     const Case cases[] = {
         {"    A B", "A B", "    A B", "A B"},
         {"A B   ", "A B   ", "A B", "A B"},
@@ -32,8 +39,14 @@ TEST(TiraEspacos, StripsOnlyBlanks) {
     }
 }
 
-TEST(Preenche, PadsFromLengthBeforeStripping) {
-    struct Case { const char* in; int width; const char* left; const char* right; };
+TEST(Preenche, PadsFromLengthBeforeStripping)
+{
+    struct Case {
+        const char* in;
+        int width;
+        const char* left;
+        const char* right;
+    };
     const Case cases[] = {
         {"AB", 5, "   AB", "AB   "},
         {" AB ", 6, "  AB", "AB  "},
@@ -50,8 +63,12 @@ TEST(Preenche, PadsFromLengthBeforeStripping) {
     }
 }
 
-TEST(RemoveAcentos, Examples) {
-    struct Case { const char* in; const char* out; };
+TEST(RemoveAcentos, Examples)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"São João", "Sao Joao"},
         {"AÇÚCAR", "ACUCAR"},
@@ -67,8 +84,12 @@ TEST(RemoveAcentos, Examples) {
 
 // The whole replacement table, one entry per character, and the neighbours it
 // must leave alone.
-TEST(RemoveAcentos, ReplacementTable) {
-    struct Row { char16_t result; std::u16string chars; };
+TEST(RemoveAcentos, ReplacementTable)
+{
+    struct Row {
+        char16_t result;
+        std::u16string chars;
+    };
     const Row rows[] = {
         {u' ', u"\"'\u00A3\u00A4\u00A9\u00AC\u00B1\u00B6\u00BC\u00BD\u00BE\u00BF\u00DE\u00F7\u00FE\u201D\u2020\u2021"},
         {u'A', u"\u00C0\u00C1\u00C2\u00C3\u00C4\u00C5\u00C6"},

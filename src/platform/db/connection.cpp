@@ -8,8 +8,7 @@ namespace tavro::db {
 
 Connection::Connection(Session& session, std::unique_ptr<DriverConnection> driver)
     : session_(session), driver_(std::move(driver))
-{
-}
+{}
 
 Connection::~Connection() = default;
 
@@ -99,4 +98,4 @@ long long Connection::execute(const QString& oracleSql)
     return run(oracleSql, Params())->rowsAffected();
 }
 
-} // namespace tavro::db
+}  // namespace tavro::db

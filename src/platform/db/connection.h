@@ -48,4 +48,4 @@ private:
     int unitDepth_ = 0;
 };
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -11,7 +11,7 @@ QString nameOf(const QString& line)
     return eq < 0 ? QString() : line.left(eq).trimmed();
 }
 
-} // namespace
+}  // namespace
 
 bool ConnectionParams::contains(const QString& name) const
 {
@@ -35,4 +35,4 @@ bool ConnectionParams::isTrue(const QString& name) const
     return v == u"TRUE" || v == u"YES" || v == u"ON" || v == u"1";
 }
 
-} // namespace tavro::db
+}  // namespace tavro::db

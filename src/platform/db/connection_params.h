@@ -22,4 +22,4 @@ private:
     QStringList lines_;
 };
 
-} // namespace tavro::db
+}  // namespace tavro::db

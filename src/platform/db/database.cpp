@@ -8,8 +8,7 @@
 
 namespace tavro::db {
 
-Database::Database(Session& session, QString databaseName)
-    : session_(session), name_(std::move(databaseName))
+Database::Database(Session& session, QString databaseName) : session_(session), name_(std::move(databaseName))
 {
     session_.registerDatabase(this);
 }
@@ -27,8 +26,8 @@ Database::~Database()
 void Database::setParams(const QStringList& params)
 {
     if (connected())
-        throw DatabaseError(ErrorCategory::State,
-                            "Cannot change the parameters of database '" + name_.toStdString() + "' while it is connected");
+        throw DatabaseError(ErrorCategory::State, "Cannot change the parameters of database '" + name_.toStdString() +
+                                                      "' while it is connected");
     params_ = params;
 }
 
@@ -123,4 +122,4 @@ bool Database::inTransaction() const
     return connection_ && connection_->driver().inTransaction();
 }
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -61,4 +61,4 @@ private:
     bool ownsConnection_ = false;
 };
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -6,4 +6,4 @@ namespace tavro::db {
 // Oracle dialect; drivers name their target and the translator prints for it.
 enum class Dialect { SQLite, PostgreSQL };
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -16,4 +16,4 @@ std::unique_ptr<DriverConnection> openDriverConnection(const ConnectionParams& p
     return std::make_unique<sqlite::SqliteConnection>(params);
 }
 
-} // namespace tavro::db
+}  // namespace tavro::db

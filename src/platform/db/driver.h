@@ -59,4 +59,4 @@ public:
 // path of an SQLite file.
 std::unique_ptr<DriverConnection> openDriverConnection(const ConnectionParams& params);
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -9,25 +9,27 @@
 namespace tavro::db {
 
 enum class ErrorCategory {
-    Connection,   // cannot open, lost, wrong handle or credentials
-    Syntax,       // malformed SQL, unknown table/column, untranslatable construct
-    Constraint,   // a constraint or trigger refused the change
-    Parameter,    // a parameter without value or of a type that cannot bind
-    NoData,       // a field or record that does not exist
-    State,        // an operation not allowed in the current state (closed query, ...)
+    Connection,  // cannot open, lost, wrong handle or credentials
+    Syntax,      // malformed SQL, unknown table/column, untranslatable construct
+    Constraint,  // a constraint or trigger refused the change
+    Parameter,   // a parameter without value or of a type that cannot bind
+    NoData,      // a field or record that does not exist
+    State,       // an operation not allowed in the current state (closed query, ...)
     Other
 };
 
 class DatabaseError : public std::runtime_error {
 public:
     DatabaseError(ErrorCategory category, const std::string& message, int nativeCode = 0)
-        : std::runtime_error(message), category_(category), nativeCode_(nativeCode) {}
+        : std::runtime_error(message), category_(category), nativeCode_(nativeCode)
+    {}
 
     ErrorCategory category() const noexcept { return category_; }
     int nativeCode() const noexcept { return nativeCode_; }
 
     // The same error with a line of context in front, as it unwinds.
-    DatabaseError withContext(const std::string& context) const {
+    DatabaseError withContext(const std::string& context) const
+    {
         return DatabaseError(category_, context + ": " + what(), nativeCode_);
     }
 
@@ -36,4 +38,4 @@ private:
     int nativeCode_;
 };
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -36,7 +36,7 @@ QDateTime parseDateTime(const QString& text)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 Field::Field(Query& query, QString name) : query_(query), name_(std::move(name)) {}
 
@@ -65,7 +65,8 @@ void Field::setValue(const QVariant& value)
             if (!ok)
                 number = QString(text).trimmed().replace(u',', u'.').toDouble(&ok);
             if (!ok)
-                throw DatabaseError(ErrorCategory::Other, "'" + text.toStdString() + "' is not a valid floating point value");
+                throw DatabaseError(ErrorCategory::Other,
+                                    "'" + text.toStdString() + "' is not a valid floating point value");
             v = number;
         } else {
             const QDateTime dt = parseDateTime(text);
@@ -121,7 +122,8 @@ double Field::asFloat() const
     if (!ok)
         number = text.replace(u',', u'.').toDouble(&ok);
     if (!ok)
-        throw DatabaseError(ErrorCategory::Other, "'" + v.toString().toStdString() + "' is not a valid floating point value");
+        throw DatabaseError(ErrorCategory::Other,
+                            "'" + v.toString().toStdString() + "' is not a valid floating point value");
     return number;
 }
 
@@ -149,4 +151,4 @@ QDateTime Field::asDateTime() const
     return dt;
 }
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -48,7 +48,7 @@ private:
     Query& query_;
     QString name_;
     FieldType type_ = FieldType::Unknown;
-    int column_ = -1;   // -1 while the query is closed or lacks the column
+    int column_ = -1;  // -1 while the query is closed or lacks the column
 };
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -67,4 +67,4 @@ void Param::assignValue(const Param& other)
     value_ = other.value_;
 }
 
-} // namespace tavro::db
+}  // namespace tavro::db

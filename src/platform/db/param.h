@@ -44,4 +44,4 @@ private:
     QVariant value_;
 };
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -32,7 +32,7 @@ qsizetype skipQuoted(const QString& sql, qsizetype start)
     return i;
 }
 
-} // namespace
+}  // namespace
 
 QStringList scanParameters(const QString& sql)
 {
@@ -45,7 +45,7 @@ QStringList scanParameters(const QString& sql)
             i = skipQuoted(sql, i);
         } else if (c == u':') {
             if (i + 1 < n && sql.at(i + 1) == u':') {
-                i += 2;   // a literal colon
+                i += 2;  // a literal colon
                 continue;
             }
             qsizetype end = i + 1;
@@ -72,7 +72,7 @@ std::vector<Param>::iterator findIn(std::vector<Param>& list, const QString& nam
                         [&name](const Param& p) { return p.name().compare(name, Qt::CaseInsensitive) == 0; });
 }
 
-} // namespace
+}  // namespace
 
 Param* Params::find(const QString& name)
 {
@@ -125,4 +125,4 @@ void Params::clear()
     hidden_.clear();
 }
 
-} // namespace tavro::db
+}  // namespace tavro::db

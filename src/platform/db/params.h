@@ -43,4 +43,4 @@ private:
     std::vector<Param> hidden_;
 };
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -41,7 +41,7 @@ QString uniqueName(const QString& name, const std::vector<QString>& taken)
     }
 }
 
-} // namespace
+}  // namespace
 
 Query::Query(QString databaseName, Session& session) : session_(session), databaseName_(std::move(databaseName))
 {
@@ -130,7 +130,7 @@ void Query::open()
         return;
     if (beforeOpen)
         beforeOpen(*this);
-    syncSql();   // beforeOpen may have rewritten the text
+    syncSql();  // beforeOpen may have rewritten the text
     Connection& connection = *requireDatabase().handle();
     auto statement = connection.run(sqlText(), params_);
 
@@ -452,7 +452,7 @@ void Query::runUpdate(Connection& connection, const QStringList& sql, const Row&
 {
     const QString text = joinLines(sql);
     if (text.trimmed().isEmpty())
-        return;   // this kind of change is not written
+        return;  // this kind of change is not written
     static const QString oldPrefix = QStringLiteral("OLD_");
     Params params;
     params.rebuild(scanParameters(text));
@@ -461,7 +461,7 @@ void Query::runUpdate(Connection& connection, const QStringList& sql, const Row&
         const bool old = param.name().startsWith(oldPrefix, Qt::CaseInsensitive);
         const QString fieldName = old ? param.name().mid(oldPrefix.size()) : param.name();
         Field* field = findField(fieldName);
-        if (!field && old) {   // a field that is itself called OLD_...
+        if (!field && old) {  // a field that is itself called OLD_...
             field = findField(param.name());
             if (field) {
                 param.setValue(row.values[static_cast<size_t>(field->column_)]);
@@ -469,7 +469,7 @@ void Query::runUpdate(Connection& connection, const QStringList& sql, const Row&
             }
         }
         if (!field)
-            continue;   // left unbound: running names it
+            continue;  // left unbound: running names it
         const auto& source = old || row.status == RowStatus::Deleted ? row.original : row.values;
         param.setValue(source[static_cast<size_t>(field->column_)]);
     }
@@ -535,4 +535,4 @@ void Query::cancelUpdates()
     bof_ = eof_ = rows_.empty();
 }
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -109,9 +109,9 @@ private:
     enum class RowStatus { Unmodified, Modified, Inserted, Deleted };
     struct Row {
         std::vector<QVariant> values;
-        std::vector<QVariant> original;   // as fetched; nulls for an inserted row
+        std::vector<QVariant> original;  // as fetched; nulls for an inserted row
         RowStatus status = RowStatus::Unmodified;
-        int position = 0;                 // where a deleted row stood
+        int position = 0;  // where a deleted row stood
     };
 
     void syncSql();
@@ -136,17 +136,17 @@ private:
 
     State state_ = State::Inactive;
     std::vector<Row> rows_;
-    std::vector<Row> deleted_;        // in order of deletion
+    std::vector<Row> deleted_;  // in order of deletion
     int current_ = -1;
     bool eof_ = true;
     bool bof_ = true;
-    std::vector<QVariant> buffer_;    // the row being edited or inserted
+    std::vector<QVariant> buffer_;  // the row being edited or inserted
 
-    std::map<QString, std::unique_ptr<Field>> allFields_;   // by upper-case name
+    std::map<QString, std::unique_ptr<Field>> allFields_;  // by upper-case name
     std::vector<Field*> active_;
 
     bool cachedUpdates_ = false;
     UpdateSql* updateObject_ = nullptr;
 };
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -101,4 +101,4 @@ void Session::unregisterQuery(Query* query)
     std::erase(queries_, query);
 }
 
-} // namespace tavro::db
+}  // namespace tavro::db

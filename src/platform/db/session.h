@@ -53,4 +53,4 @@ private:
     std::vector<Query*> queries_;
 };
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -21,4 +21,4 @@ private:
     QStringList deleteSql_;
 };
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -7,7 +7,7 @@ namespace tavro::db {
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
-} // namespace
+}  // namespace
 
 double toDayCount(const QDateTime& dateTime)
 {
@@ -26,7 +26,7 @@ QDateTime fromDayCount(double days)
     const double fraction = std::fabs(days - whole);
     qint64 ms = std::llround(fraction * kMsPerDay);
     qint64 dayOffset = static_cast<qint64>(whole);
-    if (ms >= static_cast<qint64>(kMsPerDay)) {   // rounding reached midnight
+    if (ms >= static_cast<qint64>(kMsPerDay)) {  // rounding reached midnight
         ms = 0;
         dayOffset += days < 0 ? -1 : 1;
     }
@@ -39,7 +39,7 @@ QChar& separatorSetting()
     static QChar separator = u',';
     return separator;
 }
-} // namespace
+}  // namespace
 
 void setDecimalSeparator(QChar separator)
 {
@@ -87,4 +87,4 @@ FieldType fieldTypeOf(const QVariant& value)
     }
 }
 
-} // namespace tavro::db
+}  // namespace tavro::db

@@ -25,4 +25,4 @@ QChar decimalSeparator();
 // The type a value carries (Unknown for null).
 FieldType fieldTypeOf(const QVariant& value);
 
-} // namespace tavro::db
+}  // namespace tavro::db

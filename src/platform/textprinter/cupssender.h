@@ -11,4 +11,4 @@ namespace tavro::textprinter {
 // finds (CUPS_SERVER, client.conf). Throws TextPrinterError naming the queue.
 int sendRawToCups(const QByteArray& data, const QString& queue, const QString& title);
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

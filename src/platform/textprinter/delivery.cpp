@@ -31,7 +31,7 @@ void showPreviewWindow(const PrintJob& job)
     preview.exec();
 }
 
-} // namespace
+}  // namespace
 
 PreviewPresenter setPreviewPresenter(PreviewPresenter presenter)
 {
@@ -79,4 +79,4 @@ void deliverJob(const PrintJob& job, const TextPrinterOutput& target, bool withP
     }
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

@@ -19,4 +19,4 @@ void deliverJob(const PrintJob& job, const TextPrinterOutput& target, bool withP
 using PreviewPresenter = std::function<void(const PrintJob&)>;
 PreviewPresenter setPreviewPresenter(PreviewPresenter presenter);
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

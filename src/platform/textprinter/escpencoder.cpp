@@ -24,11 +24,16 @@ QByteArray esc(std::initializer_list<char> bytes)
 int unitsPerColumn(Pitch pitch)
 {
     switch (pitch) {
-    case Pitch::Cpi10: return 6;
-    case Pitch::Cpi12: return 5;
-    case Pitch::Cpi15: return 4;
-    case Pitch::Cpi20: return 3;
-    case Pitch::Cpi17: return 0;
+    case Pitch::Cpi10:
+        return 6;
+    case Pitch::Cpi12:
+        return 5;
+    case Pitch::Cpi15:
+        return 4;
+    case Pitch::Cpi20:
+        return 3;
+    case Pitch::Cpi17:
+        return 0;
     }
     return 0;
 }
@@ -61,15 +66,23 @@ void appendText(QByteArray& out, const PlacedText& t, Pitch defaultPitch)
     const Pitch pitch = effectivePitch(t.styles, defaultPitch);
     if (pitch != defaultPitch)
         out += escpPitchBytes(pitch);
-    if (t.styles.testFlag(TextStyle::Bold)) out += esc({0x45});
-    if (t.styles.testFlag(TextStyle::Italic)) out += esc({0x34});
-    if (t.styles.testFlag(TextStyle::Underline)) out += esc({0x2D, 0x01});
-    if (t.styles.testFlag(TextStyle::Expanded)) out += esc({0x57, 0x01});
+    if (t.styles.testFlag(TextStyle::Bold))
+        out += esc({0x45});
+    if (t.styles.testFlag(TextStyle::Italic))
+        out += esc({0x34});
+    if (t.styles.testFlag(TextStyle::Underline))
+        out += esc({0x2D, 0x01});
+    if (t.styles.testFlag(TextStyle::Expanded))
+        out += esc({0x57, 0x01});
     out += textBytes(t.text);
-    if (t.styles.testFlag(TextStyle::Expanded)) out += esc({0x57, 0x00});
-    if (t.styles.testFlag(TextStyle::Underline)) out += esc({0x2D, 0x00});
-    if (t.styles.testFlag(TextStyle::Italic)) out += esc({0x35});
-    if (t.styles.testFlag(TextStyle::Bold)) out += esc({0x46});
+    if (t.styles.testFlag(TextStyle::Expanded))
+        out += esc({0x57, 0x00});
+    if (t.styles.testFlag(TextStyle::Underline))
+        out += esc({0x2D, 0x00});
+    if (t.styles.testFlag(TextStyle::Italic))
+        out += esc({0x35});
+    if (t.styles.testFlag(TextStyle::Bold))
+        out += esc({0x46});
     if (pitch != defaultPitch)
         out += escpPitchBytes(defaultPitch);
 }
@@ -95,16 +108,21 @@ void appendPage(QByteArray& out, const PrintPage& page, Pitch defaultPitch)
     out.append("\r\f");
 }
 
-} // namespace
+}  // namespace
 
 QByteArray escpPitchBytes(Pitch pitch)
 {
     switch (pitch) {
-    case Pitch::Cpi10: return QByteArray("\x12\x1B\x50", 3);
-    case Pitch::Cpi12: return QByteArray("\x12\x1B\x4D", 3);
-    case Pitch::Cpi15: return QByteArray("\x12\x1B\x67", 3);
-    case Pitch::Cpi17: return QByteArray("\x1B\x50\x0F", 3);
-    case Pitch::Cpi20: return QByteArray("\x1B\x4D\x0F", 3);
+    case Pitch::Cpi10:
+        return QByteArray("\x12\x1B\x50", 3);
+    case Pitch::Cpi12:
+        return QByteArray("\x12\x1B\x4D", 3);
+    case Pitch::Cpi15:
+        return QByteArray("\x12\x1B\x67", 3);
+    case Pitch::Cpi17:
+        return QByteArray("\x1B\x50\x0F", 3);
+    case Pitch::Cpi20:
+        return QByteArray("\x1B\x4D\x0F", 3);
     }
     return {};
 }
@@ -135,4 +153,4 @@ void writeEscPFile(const PrintJob& job, const QString& path, ProgressReporter* p
     writeOutputFile(path, encodeEscP(job, progress));
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

@@ -24,4 +24,4 @@ void writeEscPFile(const PrintJob& job, const QString& path, ProgressReporter* p
 // Full pitch state, pitch command first (condensed on or off explicitly).
 QByteArray escpPitchBytes(Pitch pitch);
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

@@ -11,11 +11,16 @@ namespace tavro::textprinter {
 int pitchNumber(Pitch pitch)
 {
     switch (pitch) {
-    case Pitch::Cpi10: return 10;
-    case Pitch::Cpi12: return 12;
-    case Pitch::Cpi15: return 15;
-    case Pitch::Cpi17: return 17;
-    case Pitch::Cpi20: return 20;
+    case Pitch::Cpi10:
+        return 10;
+    case Pitch::Cpi12:
+        return 12;
+    case Pitch::Cpi15:
+        return 15;
+    case Pitch::Cpi17:
+        return 17;
+    case Pitch::Cpi20:
+        return 20;
     }
     return 10;
 }
@@ -34,12 +39,11 @@ int requiredInt(const QJsonObject& object, const char* key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
     if (!value.isDouble())
-        throw TextPrinterError(
-            QStringLiteral("Print dump: \"%1\" missing or not a number").arg(QLatin1String(key)));
+        throw TextPrinterError(QStringLiteral("Print dump: \"%1\" missing or not a number").arg(QLatin1String(key)));
     return value.toInt();
 }
 
-} // namespace
+}  // namespace
 
 QJsonDocument jobToJson(const PrintJob& job)
 {
@@ -75,8 +79,7 @@ PrintJob jobFromJson(const QJsonDocument& document)
     job.title = root.value(QStringLiteral("title")).toString();
     job.geometry.rows = requiredInt(root, "rows");
     job.geometry.columns = requiredInt(root, "columns");
-    job.geometry.linesPerInch =
-        requiredInt(root, "linesPerInch") == 8 ? LinesPerInch::Eight : LinesPerInch::Six;
+    job.geometry.linesPerInch = requiredInt(root, "linesPerInch") == 8 ? LinesPerInch::Eight : LinesPerInch::Six;
     job.geometry.defaultPitch = pitchFromNumber(requiredInt(root, "defaultPitch"));
     job.droppedTexts = root.value(QStringLiteral("dropped")).toInt();
     const int pageCount = requiredInt(root, "pageCount");
@@ -87,13 +90,10 @@ PrintJob jobFromJson(const QJsonDocument& document)
         const QJsonObject o = value.toObject();
         const int page = requiredInt(o, "page");
         if (page < 1 || page > pageCount)
-            throw TextPrinterError(QStringLiteral("Print dump: text on page %1 of %2")
-                                       .arg(page)
-                                       .arg(pageCount));
-        job.pages[size_t(page - 1)].texts.push_back(
-            PlacedText{requiredInt(o, "row"), requiredInt(o, "column"),
-                       TextStyles::fromInt(requiredInt(o, "style")),
-                       o.value(QStringLiteral("text")).toString()});
+            throw TextPrinterError(QStringLiteral("Print dump: text on page %1 of %2").arg(page).arg(pageCount));
+        job.pages[size_t(page - 1)].texts.push_back(PlacedText{requiredInt(o, "row"), requiredInt(o, "column"),
+                                                               TextStyles::fromInt(requiredInt(o, "style")),
+                                                               o.value(QStringLiteral("text")).toString()});
     }
     return job;
 }
@@ -103,4 +103,4 @@ void writeJsonDump(const PrintJob& job, const QString& path)
     writeOutputFile(path, jobToJson(job).toJson(QJsonDocument::Indented));
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

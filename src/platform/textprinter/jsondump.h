@@ -16,4 +16,4 @@ void writeJsonDump(const PrintJob& job, const QString& path);
 // cpi as the dump writes it: 10, 12, 15, 17, 20.
 int pitchNumber(Pitch pitch);
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

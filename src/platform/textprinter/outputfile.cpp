@@ -10,8 +10,8 @@ void writeOutputFile(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw TextPrinterError(QStringLiteral("Cannot write the print output to \"%1\": %2")
-                                   .arg(path, file.errorString()));
+        throw TextPrinterError(
+            QStringLiteral("Cannot write the print output to \"%1\": %2").arg(path, file.errorString()));
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

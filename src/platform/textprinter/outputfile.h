@@ -8,4 +8,4 @@ namespace tavro::textprinter {
 // throws TextPrinterError naming the path.
 void writeOutputFile(const QString& path, const QByteArray& data);
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

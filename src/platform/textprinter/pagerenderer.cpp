@@ -22,8 +22,7 @@ QFont cellFont(TextStyles styles)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"),
-                      QStringLiteral("Nimbus Mono PS"), QStringLiteral("Courier New"),
-                      QStringLiteral("monospace")});
+                      QStringLiteral("Nimbus Mono PS"), QStringLiteral("Courier New"), QStringLiteral("monospace")});
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -34,7 +33,7 @@ QFont cellFont(TextStyles styles)
     return font;
 }
 
-} // namespace
+}  // namespace
 
 QSizeF PageRenderer::gridSizePoints(int pageIndex) const
 {
@@ -43,8 +42,7 @@ QSizeF PageRenderer::gridSizePoints(int pageIndex) const
     return {job_.geometry.columns * cell, job_.drawnRows(pageIndex) * line};
 }
 
-void PageRenderer::render(QPainter& painter, int pageIndex, const QPointF& origin,
-                          double pixelsPerPoint) const
+void PageRenderer::render(QPainter& painter, int pageIndex, const QPointF& origin, double pixelsPerPoint) const
 {
     const PageGeometry& g = job_.geometry;
     const double cellPx = 72.0 / charactersPerInch(g.defaultPitch) * pixelsPerPoint;
@@ -66,11 +64,9 @@ void PageRenderer::render(QPainter& painter, int pageIndex, const QPointF& origi
         const double advance = metrics.horizontalAdvance(QLatin1Char('M'));
         if (advance <= 0)
             continue;
-        const double widthPx =
-            charPt * pixelsPerPoint * (t.styles.testFlag(TextStyle::Expanded) ? 2.0 : 1.0);
+        const double widthPx = charPt * pixelsPerPoint * (t.styles.testFlag(TextStyle::Expanded) ? 2.0 : 1.0);
         const double top = origin.y() + (t.row - 1) * linePx;
-        const double baseline =
-            top + (linePx - (metrics.ascent() + metrics.descent())) / 2.0 + metrics.ascent();
+        const double baseline = top + (linePx - (metrics.ascent() + metrics.descent())) / 2.0 + metrics.ascent();
         painter.save();
         painter.translate(origin.x() + (t.column - 1) * cellPx, baseline);
         painter.scale(widthPx / advance, 1.0);
@@ -91,17 +87,15 @@ double fitScale(const QSizeF& gridPoints, const QSizeF& areaPixels, double devic
     return scale;
 }
 
-void paintJob(QPagedPaintDevice& device, const PrintJob& job, ProgressReporter* progress,
-              bool keepLayout)
+void paintJob(QPagedPaintDevice& device, const PrintJob& job, ProgressReporter* progress, bool keepLayout)
 {
     if (!keepLayout) {
-        device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                         QPageLayout::Millimeter));
     }
     QPainter painter;
     if (!painter.begin(&device))
-        throw TextPrinterError(QStringLiteral("Cannot start drawing the print job \"%1\"")
-                                   .arg(job.title));
+        throw TextPrinterError(QStringLiteral("Cannot start drawing the print job \"%1\"").arg(job.title));
     const PageRenderer renderer(job);
     const int dpi = device.logicalDpiY();
     // With full-page mode off the painter's origin is the printable area's corner.
@@ -123,4 +117,4 @@ void paintJob(QPagedPaintDevice& device, const PrintJob& job, ProgressReporter* 
         progress->finish();
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

@@ -24,8 +24,7 @@ public:
     QSizeF gridSizePoints(int pageIndex) const;
     // Draws one page with its top left corner at origin (device pixels),
     // pixelsPerPoint device pixels to a point.
-    void render(QPainter& painter, int pageIndex, const QPointF& origin,
-                double pixelsPerPoint) const;
+    void render(QPainter& painter, int pageIndex, const QPointF& origin, double pixelsPerPoint) const;
 
 private:
     const PrintJob& job_;
@@ -39,7 +38,6 @@ double fitScale(const QSizeF& gridPoints, const QSizeF& areaPixels, double devic
 // job page per device page. Unless keepLayout, the device is set to A4
 // portrait with 10 mm margins first. Throws TextPrinterError when the device
 // cannot be painted on.
-void paintJob(QPagedPaintDevice& device, const PrintJob& job, ProgressReporter* progress,
-              bool keepLayout = false);
+void paintJob(QPagedPaintDevice& device, const PrintJob& job, ProgressReporter* progress, bool keepLayout = false);
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

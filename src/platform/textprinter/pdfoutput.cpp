@@ -28,4 +28,4 @@ void writePdfFile(const PrintJob& job, const QString& path, ProgressReporter* pr
     writeOutputFile(path, renderPdf(job, progress));
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

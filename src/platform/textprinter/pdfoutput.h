@@ -12,4 +12,4 @@ class ProgressReporter;
 QByteArray renderPdf(const PrintJob& job, ProgressReporter* progress = nullptr);
 void writePdfFile(const PrintJob& job, const QString& path, ProgressReporter* progress = nullptr);
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

@@ -24,8 +24,8 @@ namespace tavro::textprinter {
 namespace {
 constexpr double kMinZoom = 0.25;
 constexpr double kMaxZoom = 4.0;
-constexpr int kPaperMargin = 12;   // pixels of grey around the paper
-} // namespace
+constexpr int kPaperMargin = 12;  // pixels of grey around the paper
+}  // namespace
 
 // One page drawn by the shared renderer at the dialog's zoom.
 class PreviewPage : public QWidget {
@@ -71,14 +71,13 @@ private:
     double zoom_ = 1.0;
 };
 
-TextPrinterPreview::TextPrinterPreview(PrintJob job, QWidget* parent)
-    : QDialog(parent), job_(std::move(job))
+TextPrinterPreview::TextPrinterPreview(PrintJob job, QWidget* parent) : QDialog(parent), job_(std::move(job))
 {
     setObjectName(QStringLiteral("TextPrinterPreview"));
     setWindowTitle(job_.title.isEmpty() ? QStringLiteral("Print preview")
                                         : QStringLiteral("Print preview - %1").arg(job_.title));
     if (job_.pages.empty())
-        job_.pages.emplace_back();   // a job always shows at least a blank page
+        job_.pages.emplace_back();  // a job always shows at least a blank page
 
     auto makeButton = [this](const QString& name, const QString& text) {
         auto* button = new QPushButton(text, this);
@@ -140,8 +139,14 @@ void TextPrinterPreview::showPage(int index)
     updateControls();
 }
 
-void TextPrinterPreview::nextPage() { showPage(current_ + 1); }
-void TextPrinterPreview::previousPage() { showPage(current_ - 1); }
+void TextPrinterPreview::nextPage()
+{
+    showPage(current_ + 1);
+}
+void TextPrinterPreview::previousPage()
+{
+    showPage(current_ - 1);
+}
 
 void TextPrinterPreview::setZoom(double zoom)
 {
@@ -149,15 +154,21 @@ void TextPrinterPreview::setZoom(double zoom)
     page_->setView(current_, zoom_);
 }
 
-void TextPrinterPreview::zoomIn() { setZoom(zoom_ * 1.25); }
-void TextPrinterPreview::zoomOut() { setZoom(zoom_ / 1.25); }
+void TextPrinterPreview::zoomIn()
+{
+    setZoom(zoom_ * 1.25);
+}
+void TextPrinterPreview::zoomOut()
+{
+    setZoom(zoom_ / 1.25);
+}
 
 void TextPrinterPreview::printJob()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(job_.title);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                      QPageLayout::Millimeter));
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -173,8 +184,7 @@ void TextPrinterPreview::saveJob()
     QString selected;
     QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save print job"), QString(),
-        QStringLiteral("PDF (*.pdf);;Text (*.txt);;Printer bytes (*.prn);;Page dump (*.json)"),
-        &selected);
+        QStringLiteral("PDF (*.pdf);;Text (*.txt);;Printer bytes (*.prn);;Page dump (*.json)"), &selected);
     if (path.isEmpty())
         return;
     if (TextPrinterOutput::fileBySuffix(path).kind() == TextPrinterOutput::Kind::Memory) {
@@ -196,4 +206,4 @@ void TextPrinterPreview::updateControls()
     next_->setEnabled(current_ + 1 < pageCount());
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

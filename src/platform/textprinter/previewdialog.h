@@ -24,7 +24,7 @@ public:
 
     const PrintJob& job() const { return job_; }
     int pageCount() const { return job_.pageCount(); }
-    int currentPage() const { return current_; }   // from 0
+    int currentPage() const { return current_; }  // from 0
     double zoom() const { return zoom_; }
 
 public slots:
@@ -52,4 +52,4 @@ private:
     QPushButton* next_ = nullptr;
 };
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

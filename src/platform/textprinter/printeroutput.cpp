@@ -20,11 +20,10 @@ void printOnNamedPrinter(const PrintJob& job, const QString& printerName, Progre
     if (!printerName.isEmpty())
         printer.setPrinterName(printerName);
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
-        throw TextPrinterError(
-            QStringLiteral("Printer \"%1\" is not available")
-                .arg(printerName.isEmpty() ? QStringLiteral("(default)") : printerName));
+        throw TextPrinterError(QStringLiteral("Printer \"%1\" is not available")
+                                   .arg(printerName.isEmpty() ? QStringLiteral("(default)") : printerName));
     printer.setDocName(job.title);
     paintJob(printer, job, progress);
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

@@ -14,8 +14,7 @@ int PrintPage::lastUsedRow() const
 
 bool PrintJob::hasText() const
 {
-    return std::any_of(pages.begin(), pages.end(),
-                       [](const PrintPage& p) { return !p.texts.empty(); });
+    return std::any_of(pages.begin(), pages.end(), [](const PrintPage& p) { return !p.texts.empty(); });
 }
 
 int PrintJob::drawnRows(int pageIndex) const
@@ -23,4 +22,4 @@ int PrintJob::drawnRows(int pageIndex) const
     return std::max(geometry.rows, pages.at(size_t(pageIndex)).lastUsedRow());
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

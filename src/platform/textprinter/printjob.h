@@ -20,8 +20,8 @@ struct PageGeometry {
 };
 
 struct PlacedText {
-    int row = 1;      // from 1, row 1 at the top
-    int column = 1;   // from 1, at the job's default pitch
+    int row = 1;     // from 1, row 1 at the top
+    int column = 1;  // from 1, at the job's default pitch
     TextStyles styles;
     QString text;
 
@@ -29,7 +29,7 @@ struct PlacedText {
 };
 
 struct PrintPage {
-    std::vector<PlacedText> texts;   // in placement order
+    std::vector<PlacedText> texts;  // in placement order
 
     bool operator==(const PrintPage&) const = default;
     // Highest row holding a text, 0 for a blank page.
@@ -40,7 +40,7 @@ struct PrintJob {
     QString title;
     PageGeometry geometry;
     std::vector<PrintPage> pages;
-    int droppedTexts = 0;   // texts refused because they fell outside the page
+    int droppedTexts = 0;  // texts refused because they fell outside the page
 
     bool operator==(const PrintJob&) const = default;
     int pageCount() const { return int(pages.size()); }
@@ -50,4 +50,4 @@ struct PrintJob {
     int drawnRows(int pageIndex) const;
 };
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

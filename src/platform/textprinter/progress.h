@@ -19,4 +19,4 @@ public:
 // null (headless runs show nothing).
 std::unique_ptr<ProgressReporter> makeProgressReporter(const QString& caption);
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

@@ -15,7 +15,7 @@ public:
         dialog_.setLabelText(QStringLiteral("Printing..."));
         dialog_.setCancelButton(nullptr);
         dialog_.setWindowModality(Qt::ApplicationModal);
-        dialog_.setMinimumDuration(500);   // short jobs never flash a window
+        dialog_.setMinimumDuration(500);  // short jobs never flash a window
         dialog_.setAutoClose(true);
     }
 
@@ -26,9 +26,7 @@ public:
     }
     void pageDone(int pagesDone) override
     {
-        dialog_.setLabelText(QStringLiteral("Printing page %1 of %2...")
-                                 .arg(pagesDone)
-                                 .arg(dialog_.maximum()));
+        dialog_.setLabelText(QStringLiteral("Printing page %1 of %2...").arg(pagesDone).arg(dialog_.maximum()));
         dialog_.setValue(pagesDone);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -46,7 +44,7 @@ bool hasDisplay()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<ProgressReporter> makeProgressReporter(const QString& caption)
 {
@@ -55,4 +53,4 @@ std::unique_ptr<ProgressReporter> makeProgressReporter(const QString& caption)
     return std::make_unique<DialogProgress>(caption);
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

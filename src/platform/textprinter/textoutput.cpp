@@ -29,7 +29,7 @@ QStringList pageLines(const PrintPage& page)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 QString renderPlainText(const PrintJob& job)
 {
@@ -48,4 +48,4 @@ void writeTextFile(const PrintJob& job, const QString& path)
     writeOutputFile(path, renderPlainText(job).toUtf8());
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

@@ -12,4 +12,4 @@ namespace tavro::textprinter {
 QString renderPlainText(const PrintJob& job);
 void writeTextFile(const PrintJob& job, const QString& path);
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

@@ -11,9 +11,8 @@ namespace tavro::textprinter {
 
 class TextPrinterError : public std::runtime_error {
 public:
-    explicit TextPrinterError(const QString& message)
-        : std::runtime_error(message.toStdString()) {}
+    explicit TextPrinterError(const QString& message) : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromStdString(what()); }
 };
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

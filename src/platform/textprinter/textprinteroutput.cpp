@@ -7,10 +7,14 @@ namespace tavro::textprinter {
 TextPrinterOutput TextPrinterOutput::fileBySuffix(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("txt")) return textFile(path);
-    if (suffix == QLatin1String("json")) return jsonDump(path);
-    if (suffix == QLatin1String("pdf")) return pdfFile(path);
-    if (suffix == QLatin1String("prn")) return escpFile(path);
+    if (suffix == QLatin1String("txt"))
+        return textFile(path);
+    if (suffix == QLatin1String("json"))
+        return jsonDump(path);
+    if (suffix == QLatin1String("pdf"))
+        return pdfFile(path);
+    if (suffix == QLatin1String("prn"))
+        return escpFile(path);
     return memory();
 }
 
@@ -27,4 +31,4 @@ bool TextPrinterOutput::isFile() const
     }
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

@@ -8,14 +8,14 @@ namespace tavro::textprinter {
 class TextPrinterOutput {
 public:
     enum class Kind {
-        Memory,      // kept as the component's last job, nothing written
-        TextFile,    // plain text, one character per cell
-        JsonDump,    // one object per placed text
-        PdfFile,     // monospace grid drawn on A4
-        EscPFile,    // printer bytes in a file
-        CupsQueue,   // printer bytes sent raw to a CUPS queue (empty name: the default)
-        Printer,     // drawn on a Qt printer (empty name: the default printer)
-        Preview,     // the preview window, as if the preview option were on
+        Memory,     // kept as the component's last job, nothing written
+        TextFile,   // plain text, one character per cell
+        JsonDump,   // one object per placed text
+        PdfFile,    // monospace grid drawn on A4
+        EscPFile,   // printer bytes in a file
+        CupsQueue,  // printer bytes sent raw to a CUPS queue (empty name: the default)
+        Printer,    // drawn on a Qt printer (empty name: the default printer)
+        Preview,    // the preview window, as if the preview option were on
     };
 
     // The default prints graphically on the default printer, as the
@@ -49,4 +49,4 @@ private:
     QString target_;
 };
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

@@ -9,7 +9,7 @@ enum class TextStyle : unsigned {
     Bold = 1,
     Italic = 2,
     Underline = 4,
-    Expanded = 8,   // double width
+    Expanded = 8,  // double width
     Cpi10 = 16,
     Cpi12 = 32,
     Cpi17 = 64,
@@ -35,6 +35,6 @@ Pitch effectivePitch(TextStyles styles, Pitch defaultPitch);
 // The pitch bit of a pitch (Cpi10 -> 16 ...).
 TextStyle pitchStyle(Pitch pitch);
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(tavro::textprinter::TextStyles)

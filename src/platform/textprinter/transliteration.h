@@ -8,4 +8,4 @@ namespace tavro::textprinter {
 
 QString transliterate(const QString& text);
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

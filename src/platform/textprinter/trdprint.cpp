@@ -9,11 +9,16 @@ namespace tavro::textprinter {
 Pitch pitchOf(TRDprint::TamanhoFonte size)
 {
     switch (size) {
-    case TRDprint::TamanhoFonte::S10cpp: return Pitch::Cpi10;
-    case TRDprint::TamanhoFonte::S12cpp: return Pitch::Cpi12;
-    case TRDprint::TamanhoFonte::S15cpp: return Pitch::Cpi15;
-    case TRDprint::TamanhoFonte::S17cpp: return Pitch::Cpi17;
-    case TRDprint::TamanhoFonte::S20cpp: return Pitch::Cpi20;
+    case TRDprint::TamanhoFonte::S10cpp:
+        return Pitch::Cpi10;
+    case TRDprint::TamanhoFonte::S12cpp:
+        return Pitch::Cpi12;
+    case TRDprint::TamanhoFonte::S15cpp:
+        return Pitch::Cpi15;
+    case TRDprint::TamanhoFonte::S17cpp:
+        return Pitch::Cpi17;
+    case TRDprint::TamanhoFonte::S20cpp:
+        return Pitch::Cpi20;
     }
     return Pitch::Cpi20;
 }
@@ -34,14 +39,11 @@ PageGeometry TRDprint::geometry() const
 void TRDprint::Abrir()
 {
     if (open_)
-        throw TextPrinterError(QStringLiteral(
-            "A print job is already open on %1; close it before opening another")
-                                   .arg(objectName().isEmpty() ? QStringLiteral("the text printer")
-                                                               : objectName()));
+        throw TextPrinterError(QStringLiteral("A print job is already open on %1; close it before opening another")
+                                   .arg(objectName().isEmpty() ? QStringLiteral("the text printer") : objectName()));
     if (TamanhoQteLinhas < 1 || TamanhoQteColunas < 1)
-        throw TextPrinterError(QStringLiteral("Invalid page size: %1 rows x %2 columns")
-                                   .arg(TamanhoQteLinhas)
-                                   .arg(TamanhoQteColunas));
+        throw TextPrinterError(
+            QStringLiteral("Invalid page size: %1 rows x %2 columns").arg(TamanhoQteLinhas).arg(TamanhoQteColunas));
     job_ = PrintJob{};
     job_.title = Titulo;
     job_.geometry = geometry();
@@ -91,8 +93,7 @@ const PrintJob& TRDprint::currentJob() const
 void TRDprint::requireOpen(const char* operation) const
 {
     if (!open_)
-        throw TextPrinterError(
-            QStringLiteral("No print job is open: cannot %1").arg(QLatin1String(operation)));
+        throw TextPrinterError(QStringLiteral("No print job is open: cannot %1").arg(QLatin1String(operation)));
 }
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

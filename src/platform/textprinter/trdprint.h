@@ -20,7 +20,7 @@ public:
     enum class LinhasPorPolegada { Seis, Oito };
     enum class TamanhoFonte { S10cpp, S12cpp, S15cpp, S17cpp, S20cpp };
     struct PreviewOptions {
-        bool Preview = false;   // close shows the preview window instead of printing
+        bool Preview = false;  // close shows the preview window instead of printing
     };
 
     static constexpr int kMaxRow = 999;
@@ -33,9 +33,9 @@ public:
     LinhasPorPolegada TamanhoQteLPP = LinhasPorPolegada::Seis;
     TamanhoFonte FonteTamanhoPadrao = TamanhoFonte::S20cpp;
     PreviewOptions OpcoesPreview;
-    bool MostrarProgresso = true;   // progress window while a long job is output
-    QString Titulo = QStringLiteral("Tavro");   // job title (print queue, PDF)
-    TextPrinterOutput Output;       // used at close when the preview is off
+    bool MostrarProgresso = true;              // progress window while a long job is output
+    QString Titulo = QStringLiteral("Tavro");  // job title (print queue, PDF)
+    TextPrinterOutput Output;                  // used at close when the preview is off
 
     // Starts an empty job at page 1 with the current settings.
     void Abrir();
@@ -55,7 +55,7 @@ public:
     // The job of the last Fechar, as it was handed to the output.
     const std::optional<PrintJob>& lastJob() const { return last_; }
 
-    PageGeometry geometry() const;   // what the next Abrir would use
+    PageGeometry geometry() const;  // what the next Abrir would use
 
 private:
     void requireOpen(const char* operation) const;
@@ -68,4 +68,4 @@ private:
 Pitch pitchOf(TRDprint::TamanhoFonte size);
 LinesPerInch linesPerInchOf(TRDprint::LinhasPorPolegada lpp);
 
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter

@@ -6,24 +6,27 @@ namespace tavro::ui {
 
 namespace {
 
-std::unique_ptr<DialogService>& current() {
+std::unique_ptr<DialogService>& current()
+{
     static std::unique_ptr<DialogService> service;
     return service;
 }
 
-} // namespace
+}  // namespace
 
-DialogService& DialogService::instance() {
+DialogService& DialogService::instance()
+{
     auto& s = current();
     if (!s)
         s = std::make_unique<QtDialogService>();
     return *s;
 }
 
-std::unique_ptr<DialogService> DialogService::install(std::unique_ptr<DialogService> service) {
+std::unique_ptr<DialogService> DialogService::install(std::unique_ptr<DialogService> service)
+{
     std::unique_ptr<DialogService> previous = std::move(current());
     current() = std::move(service);
     return previous;
 }
 
-} // namespace tavro::ui
+}  // namespace tavro::ui

@@ -12,9 +12,12 @@ namespace tavro::ui {
 enum class MessageType { Warning, Information, Confirmation, Error };
 
 enum class Button { None = 0, Ok = 1, Yes = 2, No = 4, Cancel = 8 };
-using Buttons = int; // bitwise or of Button values
+using Buttons = int;  // bitwise or of Button values
 
-inline Buttons operator|(Button a, Button b) { return int(a) | int(b); }
+inline Buttons operator|(Button a, Button b)
+{
+    return int(a) | int(b);
+}
 
 // Where a print job goes, as chosen in the print dialog.
 struct PrintTarget {
@@ -30,13 +33,11 @@ public:
     // A message box; returns the button pressed (Cancel/No when closed).
     virtual Button message(const QString& text, MessageType type, Buttons buttons) = 0;
     // A one-line input; nullopt when cancelled.
-    virtual std::optional<QString> inputBox(const QString& caption, const QString& prompt,
-                                            const QString& value) = 0;
+    virtual std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& value) = 0;
     // Save-file dialog; filters like "Excel 97-2003 (*.xls)". Returns the chosen
     // path and, through selectedFilter, the filter picked; nullopt when cancelled.
     virtual std::optional<QString> saveFile(const QString& caption, const QStringList& filters,
-                                            const QString& suggestedName,
-                                            QString* selectedFilter = nullptr) = 0;
+                                            const QString& suggestedName, QString* selectedFilter = nullptr) = 0;
     // Print dialog; false when cancelled.
     virtual bool printDialog(PrintTarget& target) = 0;
 
@@ -46,4 +47,4 @@ public:
     static std::unique_ptr<DialogService> install(std::unique_ptr<DialogService> service);
 };
 
-} // namespace tavro::ui
+}  // namespace tavro::ui

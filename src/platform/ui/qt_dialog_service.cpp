@@ -11,11 +11,13 @@ namespace tavro::ui {
 
 namespace {
 
-QWidget* parentWindow() {
+QWidget* parentWindow()
+{
     return QApplication::activeWindow();
 }
 
-QMessageBox::StandardButtons toQt(Buttons buttons) {
+QMessageBox::StandardButtons toQt(Buttons buttons)
+{
     QMessageBox::StandardButtons b;
     if (buttons & int(Button::Ok))
         b |= QMessageBox::Ok;
@@ -28,9 +30,10 @@ QMessageBox::StandardButtons toQt(Buttons buttons) {
     return b ? b : QMessageBox::StandardButtons(QMessageBox::Ok);
 }
 
-} // namespace
+}  // namespace
 
-Button QtDialogService::message(const QString& text, MessageType type, Buttons buttons) {
+Button QtDialogService::message(const QString& text, MessageType type, Buttons buttons)
+{
     QMessageBox box(parentWindow());
     switch (type) {
     case MessageType::Warning:
@@ -53,15 +56,19 @@ Button QtDialogService::message(const QString& text, MessageType type, Buttons b
     box.setText(text);
     box.setStandardButtons(toQt(buttons));
     switch (box.exec()) {
-    case QMessageBox::Ok: return Button::Ok;
-    case QMessageBox::Yes: return Button::Yes;
-    case QMessageBox::No: return Button::No;
-    default: return (buttons & int(Button::Cancel)) ? Button::Cancel : Button::No;
+    case QMessageBox::Ok:
+        return Button::Ok;
+    case QMessageBox::Yes:
+        return Button::Yes;
+    case QMessageBox::No:
+        return Button::No;
+    default:
+        return (buttons & int(Button::Cancel)) ? Button::Cancel : Button::No;
     }
 }
 
-std::optional<QString> QtDialogService::inputBox(const QString& caption, const QString& prompt,
-                                                 const QString& value) {
+std::optional<QString> QtDialogService::inputBox(const QString& caption, const QString& prompt, const QString& value)
+{
     bool ok = false;
     const QString text = QInputDialog::getText(parentWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
     if (!ok)
@@ -70,12 +77,13 @@ std::optional<QString> QtDialogService::inputBox(const QString& caption, const Q
 }
 
 std::optional<QString> QtDialogService::saveFile(const QString& caption, const QStringList& filters,
-                                                 const QString& suggestedName, QString* selectedFilter) {
+                                                 const QString& suggestedName, QString* selectedFilter)
+{
     QString chosenFilter = filters.isEmpty() ? QString() : filters.first();
     // The library asks before replacing a file itself.
-    const QString path = QFileDialog::getSaveFileName(parentWindow(), caption, suggestedName,
-                                                      filters.join(QStringLiteral(";;")), &chosenFilter,
-                                                      QFileDialog::DontConfirmOverwrite);
+    const QString path =
+        QFileDialog::getSaveFileName(parentWindow(), caption, suggestedName, filters.join(QStringLiteral(";;")),
+                                     &chosenFilter, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
     if (selectedFilter)
@@ -83,7 +91,8 @@ std::optional<QString> QtDialogService::saveFile(const QString& caption, const Q
     return path;
 }
 
-bool QtDialogService::printDialog(PrintTarget& target) {
+bool QtDialogService::printDialog(PrintTarget& target)
+{
     QPrinter printer;
     if (!target.printerName.isEmpty())
         printer.setPrinterName(target.printerName);
@@ -99,4 +108,4 @@ bool QtDialogService::printDialog(PrintTarget& target) {
     return true;
 }
 
-} // namespace tavro::ui
+}  // namespace tavro::ui

@@ -8,11 +8,10 @@ namespace tavro::ui {
 class QtDialogService : public DialogService {
 public:
     Button message(const QString& text, MessageType type, Buttons buttons) override;
-    std::optional<QString> inputBox(const QString& caption, const QString& prompt,
-                                    const QString& value) override;
-    std::optional<QString> saveFile(const QString& caption, const QStringList& filters,
-                                    const QString& suggestedName, QString* selectedFilter) override;
+    std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& value) override;
+    std::optional<QString> saveFile(const QString& caption, const QStringList& filters, const QString& suggestedName,
+                                    QString* selectedFilter) override;
     bool printDialog(PrintTarget& target) override;
 };
 
-} // namespace tavro::ui
+}  // namespace tavro::ui

@@ -27,7 +27,7 @@ protected:
 
     void TearDown() override
     {
-        q_.reset();   // queries go before their session
+        q_.reset();  // queries go before their session
         EngineTest::TearDown();
     }
 
@@ -58,7 +58,7 @@ TEST_P(CachedUpdatesTest, EditStaysInMemoryUntilApplied)
 
     q_->applyUpdates();
     EXPECT_EQ(stored(), (QStringList{"1=one", "2=TWO", "3=three"}));
-    EXPECT_TRUE(q_->updatesPending());   // until committed
+    EXPECT_TRUE(q_->updatesPending());  // until committed
     q_->commitUpdates();
     EXPECT_FALSE(q_->updatesPending());
     q_->moveTo(2);
@@ -87,7 +87,7 @@ TEST_P(CachedUpdatesTest, InsertGoesBeforeTheCurrentRow)
 {
     q_->moveTo(2);
     q_->insert();
-    q_->fieldByName("ID").setValue(QStringLiteral("5"));   // text into a number field
+    q_->fieldByName("ID").setValue(QStringLiteral("5"));  // text into a number field
     EXPECT_EQ(q_->fieldByName("ID").value(), QVariant(5.0));
     EXPECT_THROW(q_->fieldByName("ID").setValue(QStringLiteral("five")), DatabaseError);
     q_->fieldByName("NAME").setValue(QStringLiteral("five"));
@@ -103,7 +103,7 @@ TEST_P(CachedUpdatesTest, OldValueFindsTheRowWhenTheKeyChanges)
     q_->first();
     q_->edit();
     q_->fieldByName("ID").setValue(10.0);
-    q_->applyUpdates();   // posts the edit first
+    q_->applyUpdates();  // posts the edit first
     EXPECT_EQ(stored(), (QStringList{"2=two", "3=three", "10=one"}));
 }
 
@@ -148,7 +148,7 @@ TEST_P(CachedUpdatesTest, FailingApplyWritesNothingAndKeepsTheCache)
     q_->post();
     q_->moveTo(3);
     q_->edit();
-    q_->fieldByName("ID").setValue(2);   // collides with row 2's key
+    q_->fieldByName("ID").setValue(2);  // collides with row 2's key
     q_->post();
     try {
         q_->applyUpdates();
@@ -190,7 +190,7 @@ TEST_P(CachedUpdatesTest, ChangesNeedCachedUpdatesAndEditState)
     q_->edit();
     q_->fieldByName("NAME").setValue(QStringLiteral("dropped"));
     q_->post();
-    q_->setCachedUpdates(false);   // drops the unapplied change
+    q_->setCachedUpdates(false);  // drops the unapplied change
     EXPECT_FALSE(q_->updatesPending());
     EXPECT_EQ(q_->fieldByName("NAME").asString(), "one");
     EXPECT_THROW(q_->edit(), DatabaseError);
@@ -198,5 +198,5 @@ TEST_P(CachedUpdatesTest, ChangesNeedCachedUpdatesAndEditState)
 
 INSTANTIATE_TEST_SUITE_P(Engines, CachedUpdatesTest, TAVRO_ALL_ENGINES);
 
-} // namespace
-} // namespace tavro::db::testing
+}  // namespace
+}  // namespace tavro::db::testing

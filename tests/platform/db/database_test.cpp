@@ -92,7 +92,7 @@ TEST_P(DatabaseTest, ParamsChangeOnlyWhileDetached)
         EXPECT_EQ(e.category(), ErrorCategory::State);
     }
     Connection* handle = database_->handle();
-    database_->setHandle(nullptr);   // detaching an own connection closes it
+    database_->setHandle(nullptr);  // detaching an own connection closes it
     EXPECT_FALSE(session_->owns(handle));
     database_->setParams({"Language=2", "DEFAULT COMPANY=12"});
     EXPECT_EQ(database_->paramValue("LANGUAGE"), "2");
@@ -133,5 +133,5 @@ TEST_P(DatabaseTest, FailingSetupHookOpensNothing)
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, TAVRO_ALL_ENGINES);
 
-} // namespace
-} // namespace tavro::db::testing
+}  // namespace
+}  // namespace tavro::db::testing

@@ -11,9 +11,9 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "platform/db/postgres_server.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
-#include "platform/db/postgres_server.h"
 
 namespace tavro::db::testing {
 
@@ -24,9 +24,9 @@ inline std::string engineName(const ::testing::TestParamInfo<Engine>& info)
     return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-#define TAVRO_ALL_ENGINES ::testing::Values(::tavro::db::testing::Engine::SQLite, \
-                                            ::tavro::db::testing::Engine::PostgreSQL), \
-                          ::tavro::db::testing::engineName
+#define TAVRO_ALL_ENGINES                                                                                              \
+    ::testing::Values(::tavro::db::testing::Engine::SQLite, ::tavro::db::testing::Engine::PostgreSQL),                 \
+        ::tavro::db::testing::engineName
 
 // A private session with a connected database component named "Data_Base".
 class EngineTest : public ::testing::TestWithParam<Engine> {
@@ -88,4 +88,4 @@ protected:
     std::unique_ptr<Database> database_;
 };
 
-} // namespace tavro::db::testing
+}  // namespace tavro::db::testing

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"block comment not skipped", "SELECT 1 /* :A */ FROM DUAL", {"A"}},
         ScanCase{"line comment not skipped", "SELECT 1 -- :A\r\nFROM DUAL", {"A"}},
         ScanCase{"remarked clause declares nothing",
-                 "WHERE 1 = 1\r\n/*EMPRESA(R) AND T.CODIGO_EMPRESA = ::EMPRESA EMPRESA(R)*/\r\n", {}},
+                 "WHERE 1 = 1\r\n/*EMPRESA(R) AND T.CODIGO_EMPRESA = ::EMPRESA EMPRESA(R)*/\r\n",
+                 {}},
         ScanCase{"numeric name", "WHERE A = :1 AND B = :2", {"1", "2"}},
         ScanCase{"name characters", "WHERE A = :a$b#c_1+1", {"a$b#c_1"}},
         ScanCase{"assignment and bare colon declare nothing", "BEGIN X := 1; END; :", {}},
@@ -120,13 +121,13 @@ TEST(QueryText, RewriteKeepsBoundValues)
     q.setSql("SELECT * FROM T WHERE A = :A\r\n/*E(R) AND B = ::EMPRESA E(R)*/");
     ASSERT_EQ(q.params().count(), 1);
     EXPECT_EQ(q.params().at(0).value(), QVariant("x"));
-    q.paramByName("EMPRESA").setFloat(13);   // still bindable while hidden
+    q.paramByName("EMPRESA").setFloat(13);  // still bindable while hidden
 
-    q.sqlLines()[1] = "/*E(I)*/ AND B = :EMPRESA /*E(F)*/";   // edited in place
+    q.sqlLines()[1] = "/*E(I)*/ AND B = :EMPRESA /*E(F)*/";  // edited in place
     ASSERT_EQ(q.params().count(), 2);
     EXPECT_EQ(q.paramByName("EMPRESA").value(), QVariant(13.0));
     EXPECT_EQ(q.paramByName("A").type(), FieldType::Text);
 }
 
-} // namespace
-} // namespace tavro::db
+}  // namespace
+}  // namespace tavro::db

@@ -8,8 +8,8 @@
 #include <QDateTime>
 #include <iostream>
 #include <memory>
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/db/connection_params.h"
@@ -62,8 +62,7 @@ protected:
         return statement;
     }
 
-    QVariant scalar(const std::string& sql, const std::vector<QVariant>& values = {},
-                    std::vector<FieldType> types = {})
+    QVariant scalar(const std::string& sql, const std::vector<QVariant>& values = {}, std::vector<FieldType> types = {})
     {
         auto statement = run(sql, values, std::move(types));
         EXPECT_TRUE(statement->fetch());
@@ -97,7 +96,10 @@ TEST_F(PostgresDriverTest, ResultValuesArriveAsEngineTypes)
         {"'2024-02-29 12:30:15'::timestamp(0)", FieldType::DateTime, noon},
         {"'2024-02-29'::date", FieldType::DateTime, QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
         {"'2024-02-29 12:30:15.250'::timestamp", FieldType::DateTime, noon.addMSecs(250)},
-        {"'\\x00ff41'::bytea", FieldType::Blob, QByteArray("\x00\xff" "A", 3)},
+        {"'\\x00ff41'::bytea", FieldType::Blob,
+         QByteArray("\x00\xff"
+                    "A",
+                    3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expression);
@@ -214,8 +216,7 @@ TEST_F(PostgresDriverTest, OneParameterInSeveralContextsNeedsNoGuessing)
     // text and a comment stays as it is.
     auto mixed = run("SELECT $1 AS a, $2 AS b, '$1' AS c /* $2 */ FROM item "
                      "WHERE id = $1 OR emissao BETWEEN $2 AND $2 OR nome = $3 OR id = 1",
-                     {QVariant(), QVariant(), QVariant()},
-                     {FieldType::Unknown, FieldType::Unknown, FieldType::Text});
+                     {QVariant(), QVariant(), QVariant()}, {FieldType::Unknown, FieldType::Unknown, FieldType::Text});
     ASSERT_TRUE(mixed->fetch());
     EXPECT_FALSE(mixed->value(0).isValid());
     EXPECT_EQ(mixed->value(2), QVariant(QStringLiteral("$1")));
@@ -336,13 +337,13 @@ TEST(PostgresConnectTest, BadConnectionsAreClearAndNeverShowThePassword)
         GTEST_SKIP() << "TAVRO_TEST_PG not set";
     const std::string role = "tavro_pw_" + std::to_string(getpid());
     const QString password = QStringLiteral("S3cret-Pw-%1").arg(getpid());
-    postgresAdmin(server, "DROP ROLE IF EXISTS " + role + "; CREATE ROLE " + role + " LOGIN PASSWORD '"
-                              + password.toStdString() + "'");
+    postgresAdmin(server, "DROP ROLE IF EXISTS " + role + "; CREATE ROLE " + role + " LOGIN PASSWORD '" +
+                              password.toStdString() + "'");
 
     // The right password works, so a refusal below is about what is wrong.
     EXPECT_NO_THROW(PostgresConnection(paramsFor(server, QString::fromStdString(role), password)));
 
-    const std::string hostPort = server.substr(server.find('@') + 1);   // 127.0.0.1:port/postgres
+    const std::string hostPort = server.substr(server.find('@') + 1);  // 127.0.0.1:port/postgres
     const std::string address = hostPort.substr(0, hostPort.find(':'));
     struct Case {
         const char* what;
@@ -353,16 +354,16 @@ TEST(PostgresConnectTest, BadConnectionsAreClearAndNeverShowThePassword)
     const Case cases[] = {
         {"wrong password", paramsFor(server, QString::fromStdString(role), QStringLiteral("wrong-") + password),
          "password authentication failed"},
-        {"wrong password in the URI",
-         paramsFor(roleAt + ":" + password.toStdString() + "x@" + hostPort), "password authentication failed"},
+        {"wrong password in the URI", paramsFor(roleAt + ":" + password.toStdString() + "x@" + hostPort),
+         "password authentication failed"},
         {"unknown database", paramsFor(postgresUriFor(server, "no_such_db"), {}, password), "no_such_db"},
         {"server not running",
-         paramsFor("postgresql://tavro:" + password.toStdString() + "@" + address + ":"
-                   + std::to_string(closedPort()) + "/postgres"),
+         paramsFor("postgresql://tavro:" + password.toStdString() + "@" + address + ":" + std::to_string(closedPort()) +
+                   "/postgres"),
          "Connection refused"},
         {"password given, server not running",
-         paramsFor("postgresql://tavro@" + address + ":" + std::to_string(closedPort()) + "/postgres?password="
-                   + password.toStdString()),
+         paramsFor("postgresql://tavro@" + address + ":" + std::to_string(closedPort()) +
+                   "/postgres?password=" + password.toStdString()),
          "Connection refused"},
     };
     for (const Case& c : cases) {
@@ -408,5 +409,5 @@ TEST(PostgresUriTest, RecognisesServerNames)
     EXPECT_FALSE(isPostgresUri(QStringLiteral("demo.db")));
 }
 
-} // namespace
-} // namespace tavro::db::postgres
+}  // namespace
+}  // namespace tavro::db::postgres

@@ -40,7 +40,8 @@ inline void postgresAdmin(const std::string& serverUri, const std::string& sql)
         PQfinish(conn);
         throw std::runtime_error("test server: " + message);
     }
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     PGresult* r = PQexec(conn, sql.c_str());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
     const std::string message = PQerrorMessage(conn);
@@ -81,4 +82,4 @@ private:
     std::string uri_;
 };
 
-} // namespace tavro::db::testing
+}  // namespace tavro::db::testing

@@ -256,5 +256,5 @@ TEST_P(QueryTest, UnknownOrClosedDatabase)
 
 INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, TAVRO_ALL_ENGINES);
 
-} // namespace
-} // namespace tavro::db::testing
+}  // namespace
+}  // namespace tavro::db::testing

@@ -107,7 +107,7 @@ TEST_F(SqliteDriverTest, ConnectionSettings)
     auto like = c->prepare("SELECT 'a' LIKE 'A', 'a' LIKE 'a'");
     like->execute({}, {});
     ASSERT_TRUE(like->fetch());
-    EXPECT_EQ(like->value(0), QVariant(0.0));   // case-sensitive LIKE
+    EXPECT_EQ(like->value(0), QVariant(0.0));  // case-sensitive LIKE
     EXPECT_EQ(like->value(1), QVariant(1.0));
 
     c->executeNative("CREATE TABLE p (id INTEGER PRIMARY KEY); "
@@ -142,8 +142,8 @@ TEST_F(SqliteDriverTest, PostgresUriSelectsThePostgresDriver)
     EXPECT_FALSE(std::string(e.what()).empty());
 }
 
-} // namespace
-} // namespace tavro::db
+}  // namespace
+}  // namespace tavro::db
 
 namespace tavro::db {
 namespace {
@@ -161,8 +161,8 @@ TEST_F(SqliteDriverTest, DateTextsComeBackAsDates)
         {"2024-02-29 10:11:12", true, QDateTime(QDate(2024, 2, 29), QTime(10, 11, 12))},
         {"2024-02-29", true, QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
         {"2024-02-29 10:11:12.5", true, QDateTime(QDate(2024, 2, 29), QTime(10, 11, 12, 500))},
-        {"2024-02-29", false, QString("2024-02-29")},                     // not the exact stored form
-        {"2023-02-29 00:00:00", false, QString("2023-02-29 00:00:00")},   // no such day
+        {"2024-02-29", false, QString("2024-02-29")},                    // not the exact stored form
+        {"2023-02-29 00:00:00", false, QString("2023-02-29 00:00:00")},  // no such day
         {"soon", true, QString("soon")},
     };
     auto c = open(path("d.db"), {"CREATE=TRUE"});
@@ -184,9 +184,9 @@ TEST_F(SqliteDriverTest, DateTextsComeBackAsDates)
 // date or is null, and again when the statement runs with other values.
 TEST_F(SqliteDriverTest, EveryRowReadsItsOwnDate)
 {
-    const std::vector<const char*> stored{"2024-03-01 00:00:00", "2024-03-01 00:00:00", "2024-03-01 00:00:01",
-                                          nullptr,               "2024-03-01 00:00:01", "2024-13-01 00:00:00",
-                                          "2024-03-01 00:00:01", "2024-03-01",          "2024-03-01"};
+    const std::vector<const char*> stored{
+        "2024-03-01 00:00:00", "2024-03-01 00:00:00", "2024-03-01 00:00:01", nullptr,     "2024-03-01 00:00:01",
+        "2024-13-01 00:00:00", "2024-03-01 00:00:01", "2024-03-01",          "2024-03-01"};
     auto c = open(path("rows.db"), {"CREATE=TRUE"});
     c->executeNative("CREATE TABLE t (n INTEGER, d DATE, x)");
     auto insert = c->prepare("INSERT INTO t VALUES (?1, ?2, ?2)");
@@ -225,5 +225,5 @@ TEST_F(SqliteDriverTest, DatesBindAsStoredText)
     EXPECT_EQ(s->value(1), QVariant(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))));
 }
 
-} // namespace
-} // namespace tavro::db
+}  // namespace
+}  // namespace tavro::db

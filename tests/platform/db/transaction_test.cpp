@@ -46,7 +46,7 @@ TEST_P(TransactionTest, FailingStatementInsideATransactionLeavesNothingAfterRoll
 {
     database_->startTransaction();
     insert(2);
-    EXPECT_THROW(insert(1), DatabaseError);   // duplicate key
+    EXPECT_THROW(insert(1), DatabaseError);  // duplicate key
     EXPECT_TRUE(database_->inTransaction());
     database_->rollback();
     EXPECT_EQ(ids(), (QStringList{"1"}));
@@ -57,7 +57,7 @@ TEST_P(TransactionTest, BlockIsAllOrNothing)
     auto block = query("BEGIN\r\n  INSERT INTO item (id, name) VALUES (:A, 'a');\r\n"
                        "  INSERT INTO item (id, name) VALUES (:B, 'b');\r\nEND;");
     block->paramByName("A").setFloat(5);
-    block->paramByName("B").setFloat(1);   // collides
+    block->paramByName("B").setFloat(1);  // collides
     try {
         block->execSql();
         FAIL() << "no error";
@@ -89,5 +89,5 @@ TEST_P(TransactionTest, TransactionStateErrors)
 
 INSTANTIATE_TEST_SUITE_P(Engines, TransactionTest, TAVRO_ALL_ENGINES);
 
-} // namespace
-} // namespace tavro::db::testing
+}  // namespace
+}  // namespace tavro::db::testing

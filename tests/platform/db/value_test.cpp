@@ -18,12 +18,11 @@ TEST_P(DayCount, BothWays)
     EXPECT_EQ(fromDayCount(GetParam().days), GetParam().dateTime);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DayCount,
-    ::testing::Values(DayCase{QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
-                      DayCase{QDateTime(QDate(1900, 1, 1), QTime(12, 0)), 2.5},
-                      DayCase{QDateTime(QDate(2000, 1, 1), QTime(6, 0)), 36526.25},
-                      DayCase{QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25}));
+INSTANTIATE_TEST_SUITE_P(Table, DayCount,
+                         ::testing::Values(DayCase{QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
+                                           DayCase{QDateTime(QDate(1900, 1, 1), QTime(12, 0)), 2.5},
+                                           DayCase{QDateTime(QDate(2000, 1, 1), QTime(6, 0)), 36526.25},
+                                           DayCase{QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25}));
 
 TEST(FloatToString, GeneralFormatWithSeparator)
 {
@@ -37,5 +36,5 @@ TEST(FloatToString, GeneralFormatWithSeparator)
     setDecimalSeparator(saved);
 }
 
-} // namespace
-} // namespace tavro::db
+}  // namespace
+}  // namespace tavro::db

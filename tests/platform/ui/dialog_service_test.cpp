@@ -14,7 +14,8 @@ using namespace tavro;
 
 namespace {
 
-QApplication& app() {
+QApplication& app()
+{
     static int argc = 1;
     static char name[] = "test_ui";
     static char* argv[] = {name, nullptr};
@@ -22,9 +23,10 @@ QApplication& app() {
     return a;
 }
 
-} // namespace
+}  // namespace
 
-TEST(DialogService, ScopedDoubleIsInstalledAndRemoved) {
+TEST(DialogService, ScopedDoubleIsInstalledAndRemoved)
+{
     ui::DialogService* before = &ui::DialogService::instance();
     {
         test::ScopedDialogs dialogs;
@@ -54,10 +56,15 @@ TEST(DialogService, ScopedDoubleIsInstalledAndRemoved) {
     (void)before;
 }
 
-TEST(QtDialogService, MessageReportsTheButtonPressed) {
+TEST(QtDialogService, MessageReportsTheButtonPressed)
+{
     app();
     ui::QtDialogService service;
-    struct Case { QMessageBox::StandardButton press; ui::Buttons offered; ui::Button expected; };
+    struct Case {
+        QMessageBox::StandardButton press;
+        ui::Buttons offered;
+        ui::Button expected;
+    };
     const Case cases[] = {
         {QMessageBox::Yes, ui::Button::Yes | ui::Button::No, ui::Button::Yes},
         {QMessageBox::No, ui::Button::Yes | ui::Button::No, ui::Button::No},

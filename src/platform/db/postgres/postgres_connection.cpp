@@ -28,13 +28,13 @@ std::string quoteSavepoint(const std::string& name)
     return out + "\"";
 }
 
-} // namespace
+}  // namespace
 
 bool isPostgresUri(const QString& databaseName)
 {
     const QString s = databaseName.trimmed();
-    return s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
-        || s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    return s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
 // The text form of a value as Oracle's || and TO_CHAR write it: numbers without
@@ -65,8 +65,7 @@ PostgresConnection::PostgresConnection(const ConnectionParams& params)
     const std::string password = params.value(QStringLiteral("PASSWORD")).toStdString();
 
     // The URI first, so the separate parameters given after it win.
-    std::vector<const char*> keys{"dbname", "client_encoding", "application_name", "connect_timeout",
-                                  "options"};
+    std::vector<const char*> keys{"dbname", "client_encoding", "application_name", "connect_timeout", "options"};
     std::vector<const char*> values{uriText.c_str(), "UTF8", "tavro", "10",
                                     "-c DateStyle=ISO,YMD -c IntervalStyle=postgres"};
     if (!user.empty()) {
@@ -188,4 +187,4 @@ void* PostgresConnection::nativeHandle()
     return handle_->conn;
 }
 
-} // namespace tavro::db::postgres
+}  // namespace tavro::db::postgres

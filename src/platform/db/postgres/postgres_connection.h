@@ -53,4 +53,4 @@ private:
     std::string openingSavepoint_;
 };
 
-} // namespace tavro::db::postgres
+}  // namespace tavro::db::postgres

@@ -32,8 +32,8 @@ DatabaseError PostgresHandle::error(const PGresult* result, const std::string& c
         while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
             reason.pop_back();
         return DatabaseError(ErrorCategory::Connection,
-                             scrub(context + ": the connection to the database server was lost"
-                                   + (reason.empty() ? std::string() : " (" + reason + ")")));
+                             scrub(context + ": the connection to the database server was lost" +
+                                   (reason.empty() ? std::string() : " (" + reason + ")")));
     }
     std::string message;
     std::string sqlState;
@@ -67,17 +67,17 @@ ErrorCategory categoryOfSqlState(const std::string& sqlState)
 {
     const std::string cls = sqlState.substr(0, 2);
     if (cls == "08" || cls == "28" || cls == "3D" || cls == "57")
-        return ErrorCategory::Connection;   // link, credentials, database, shutdown
+        return ErrorCategory::Connection;  // link, credentials, database, shutdown
     if (cls == "42")
-        return ErrorCategory::Syntax;       // syntax, unknown table, column or function
+        return ErrorCategory::Syntax;  // syntax, unknown table, column or function
     if (cls == "23")
         return ErrorCategory::Constraint;
     if (cls == "22" || sqlState == "07002")
-        return ErrorCategory::Parameter;    // a value the column's type refuses
+        return ErrorCategory::Parameter;  // a value the column's type refuses
     if (cls == "25" || cls == "0B")
         return ErrorCategory::State;
     if (sqlState == "P0002")
-        return ErrorCategory::NoData;       // SELECT INTO found no row
+        return ErrorCategory::NoData;  // SELECT INTO found no row
     return ErrorCategory::Other;
 }
 
@@ -116,4 +116,4 @@ std::string redactUri(const std::string& uri)
     return out;
 }
 
-} // namespace tavro::db::postgres
+}  // namespace tavro::db::postgres

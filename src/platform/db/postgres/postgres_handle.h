@@ -36,4 +36,4 @@ ErrorCategory categoryOfSqlState(const std::string& sqlState);
 // The URI with any password (user info or query parameter) removed.
 std::string redactUri(const std::string& uri);
 
-} // namespace tavro::db::postgres
+}  // namespace tavro::db::postgres

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include "platform/db/error.h"
 #include "platform/db/postgres/postgres_handle.h"
@@ -18,9 +18,8 @@ namespace tavro::db::postgres {
 namespace {
 
 // Type oids of the server catalogue (pg_type), stable across versions.
-constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
-              kFloat4 = 700, kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184,
-              kNumeric = 1700;
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
 
 // Text goes untyped at first, so the server reads it as the type its place
 // asks for (a key column compared with a text parameter, as Oracle would
@@ -33,10 +32,14 @@ constexpr Untyped kUntypedRules[] = {Untyped::Deduced, Untyped::AsText, Untyped:
 Oid untypedOid(Untyped rule, bool null)
 {
     switch (rule) {
-    case Untyped::Deduced: return 0;
-    case Untyped::AsText: return kText;
-    case Untyped::NullAsNumber: return null ? kNumeric : 0;
-    case Untyped::NullAsTimestamp: return null ? kTimestamp : 0;
+    case Untyped::Deduced:
+        return 0;
+    case Untyped::AsText:
+        return kText;
+    case Untyped::NullAsNumber:
+        return null ? kNumeric : 0;
+    case Untyped::NullAsTimestamp:
+        return null ? kTimestamp : 0;
     }
     return 0;
 }
@@ -56,11 +59,16 @@ bool isTypeResolutionError(const char* state)
 Oid oidOf(FieldType type, Untyped rule, bool null)
 {
     switch (type) {
-    case FieldType::Float: return kNumeric;
-    case FieldType::Text: return untypedOid(rule, null);
-    case FieldType::DateTime: return kTimestamp;
-    case FieldType::Blob: return kBytea;
-    case FieldType::Unknown: return untypedOid(rule, null);
+    case FieldType::Float:
+        return kNumeric;
+    case FieldType::Text:
+        return untypedOid(rule, null);
+    case FieldType::DateTime:
+        return kTimestamp;
+    case FieldType::Blob:
+        return kBytea;
+    case FieldType::Unknown:
+        return untypedOid(rule, null);
     }
     return 0;
 }
@@ -68,9 +76,18 @@ Oid oidOf(FieldType type, Untyped rule, bool null)
 FieldType fieldTypeOfOid(Oid oid)
 {
     switch (oid) {
-    case kBool: case kInt8: case kInt2: case kInt4: case kOid: case kFloat4: case kFloat8: case kNumeric:
+    case kBool:
+    case kInt8:
+    case kInt2:
+    case kInt4:
+    case kOid:
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
         return FieldType::Float;
-    case kDate: case kTimestamp: case kTimestampTz:
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
         return FieldType::DateTime;
     case kBytea:
         return FieldType::Blob;
@@ -145,8 +162,8 @@ std::string inlineNulls(const std::string& sql, const std::vector<bool>& nulls)
         } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
             const size_t j = sql.find("*/", i + 2);
             copyUntil(j == std::string::npos ? n : j + 2);
-        } else if (c == '$' && i + 1 < n && sql[i + 1] >= '0' && sql[i + 1] <= '9'
-                   && (i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_'))) {
+        } else if (c == '$' && i + 1 < n && sql[i + 1] >= '0' && sql[i + 1] <= '9' &&
+                   (i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_'))) {
             size_t j = i + 1;
             size_t number = 0;
             while (j < n && sql[j] >= '0' && sql[j] <= '9')
@@ -165,12 +182,11 @@ std::string inlineNulls(const std::string& sql, const std::vector<bool>& nulls)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 PostgresStatement::PostgresStatement(std::shared_ptr<PostgresHandle> handle, std::string sql)
     : handle_(std::move(handle)), sql_(std::move(sql))
-{
-}
+{}
 
 PostgresStatement::~PostgresStatement()
 {
@@ -260,10 +276,10 @@ void PostgresStatement::execute(const std::vector<QVariant>& values, const std::
 
     bool hasUntyped = false;
     PGresult* result = run(values, types, 0, &hasUntyped);
-    PGresult* first = nullptr;   // the error worth reporting if no rule helps
-    for (int rule = 1; hasUntyped && rule < int(std::size(kUntypedRules)) && result
-                       && PQresultStatus(result) == PGRES_FATAL_ERROR
-                       && isTypeResolutionError(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    PGresult* first = nullptr;  // the error worth reporting if no rule helps
+    for (int rule = 1;
+         hasUntyped && rule < int(std::size(kUntypedRules)) && result && PQresultStatus(result) == PGRES_FATAL_ERROR &&
+         isTypeResolutionError(PQresultErrorField(result, PG_DIAG_SQLSTATE));
          ++rule) {
         if (first)
             PQclear(result);
@@ -343,7 +359,13 @@ QVariant PostgresStatement::value(int column) const
     switch (oid) {
     case kBool:
         return QVariant(text[0] == 't' ? 1.0 : 0.0);
-    case kInt8: case kInt2: case kInt4: case kOid: case kFloat4: case kFloat8: case kNumeric: {
+    case kInt8:
+    case kInt2:
+    case kInt4:
+    case kOid:
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: {
         double d = 0;
         const char* begin = text;
         if (*begin == '+')
@@ -354,11 +376,13 @@ QVariant PostgresStatement::value(int column) const
         // Infinity, -Infinity
         return QVariant(QString::fromLatin1(text, length).toDouble());
     }
-    case kDate: case kTimestamp: case kTimestampTz: {
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz: {
         const QDateTime dt = parseTimestamp(text, length);
         if (dt.isValid())
             return QVariant(dt);
-        return QVariant(QString::fromUtf8(text, length));   // infinity, BC dates
+        return QVariant(QString::fromUtf8(text, length));  // infinity, BC dates
     }
     case kBytea: {
         size_t size = 0;
@@ -372,4 +396,4 @@ QVariant PostgresStatement::value(int column) const
     }
 }
 
-} // namespace tavro::db::postgres
+}  // namespace tavro::db::postgres

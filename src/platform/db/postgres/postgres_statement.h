@@ -44,4 +44,4 @@ private:
     long long rowsAffected_ = 0;
 };
 
-} // namespace tavro::db::postgres
+}  // namespace tavro::db::postgres

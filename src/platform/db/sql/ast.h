@@ -20,23 +20,23 @@ struct Ident {
 };
 
 enum class ExprKind {
-    Number,     // text
-    String,     // text (value)
+    Number,  // text
+    String,  // text (value)
     Null,
-    Param,      // paramIndex (1-based)
-    Column,     // name parts; star for t.*; outerMark for (+)
-    Star,       // bare *
-    Function,   // name parts, args; distinct; starArg for COUNT(*)
-    Binary,     // op in text: + - * / || = <> < > <= >= AND OR LIKE, ISNULLSAFE; args[0], args[1]; args[2] ESCAPE
-    Unary,      // op in text: - NOT
-    Between,    // args: value, low, high; negated
-    InList,     // args[0] value, rest the list; negated
-    InQuery,    // args[0] value, query; negated
-    Exists,     // query; negated
-    IsNull,     // args[0]; negated
-    Subquery,   // scalar subquery
-    Case,       // operand (simple CASE) or null; args: when, then, when, then ...; elseExpr
-    Ordinal     // ORDER BY position, in text
+    Param,     // paramIndex (1-based)
+    Column,    // name parts; star for t.*; outerMark for (+)
+    Star,      // bare *
+    Function,  // name parts, args; distinct; starArg for COUNT(*)
+    Binary,    // op in text: + - * / || = <> < > <= >= AND OR LIKE, ISNULLSAFE; args[0], args[1]; args[2] ESCAPE
+    Unary,     // op in text: - NOT
+    Between,   // args: value, low, high; negated
+    InList,    // args[0] value, rest the list; negated
+    InQuery,   // args[0] value, query; negated
+    Exists,    // query; negated
+    IsNull,    // args[0]; negated
+    Subquery,  // scalar subquery
+    Case,      // operand (simple CASE) or null; args: when, then, when, then ...; elseExpr
+    Ordinal    // ORDER BY position, in text
 };
 
 struct Expr {
@@ -72,8 +72,10 @@ struct TableRef {
     std::vector<ExprPtr> on;  // AND-ed conditions of an explicit or rewritten join
     bool isDual() const { return !subquery && name.size() == 1 && name[0].upper == "DUAL"; }
     // The name a column reference uses for this table: alias, else table name.
-    std::string refName() const {
-        if (alias) return alias->upper;
+    std::string refName() const
+    {
+        if (alias)
+            return alias->upper;
         return name.empty() ? std::string() : name.back().upper;
     }
 };
@@ -109,32 +111,35 @@ enum class StatementKind { Query, Insert, Update, Delete, Call, SetRole, Block, 
 
 struct Statement {
     StatementKind kind = StatementKind::NoOp;
-    QueryPtr query;                      // Query; Insert ... SELECT
-    TableRef table;                      // Insert, Update, Delete
-    std::vector<Ident> columns;          // Insert
-    std::vector<ExprPtr> values;         // Insert ... VALUES
-    std::vector<Assignment> assignments; // Update
-    ExprPtr where;                       // Update, Delete
-    ExprPtr call;                        // Call: a Function expression
-    Ident role;                          // SetRole
-    ExprPtr password;                    // SetRole: Param or String
-    std::vector<Statement> body;         // Block
+    QueryPtr query;                       // Query; Insert ... SELECT
+    TableRef table;                       // Insert, Update, Delete
+    std::vector<Ident> columns;           // Insert
+    std::vector<ExprPtr> values;          // Insert ... VALUES
+    std::vector<Assignment> assignments;  // Update
+    ExprPtr where;                        // Update, Delete
+    ExprPtr call;                         // Call: a Function expression
+    Ident role;                           // SetRole
+    ExprPtr password;                     // SetRole: Param or String
+    std::vector<Statement> body;          // Block
 };
 
-inline ExprPtr makeExpr(ExprKind kind, std::string text = {}) {
+inline ExprPtr makeExpr(ExprKind kind, std::string text = {})
+{
     auto e = std::make_shared<Expr>();
     e->kind = kind;
     e->text = std::move(text);
     return e;
 }
 
-inline ExprPtr makeBinary(const std::string& op, ExprPtr a, ExprPtr b) {
+inline ExprPtr makeBinary(const std::string& op, ExprPtr a, ExprPtr b)
+{
     auto e = makeExpr(ExprKind::Binary, op);
     e->args = {std::move(a), std::move(b)};
     return e;
 }
 
-inline ExprPtr makeFunction(const std::string& upperName, std::vector<ExprPtr> args) {
+inline ExprPtr makeFunction(const std::string& upperName, std::vector<ExprPtr> args)
+{
     auto e = makeExpr(ExprKind::Function);
     e->name = {Ident{upperName, upperName, false}};
     e->args = std::move(args);
@@ -142,13 +147,15 @@ inline ExprPtr makeFunction(const std::string& upperName, std::vector<ExprPtr> a
 }
 
 // The upper-cased, dot-joined function name of a Function expression.
-inline std::string functionName(const Expr& e) {
+inline std::string functionName(const Expr& e)
+{
     std::string s;
     for (const auto& p : e.name) {
-        if (!s.empty()) s += '.';
+        if (!s.empty())
+            s += '.';
         s += p.upper;
     }
     return s;
 }
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -13,12 +13,14 @@ struct Context {
     int derivedTables = 0;                // names generated for unnamed inline views
 
     // The 1-based slot of a parameter name, adding it on first use.
-    int parameterSlot(const std::string& upperName) {
+    int parameterSlot(const std::string& upperName)
+    {
         for (size_t i = 0; i < parameters.size(); ++i)
-            if (parameters[i] == upperName) return static_cast<int>(i) + 1;
+            if (parameters[i] == upperName)
+                return static_cast<int>(i) + 1;
         parameters.push_back(upperName);
         return static_cast<int>(parameters.size());
     }
 };
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

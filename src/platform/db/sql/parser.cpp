@@ -7,33 +7,48 @@
 namespace tavro::db::sql {
 namespace {
 
-const std::set<std::string>& reservedWords() {
+const std::set<std::string>& reservedWords()
+{
     static const std::set<std::string> words = {
-        "SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "MINUS", "INTERSECT", "EXCEPT",
-        "AND", "OR", "NOT", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "OUTER", "NATURAL",
-        "CONNECT", "START", "MODEL", "PIVOT", "UNPIVOT", "BY", "AS", "IS", "NULL", "IN", "LIKE",
-        "BETWEEN", "CASE", "WHEN", "THEN", "ELSE", "END", "EXISTS", "DISTINCT", "ALL", "ASC", "DESC",
-        "NULLS", "FOR", "WITH", "SET", "VALUES", "INTO", "RETURNING", "PRIOR", "USING", "FETCH",
-        "OFFSET", "ESCAPE", "PARTITION", "SAMPLE", "LIMIT"};
+        "SELECT",    "FROM",    "WHERE",   "GROUP",   "HAVING", "ORDER",  "UNION",     "MINUS",  "INTERSECT", "EXCEPT",
+        "AND",       "OR",      "NOT",     "ON",      "JOIN",   "INNER",  "LEFT",      "RIGHT",  "FULL",      "CROSS",
+        "OUTER",     "NATURAL", "CONNECT", "START",   "MODEL",  "PIVOT",  "UNPIVOT",   "BY",     "AS",        "IS",
+        "NULL",      "IN",      "LIKE",    "BETWEEN", "CASE",   "WHEN",   "THEN",      "ELSE",   "END",       "EXISTS",
+        "DISTINCT",  "ALL",     "ASC",     "DESC",    "NULLS",  "FOR",    "WITH",      "SET",    "VALUES",    "INTO",
+        "RETURNING", "PRIOR",   "USING",   "FETCH",   "OFFSET", "ESCAPE", "PARTITION", "SAMPLE", "LIMIT"};
     return words;
 }
 
 // Constructs Oracle has and the targets cannot take; named in the error.
-std::string unsupportedConstruct(const Token& t, const Token& next) {
+std::string unsupportedConstruct(const Token& t, const Token& next)
+{
     const std::string& u = t.upper;
-    if (t.kind != TokenKind::Identifier) return {};
-    if (u == "CONNECT" && next.upper == "BY") return "CONNECT BY";
-    if (u == "START" && next.upper == "WITH") return "START WITH";
-    if (u == "MODEL") return "MODEL clause";
-    if (u == "PIVOT" || u == "UNPIVOT") return u;
-    if (u == "FOR" && next.upper == "UPDATE") return "FOR UPDATE";
-    if (u == "RETURNING") return "RETURNING";
-    if (u == "PRIOR") return "PRIOR";
-    if (u == "RIGHT" || u == "FULL" || u == "NATURAL") return u + " JOIN";
-    if (u == "PARTITION" || u == "SAMPLE") return u;
-    if (u == "WITH") return "WITH clause";
-    if (u == "MERGE") return "MERGE";
-    if (u == "FETCH" || u == "OFFSET") return u;
+    if (t.kind != TokenKind::Identifier)
+        return {};
+    if (u == "CONNECT" && next.upper == "BY")
+        return "CONNECT BY";
+    if (u == "START" && next.upper == "WITH")
+        return "START WITH";
+    if (u == "MODEL")
+        return "MODEL clause";
+    if (u == "PIVOT" || u == "UNPIVOT")
+        return u;
+    if (u == "FOR" && next.upper == "UPDATE")
+        return "FOR UPDATE";
+    if (u == "RETURNING")
+        return "RETURNING";
+    if (u == "PRIOR")
+        return "PRIOR";
+    if (u == "RIGHT" || u == "FULL" || u == "NATURAL")
+        return u + " JOIN";
+    if (u == "PARTITION" || u == "SAMPLE")
+        return u;
+    if (u == "WITH")
+        return "WITH clause";
+    if (u == "MERGE")
+        return "MERGE";
+    if (u == "FETCH" || u == "OFFSET")
+        return u;
     return {};
 }
 
@@ -41,10 +56,12 @@ class Parser {
 public:
     Parser(Context& ctx, const std::vector<Token>& tokens) : ctx_(ctx), t_(tokens) {}
 
-    Statement statement() {
+    Statement statement()
+    {
         Statement st = oneStatement(false);
         accept(";");
-        if (peek().kind != TokenKind::End) unexpected();
+        if (peek().kind != TokenKind::End)
+            unexpected();
         return st;
     }
 
@@ -53,65 +70,81 @@ private:
     const std::vector<Token>& t_;
     size_t p_ = 0;
 
-    const Token& peek(size_t ahead = 0) const {
+    const Token& peek(size_t ahead = 0) const
+    {
         size_t i = p_ + ahead;
         return i < t_.size() ? t_[i] : t_.back();
     }
-    const Token& next() {
+    const Token& next()
+    {
         const Token& tok = peek();
-        if (p_ < t_.size() - 1) ++p_;
+        if (p_ < t_.size() - 1)
+            ++p_;
         return tok;
     }
-    bool isWord(const char* w, size_t ahead = 0) const {
+    bool isWord(const char* w, size_t ahead = 0) const
+    {
         const Token& tok = peek(ahead);
         return tok.kind == TokenKind::Identifier && tok.upper == w;
     }
-    bool isOp(const char* op, size_t ahead = 0) const {
+    bool isOp(const char* op, size_t ahead = 0) const
+    {
         const Token& tok = peek(ahead);
         return tok.kind == TokenKind::Operator && tok.text == op;
     }
-    bool acceptWord(const char* w) {
-        if (!isWord(w)) return false;
+    bool acceptWord(const char* w)
+    {
+        if (!isWord(w))
+            return false;
         next();
         return true;
     }
-    bool accept(const char* op) {
-        if (!isOp(op)) return false;
+    bool accept(const char* op)
+    {
+        if (!isOp(op))
+            return false;
         next();
         return true;
     }
-    void expectWord(const char* w) {
-        if (!acceptWord(w)) unexpected(std::string("expected ") + w);
+    void expectWord(const char* w)
+    {
+        if (!acceptWord(w))
+            unexpected(std::string("expected ") + w);
     }
-    void expect(const char* op) {
-        if (!accept(op)) unexpected(std::string("expected '") + op + "'");
+    void expect(const char* op)
+    {
+        if (!accept(op))
+            unexpected(std::string("expected '") + op + "'");
     }
 
-    [[noreturn]] void unexpected(const std::string& hint = {}) const {
+    [[noreturn]] void unexpected(const std::string& hint = {}) const
+    {
         const Token& tok = peek();
         std::string construct = unsupportedConstruct(tok, peek(1));
         if (!construct.empty())
             throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + construct);
         if (tok.kind == TokenKind::OuterMark)
             throw DatabaseError(ErrorCategory::Syntax, "outer-join mark (+) in a place it cannot apply");
-        std::string what = tok.kind == TokenKind::End ? std::string("end of text")
-                         : tok.kind == TokenKind::String ? std::string("a string literal")
-                         : tok.kind == TokenKind::Parameter ? ":" + tok.text
-                                                            : "'" + tok.text + "'";
-        throw DatabaseError(ErrorCategory::Syntax,
-                            "unexpected " + what + " at offset " + std::to_string(tok.offset) +
-                                (hint.empty() ? "" : " (" + hint + ")"));
+        std::string what = tok.kind == TokenKind::End         ? std::string("end of text")
+                           : tok.kind == TokenKind::String    ? std::string("a string literal")
+                           : tok.kind == TokenKind::Parameter ? ":" + tok.text
+                                                              : "'" + tok.text + "'";
+        throw DatabaseError(ErrorCategory::Syntax, "unexpected " + what + " at offset " + std::to_string(tok.offset) +
+                                                       (hint.empty() ? "" : " (" + hint + ")"));
     }
 
-    Ident ident() {
+    Ident ident()
+    {
         const Token& tok = peek();
-        if (tok.kind != TokenKind::Identifier && tok.kind != TokenKind::QuotedIdentifier) unexpected("expected a name");
+        if (tok.kind != TokenKind::Identifier && tok.kind != TokenKind::QuotedIdentifier)
+            unexpected("expected a name");
         next();
         return Ident{tok.text, tok.kind == TokenKind::QuotedIdentifier ? tok.text : tok.upper,
                      tok.kind == TokenKind::QuotedIdentifier};
     }
 
-    std::vector<Ident> dottedName() {
+    std::vector<Ident> dottedName()
+    {
         std::vector<Ident> parts{ident()};
         while (isOp(".") && (peek(1).kind == TokenKind::Identifier || peek(1).kind == TokenKind::QuotedIdentifier)) {
             next();
@@ -120,37 +153,49 @@ private:
         return parts;
     }
 
-    bool canBeAlias() const {
+    bool canBeAlias() const
+    {
         const Token& tok = peek();
-        if (tok.kind == TokenKind::QuotedIdentifier) return true;
+        if (tok.kind == TokenKind::QuotedIdentifier)
+            return true;
         return tok.kind == TokenKind::Identifier && !reservedWords().count(tok.upper);
     }
 
     // ---- statements ------------------------------------------------------
 
-    Statement oneStatement(bool inBlock) {
+    Statement oneStatement(bool inBlock)
+    {
         if (isWord("SELECT") || isOp("(")) {
             Statement st;
             st.kind = StatementKind::Query;
             st.query = query();
             return st;
         }
-        if (isWord("INSERT")) return insertStatement();
-        if (isWord("UPDATE")) return updateStatement();
-        if (isWord("DELETE")) return deleteStatement();
-        if (!inBlock && isWord("SET") && isWord("ROLE", 1)) return setRole();
-        if (!inBlock && (isWord("BEGIN") || isWord("DECLARE"))) return block();
+        if (isWord("INSERT"))
+            return insertStatement();
+        if (isWord("UPDATE"))
+            return updateStatement();
+        if (isWord("DELETE"))
+            return deleteStatement();
+        if (!inBlock && isWord("SET") && isWord("ROLE", 1))
+            return setRole();
+        if (!inBlock && (isWord("BEGIN") || isWord("DECLARE")))
+            return block();
         unexpected(inBlock ? "expected a routine call, DML or NULL" : "expected a statement");
     }
 
-    Statement block() {
-        if (isWord("DECLARE")) throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct DECLARE section in a PL/SQL block");
+    Statement block()
+    {
+        if (isWord("DECLARE"))
+            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct DECLARE section in a PL/SQL block");
         expectWord("BEGIN");
         Statement st;
         st.kind = StatementKind::Block;
         while (!isWord("END")) {
-            if (peek().kind == TokenKind::End) unexpected("expected END");
-            if (accept(";")) continue;
+            if (peek().kind == TokenKind::End)
+                unexpected("expected END");
+            if (accept(";"))
+                continue;
             if (isWord("NULL") && isOp(";", 1)) {
                 next();
                 continue;
@@ -176,8 +221,8 @@ private:
                 call.call = e;
                 st.body.push_back(std::move(call));
             } else {
-                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + describe(peek()) +
-                                                               " inside a PL/SQL block");
+                throw DatabaseError(ErrorCategory::Syntax,
+                                    "untranslatable construct " + describe(peek()) + " inside a PL/SQL block");
             }
             expect(";");
         }
@@ -186,17 +231,21 @@ private:
         return st;
     }
 
-    // schema.routine or schema.package.routine, with or without arguments. One-part names (COMMIT, RAISE, a local procedure) are not calls the
-    // host can offer.
-    bool isRoutineCall() const {
+    // schema.routine or schema.package.routine, with or without arguments. One-part names (COMMIT, RAISE, a local
+    // procedure) are not calls the host can offer.
+    bool isRoutineCall() const
+    {
         size_t i = 0;
         int parts = 0;
         for (;;) {
             const Token& tok = peek(i);
-            if (tok.kind != TokenKind::Identifier && tok.kind != TokenKind::QuotedIdentifier) return false;
-            if (tok.kind == TokenKind::Identifier && reservedWords().count(tok.upper)) return false;
+            if (tok.kind != TokenKind::Identifier && tok.kind != TokenKind::QuotedIdentifier)
+                return false;
+            if (tok.kind == TokenKind::Identifier && reservedWords().count(tok.upper))
+                return false;
             ++parts;
-            if (!isOp(".", i + 1)) break;
+            if (!isOp(".", i + 1))
+                break;
             i += 2;
         }
         const Token& after = peek(i + 1);
@@ -204,13 +253,17 @@ private:
         return parts >= 2 && ends;
     }
 
-    static std::string describe(const Token& tok) {
-        if (tok.kind == TokenKind::Identifier) return tok.upper;
-        if (tok.kind == TokenKind::Parameter) return ":" + tok.text;
+    static std::string describe(const Token& tok)
+    {
+        if (tok.kind == TokenKind::Identifier)
+            return tok.upper;
+        if (tok.kind == TokenKind::Parameter)
+            return ":" + tok.text;
         return "'" + tok.text + "'";
     }
 
-    Statement setRole() {
+    Statement setRole()
+    {
         expectWord("SET");
         expectWord("ROLE");
         Statement st;
@@ -234,21 +287,25 @@ private:
         return st;
     }
 
-    TableRef dmlTable() {
+    TableRef dmlTable()
+    {
         TableRef t;
         t.name = dottedName();
-        if (canBeAlias() && !isWord("SET") && !isWord("WHERE") && !isWord("VALUES")) t.alias = ident();
+        if (canBeAlias() && !isWord("SET") && !isWord("WHERE") && !isWord("VALUES"))
+            t.alias = ident();
         return t;
     }
 
-    Statement insertStatement() {
+    Statement insertStatement()
+    {
         expectWord("INSERT");
         expectWord("INTO");
         Statement st;
         st.kind = StatementKind::Insert;
         st.table.name = dottedName();
         if (accept("(")) {
-            do st.columns.push_back(ident());
+            do
+                st.columns.push_back(ident());
             while (accept(","));
             expect(")");
         }
@@ -262,7 +319,8 @@ private:
         return st;
     }
 
-    Statement updateStatement() {
+    Statement updateStatement()
+    {
         expectWord("UPDATE");
         Statement st;
         st.kind = StatementKind::Update;
@@ -276,45 +334,55 @@ private:
             a.value = expr();
             st.assignments.push_back(std::move(a));
         } while (accept(","));
-        if (acceptWord("WHERE")) st.where = expr();
+        if (acceptWord("WHERE"))
+            st.where = expr();
         return st;
     }
 
-    Statement deleteStatement() {
+    Statement deleteStatement()
+    {
         expectWord("DELETE");
         acceptWord("FROM");
         Statement st;
         st.kind = StatementKind::Delete;
         st.table = dmlTable();
-        if (acceptWord("WHERE")) st.where = expr();
+        if (acceptWord("WHERE"))
+            st.where = expr();
         return st;
     }
 
     // ---- queries ---------------------------------------------------------
 
-    QueryPtr query() {
+    QueryPtr query()
+    {
         auto q = std::make_shared<Query>();
         q->selects.push_back(queryTerm());
         for (;;) {
             std::string op;
-            if (acceptWord("UNION")) op = acceptWord("ALL") ? "UNION ALL" : "UNION";
-            else if (acceptWord("MINUS")) op = "MINUS";
-            else if (acceptWord("INTERSECT")) op = "INTERSECT";
-            else break;
+            if (acceptWord("UNION"))
+                op = acceptWord("ALL") ? "UNION ALL" : "UNION";
+            else if (acceptWord("MINUS"))
+                op = "MINUS";
+            else if (acceptWord("INTERSECT"))
+                op = "INTERSECT";
+            else
+                break;
             q->setOps.push_back(op);
             q->selects.push_back(queryTerm());
         }
         if (isWord("ORDER") && isWord("BY", 1)) {
             next();
             next();
-            do q->orderBy.push_back(orderItem());
+            do
+                q->orderBy.push_back(orderItem());
             while (accept(","));
         }
         return q;
     }
 
     // A parenthesised query used as a set-operator term reads as SELECT * FROM (q).
-    std::shared_ptr<Select> queryTerm() {
+    std::shared_ptr<Select> queryTerm()
+    {
         if (isOp("(")) {
             next();
             auto inner = query();
@@ -329,27 +397,38 @@ private:
         return select();
     }
 
-    OrderItem orderItem() {
+    OrderItem orderItem()
+    {
         OrderItem o;
         o.expr = expr();
-        if (acceptWord("DESC")) o.descending = true;
-        else acceptWord("ASC");
+        if (acceptWord("DESC"))
+            o.descending = true;
+        else
+            acceptWord("ASC");
         if (acceptWord("NULLS")) {
-            if (acceptWord("FIRST")) o.nulls = OrderItem::Nulls::First;
-            else if (acceptWord("LAST")) o.nulls = OrderItem::Nulls::Last;
-            else unexpected("expected FIRST or LAST");
+            if (acceptWord("FIRST"))
+                o.nulls = OrderItem::Nulls::First;
+            else if (acceptWord("LAST"))
+                o.nulls = OrderItem::Nulls::Last;
+            else
+                unexpected("expected FIRST or LAST");
         }
         return o;
     }
 
-    std::shared_ptr<Select> select() {
+    std::shared_ptr<Select> select()
+    {
         expectWord("SELECT");
         auto s = std::make_shared<Select>();
-        if (acceptWord("DISTINCT") || acceptWord("UNIQUE")) s->distinct = true;
-        else acceptWord("ALL");
-        do s->items.push_back(selectItem());
+        if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
+            s->distinct = true;
+        else
+            acceptWord("ALL");
+        do
+            s->items.push_back(selectItem());
         while (accept(","));
-        if (acceptWord("INTO")) throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct SELECT INTO");
+        if (acceptWord("INTO"))
+            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct SELECT INTO");
         expectWord("FROM");
         s->from.push_back(tableRef(JoinKind::Comma));
         for (;;) {
@@ -372,24 +451,28 @@ private:
                 break;
             }
         }
-        if (acceptWord("WHERE")) s->where = expr();
+        if (acceptWord("WHERE"))
+            s->where = expr();
         if (isWord("GROUP") && isWord("BY", 1)) {
             next();
             next();
             s->groupBy = exprList();
         }
-        if (acceptWord("HAVING")) s->having = expr();
+        if (acceptWord("HAVING"))
+            s->having = expr();
         return s;
     }
 
-    TableRef joined(JoinKind kind) {
+    TableRef joined(JoinKind kind)
+    {
         TableRef t = tableRef(kind);
         expectWord("ON");
         t.on.push_back(expr());
         return t;
     }
 
-    TableRef tableRef(JoinKind kind) {
+    TableRef tableRef(JoinKind kind)
+    {
         TableRef t;
         t.join = kind;
         if (accept("(")) {
@@ -397,47 +480,59 @@ private:
             expect(")");
         } else {
             t.name = dottedName();
-            if (isOp("@")) throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct database link");
+            if (isOp("@"))
+                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct database link");
         }
-        if (canBeAlias()) t.alias = ident();
+        if (canBeAlias())
+            t.alias = ident();
         return t;
     }
 
-    SelectItem selectItem() {
+    SelectItem selectItem()
+    {
         SelectItem item;
         if (accept("*")) {
             item.expr = makeExpr(ExprKind::Star);
             return item;
         }
         item.expr = expr();
-        if (acceptWord("AS")) item.alias = ident();
-        else if (canBeAlias()) item.alias = ident();
+        if (acceptWord("AS"))
+            item.alias = ident();
+        else if (canBeAlias())
+            item.alias = ident();
         return item;
     }
 
     // ---- expressions -----------------------------------------------------
 
-    std::vector<ExprPtr> exprList() {
+    std::vector<ExprPtr> exprList()
+    {
         std::vector<ExprPtr> list{expr()};
-        while (accept(",")) list.push_back(expr());
+        while (accept(","))
+            list.push_back(expr());
         return list;
     }
 
     ExprPtr expr() { return orExpr(); }
 
-    ExprPtr orExpr() {
+    ExprPtr orExpr()
+    {
         ExprPtr left = andExpr();
-        while (acceptWord("OR")) left = makeBinary("OR", left, andExpr());
+        while (acceptWord("OR"))
+            left = makeBinary("OR", left, andExpr());
         return left;
     }
 
-    ExprPtr andExpr() {
+    ExprPtr andExpr()
+    {
         ExprPtr left = notExpr();
-        while (acceptWord("AND")) left = makeBinary("AND", left, notExpr());
+        while (acceptWord("AND"))
+            left = makeBinary("AND", left, notExpr());
         return left;
     }
 
-    ExprPtr notExpr() {
+    ExprPtr notExpr()
+    {
         if (acceptWord("NOT")) {
             auto e = makeExpr(ExprKind::Unary, "NOT");
             e->args = {notExpr()};
@@ -446,7 +541,8 @@ private:
         return comparison();
     }
 
-    ExprPtr comparison() {
+    ExprPtr comparison()
+    {
         if (isWord("EXISTS")) {
             next();
             expect("(");
@@ -458,12 +554,12 @@ private:
         ExprPtr left = additive();
         for (;;) {
             const Token& tok = peek();
-            if (tok.kind == TokenKind::Operator &&
-                (tok.text == "=" || tok.text == "<>" || tok.text == "<" || tok.text == ">" || tok.text == "<=" ||
-                 tok.text == ">=")) {
+            if (tok.kind == TokenKind::Operator && (tok.text == "=" || tok.text == "<>" || tok.text == "<" ||
+                                                    tok.text == ">" || tok.text == "<=" || tok.text == ">=")) {
                 std::string op = next().text;
                 if (isWord("ANY") || isWord("SOME") || isWord("ALL"))
-                    throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + peek().upper + " comparison");
+                    throw DatabaseError(ErrorCategory::Syntax,
+                                        "untranslatable construct " + peek().upper + " comparison");
                 left = makeBinary(op, left, additive());
                 continue;
             }
@@ -483,7 +579,8 @@ private:
             }
             if (acceptWord("LIKE")) {
                 auto e = makeBinary("LIKE", left, additive());
-                if (acceptWord("ESCAPE")) e->args.push_back(additive());
+                if (acceptWord("ESCAPE"))
+                    e->args.push_back(additive());
                 if (negated) {
                     auto n = makeExpr(ExprKind::Unary, "NOT");
                     n->args = {e};
@@ -513,7 +610,8 @@ private:
                     auto e = makeExpr(ExprKind::InList);
                     e->negated = negated;
                     e->args = {left};
-                    for (auto& x : exprList()) e->args.push_back(x);
+                    for (auto& x : exprList())
+                        e->args.push_back(x);
                     left = e;
                 }
                 expect(")");
@@ -525,7 +623,8 @@ private:
         return left;
     }
 
-    ExprPtr additive() {
+    ExprPtr additive()
+    {
         ExprPtr left = multiplicative();
         for (;;) {
             if (isOp("+") || isOp("-") || isOp("||")) {
@@ -537,7 +636,8 @@ private:
         }
     }
 
-    ExprPtr multiplicative() {
+    ExprPtr multiplicative()
+    {
         ExprPtr left = unary();
         for (;;) {
             if (isOp("*") || isOp("/")) {
@@ -549,11 +649,13 @@ private:
         }
     }
 
-    ExprPtr unary() {
+    ExprPtr unary()
+    {
         if (isOp("-") || isOp("+")) {
             std::string op = next().text;
             ExprPtr operand = unary();
-            if (op == "+") return operand;
+            if (op == "+")
+                return operand;
             auto e = makeExpr(ExprKind::Unary, "-");
             e->args = {operand};
             return e;
@@ -561,7 +663,8 @@ private:
         return primary();
     }
 
-    ExprPtr primary() {
+    ExprPtr primary()
+    {
         const Token& tok = peek();
         switch (tok.kind) {
         case TokenKind::Number:
@@ -600,14 +703,17 @@ private:
                 next();
                 return makeExpr(ExprKind::Null);
             }
-            if (tok.upper == "CASE") return caseExpr();
+            if (tok.upper == "CASE")
+                return caseExpr();
             if (tok.upper == "DATE" && peek(1).kind == TokenKind::String) {
                 // ANSI date literal: DATE 'YYYY-MM-DD'.
                 next();
                 std::string value = next().text;
-                return makeFunction("TO_DATE", {makeExpr(ExprKind::String, value), makeExpr(ExprKind::String, "YYYY-MM-DD")});
+                return makeFunction("TO_DATE",
+                                    {makeExpr(ExprKind::String, value), makeExpr(ExprKind::String, "YYYY-MM-DD")});
             }
-            if (reservedWords().count(tok.upper) && tok.upper != "LEFT") unexpected();
+            if (reservedWords().count(tok.upper) && tok.upper != "LEFT")
+                unexpected();
             [[fallthrough]];
         case TokenKind::QuotedIdentifier:
             return nameExpr();
@@ -617,22 +723,27 @@ private:
         }
     }
 
-    ExprPtr caseExpr() {
+    ExprPtr caseExpr()
+    {
         expectWord("CASE");
         auto e = makeExpr(ExprKind::Case);
-        if (!isWord("WHEN")) e->operand = expr();
+        if (!isWord("WHEN"))
+            e->operand = expr();
         while (acceptWord("WHEN")) {
             e->args.push_back(expr());
             expectWord("THEN");
             e->args.push_back(expr());
         }
-        if (e->args.empty()) unexpected("expected WHEN");
-        if (acceptWord("ELSE")) e->elseExpr = expr();
+        if (e->args.empty())
+            unexpected("expected WHEN");
+        if (acceptWord("ELSE"))
+            e->elseExpr = expr();
         expectWord("END");
         return e;
     }
 
-    ExprPtr nameExpr() {
+    ExprPtr nameExpr()
+    {
         std::vector<Ident> parts{ident()};
         bool star = false;
         while (isOp(".")) {
@@ -651,13 +762,17 @@ private:
                 f->starArg = true;
                 expect(")");
             } else if (!accept(")")) {
-                if (acceptWord("DISTINCT")) f->distinct = true;
-                else acceptWord("ALL");
+                if (acceptWord("DISTINCT"))
+                    f->distinct = true;
+                else
+                    acceptWord("ALL");
                 f->args = exprList();
                 expect(")");
             }
-            if (isWord("OVER")) throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct analytic function OVER");
-            if (isWord("KEEP")) throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct KEEP");
+            if (isWord("OVER"))
+                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct analytic function OVER");
+            if (isWord("KEEP"))
+                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct KEEP");
             return f;
         }
         auto c = makeExpr(ExprKind::Column);
@@ -671,11 +786,12 @@ private:
     }
 };
 
-} // namespace
+}  // namespace
 
-Statement parseStatement(Context& ctx, const std::vector<Token>& tokens) {
+Statement parseStatement(Context& ctx, const std::vector<Token>& tokens)
+{
     Parser p(ctx, tokens);
     return p.statement();
 }
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -16,4 +16,4 @@ namespace tavro::db::sql {
 // message naming the construct (CONNECT BY, MODEL, ...) or the unexpected token.
 Statement parseStatement(Context& ctx, const std::vector<Token>& tokens);
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

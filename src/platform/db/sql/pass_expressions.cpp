@@ -6,10 +6,13 @@
 namespace tavro::db::sql {
 namespace {
 
-ExprPtr cloneExpr(const ExprPtr& e) {
-    if (!e) return e;
+ExprPtr cloneExpr(const ExprPtr& e)
+{
+    if (!e)
+        return e;
     auto c = std::make_shared<Expr>(*e);
-    for (auto& a : c->args) a = cloneExpr(a);
+    for (auto& a : c->args)
+        a = cloneExpr(a);
     c->operand = cloneExpr(e->operand);
     c->elseExpr = cloneExpr(e->elseExpr);
     return c;
@@ -17,16 +20,20 @@ ExprPtr cloneExpr(const ExprPtr& e) {
 
 class EmptyStrings : public Visitor {
 public:
-    ExprPtr leave(ExprPtr e) override {
-        if (e->kind == ExprKind::String && e->text.empty()) return makeExpr(ExprKind::Null);
+    ExprPtr leave(ExprPtr e) override
+    {
+        if (e->kind == ExprKind::String && e->text.empty())
+            return makeExpr(ExprKind::Null);
         return e;
     }
 };
 
 class Decode : public Visitor {
 public:
-    ExprPtr leave(ExprPtr e) override {
-        if (e->kind != ExprKind::Function || e->name.size() != 1 || e->name[0].upper != "DECODE") return e;
+    ExprPtr leave(ExprPtr e) override
+    {
+        if (e->kind != ExprKind::Function || e->name.size() != 1 || e->name[0].upper != "DECODE")
+            return e;
         if (e->args.size() < 3)
             throw DatabaseError(ErrorCategory::Syntax, "DECODE needs at least three arguments");
         auto result = makeExpr(ExprKind::Case);
@@ -46,43 +53,52 @@ public:
             result->args.push_back(cond);
             result->args.push_back(e->args[i + 1]);
         }
-        if (i < e->args.size()) result->elseExpr = e->args[i];
+        if (i < e->args.size())
+            result->elseExpr = e->args[i];
         return result;
     }
 };
 
-bool isConcat(const ExprPtr& e) {
+bool isConcat(const ExprPtr& e)
+{
     return e->kind == ExprKind::Function && e->name.size() == 1 && e->name[0].upper == "$CONCAT";
 }
 
 class Concatenation : public Visitor {
 public:
-    ExprPtr leave(ExprPtr e) override {
-        if (e->kind != ExprKind::Binary || e->text != "||") return e;
+    ExprPtr leave(ExprPtr e) override
+    {
+        if (e->kind != ExprKind::Binary || e->text != "||")
+            return e;
         std::vector<ExprPtr> parts;
         for (const auto& a : e->args) {
-            if (isConcat(a)) parts.insert(parts.end(), a->args.begin(), a->args.end());
-            else parts.push_back(a);
+            if (isConcat(a))
+                parts.insert(parts.end(), a->args.begin(), a->args.end());
+            else
+                parts.push_back(a);
         }
         return makeFunction("$CONCAT", std::move(parts));
     }
 };
 
-} // namespace
+}  // namespace
 
-void rewriteEmptyStrings(Context&, Statement& st) {
+void rewriteEmptyStrings(Context&, Statement& st)
+{
     EmptyStrings v;
     walk(v, st);
 }
 
-void rewriteDecode(Context&, Statement& st) {
+void rewriteDecode(Context&, Statement& st)
+{
     Decode v;
     walk(v, st);
 }
 
-void rewriteConcatenation(Context&, Statement& st) {
+void rewriteConcatenation(Context&, Statement& st)
+{
     Concatenation v;
     walk(v, st);
 }
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -11,24 +11,31 @@ class NameResolver : public Visitor {
 public:
     std::vector<std::set<std::string>> scopes;
 
-    void enterSelect(Select& s) override {
+    void enterSelect(Select& s) override
+    {
         std::set<std::string> names;
         for (const auto& t : s.from) {
-            if (!t.name.empty()) names.insert(t.name.back().upper);
-            if (t.alias) names.insert(t.alias->upper);
+            if (!t.name.empty())
+                names.insert(t.name.back().upper);
+            if (t.alias)
+                names.insert(t.alias->upper);
         }
         scopes.push_back(std::move(names));
     }
     void leaveSelect(Select&) override { scopes.pop_back(); }
 
-    bool inScope(const std::string& name) const {
+    bool inScope(const std::string& name) const
+    {
         for (const auto& s : scopes)
-            if (s.count(name)) return true;
+            if (s.count(name))
+                return true;
         return false;
     }
 
-    ExprPtr leave(ExprPtr e) override {
-        if (e->kind != ExprKind::Column) return e;
+    ExprPtr leave(ExprPtr e) override
+    {
+        if (e->kind != ExprKind::Column)
+            return e;
         auto& parts = e->name;
         if (parts.size() == 1 && !parts[0].quoted) {
             if (parts[0].upper == "SYSDATE") {
@@ -59,16 +66,18 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
-void resolveNames(Context&, Statement& st) {
+void resolveNames(Context&, Statement& st)
+{
     NameResolver r;
     if (!st.table.name.empty()) {
         std::set<std::string> names{st.table.name.back().upper};
-        if (st.table.alias) names.insert(st.table.alias->upper);
+        if (st.table.alias)
+            names.insert(st.table.alias->upper);
         r.scopes.push_back(names);
     }
     walk(r, st);
 }
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -7,11 +7,13 @@
 namespace tavro::db::sql {
 namespace {
 
-[[noreturn]] void cannotPlace(const std::string& why) {
+[[noreturn]] void cannotPlace(const std::string& why)
+{
     throw DatabaseError(ErrorCategory::Syntax, "outer-join mark (+) cannot be placed: " + why);
 }
 
-void splitAnd(const ExprPtr& e, std::vector<ExprPtr>& out) {
+void splitAnd(const ExprPtr& e, std::vector<ExprPtr>& out)
+{
     if (e->kind == ExprKind::Binary && e->text == "AND") {
         splitAnd(e->args[0], out);
         splitAnd(e->args[1], out);
@@ -21,7 +23,8 @@ void splitAnd(const ExprPtr& e, std::vector<ExprPtr>& out) {
 }
 
 // The qualifier a column reference names its table by, or "" when unqualified.
-std::string qualifier(const Expr& c) {
+std::string qualifier(const Expr& c)
+{
     return c.name.size() >= 2 ? c.name[c.name.size() - 2].upper : std::string();
 }
 
@@ -33,12 +36,15 @@ struct MarkScan {
 
 // Collects the column references of one condition, not entering subqueries (a
 // mark inside a subquery belongs to that subquery's own FROM).
-void scan(const ExprPtr& e, MarkScan& out, bool underOrNot) {
-    if (!e) return;
+void scan(const ExprPtr& e, MarkScan& out, bool underOrNot)
+{
+    if (!e)
+        return;
     if (e->kind == ExprKind::Column) {
         if (e->outerMark) {
             out.marked.push_back(e.get());
-            if (underOrNot) out.markUnderOrNot = true;
+            if (underOrNot)
+                out.markUnderOrNot = true;
         } else {
             out.plain.push_back(e.get());
         }
@@ -46,34 +52,44 @@ void scan(const ExprPtr& e, MarkScan& out, bool underOrNot) {
     }
     bool below = underOrNot || (e->kind == ExprKind::Binary && e->text == "OR") ||
                  (e->kind == ExprKind::Unary && e->text == "NOT");
-    for (const auto& a : e->args) scan(a, out, below);
+    for (const auto& a : e->args)
+        scan(a, out, below);
     scan(e->operand, out, below);
     scan(e->elseExpr, out, below);
 }
 
-void clearMarks(const ExprPtr& e) {
-    if (!e) return;
-    if (e->kind == ExprKind::Column) e->outerMark = false;
-    for (const auto& a : e->args) clearMarks(a);
+void clearMarks(const ExprPtr& e)
+{
+    if (!e)
+        return;
+    if (e->kind == ExprKind::Column)
+        e->outerMark = false;
+    for (const auto& a : e->args)
+        clearMarks(a);
     clearMarks(e->operand);
     clearMarks(e->elseExpr);
 }
 
-ExprPtr joinAnd(const std::vector<ExprPtr>& list) {
+ExprPtr joinAnd(const std::vector<ExprPtr>& list)
+{
     ExprPtr r;
-    for (const auto& c : list) r = r ? makeBinary("AND", r, c) : c;
+    for (const auto& c : list)
+        r = r ? makeBinary("AND", r, c) : c;
     return r;
 }
 
-void rewriteSelect(Select& s) {
-    if (!s.where) return;
+void rewriteSelect(Select& s)
+{
+    if (!s.where)
+        return;
     std::vector<ExprPtr> conjuncts;
     splitAnd(s.where, conjuncts);
 
     std::map<std::string, size_t> byName;
     for (size_t i = 0; i < s.from.size(); ++i) {
         std::string n = s.from[i].refName();
-        if (!n.empty()) byName[n] = i;
+        if (!n.empty())
+            byName[n] = i;
     }
 
     std::vector<std::vector<ExprPtr>> on(s.from.size());
@@ -88,29 +104,37 @@ void rewriteSelect(Select& s) {
             continue;
         }
         any = true;
-        if (ms.markUnderOrNot) cannotPlace("a mark under OR or NOT");
+        if (ms.markUnderOrNot)
+            cannotPlace("a mark under OR or NOT");
         std::string optional;
         for (const Expr* m : ms.marked) {
             std::string q = qualifier(*m);
-            if (q.empty()) cannotPlace("unqualified column " + m->name.back().text + "(+)");
-            if (!optional.empty() && q != optional) cannotPlace("marks on two tables in one condition");
+            if (q.empty())
+                cannotPlace("unqualified column " + m->name.back().text + "(+)");
+            if (!optional.empty() && q != optional)
+                cannotPlace("marks on two tables in one condition");
             optional = q;
         }
         auto it = byName.find(optional);
-        if (it == byName.end()) cannotPlace("no table " + optional + " in FROM");
+        if (it == byName.end())
+            cannotPlace("no table " + optional + " in FROM");
         size_t target = it->second;
-        if (s.from[target].join != JoinKind::Comma) cannotPlace("mixed with an explicit JOIN");
+        if (s.from[target].join != JoinKind::Comma)
+            cannotPlace("mixed with an explicit JOIN");
         for (const Expr* pcol : ms.plain) {
             std::string q = qualifier(*pcol);
-            if (q.empty()) continue;
+            if (q.empty())
+                continue;
             auto d = byName.find(q);
-            if (d == byName.end() || d->second == target) continue;
+            if (d == byName.end() || d->second == target)
+                continue;
             dependsOn[target].push_back(d->second);
         }
         clearMarks(c);
         on[target].push_back(c);
     }
-    if (!any) return;
+    if (!any)
+        return;
 
     // Preserved tables first, in FROM order; then each optional table as soon as
     // every table its ON names is placed, the earliest in FROM first.
@@ -122,15 +146,19 @@ void rewriteSelect(Select& s) {
             placed[i] = true;
         }
     }
-    if (ordered.empty()) cannotPlace("every table of FROM is outer-joined");
+    if (ordered.empty())
+        cannotPlace("every table of FROM is outer-joined");
     for (;;) {
         bool progress = false, left = false;
         for (size_t i = 0; i < s.from.size(); ++i) {
-            if (placed[i]) continue;
+            if (placed[i])
+                continue;
             left = true;
             bool ready = true;
-            for (size_t d : dependsOn[i]) ready = ready && placed[d];
-            if (!ready) continue;
+            for (size_t d : dependsOn[i])
+                ready = ready && placed[d];
+            if (!ready)
+                continue;
             TableRef t = s.from[i];
             t.join = JoinKind::Left;
             t.on = on[i];
@@ -139,8 +167,10 @@ void rewriteSelect(Select& s) {
             progress = true;
             break;
         }
-        if (!left) break;
-        if (!progress) cannotPlace("outer joins that depend on each other in a cycle");
+        if (!left)
+            break;
+        if (!progress)
+            cannotPlace("outer joins that depend on each other in a cycle");
     }
     s.from = std::move(ordered);
     s.where = joinAnd(remaining);
@@ -156,20 +186,22 @@ public:
 // join, a DML statement): those cannot be honoured.
 class LeftoverMarks : public Visitor {
 public:
-    ExprPtr leave(ExprPtr e) override {
+    ExprPtr leave(ExprPtr e) override
+    {
         if (e->kind == ExprKind::Column && e->outerMark)
             cannotPlace("column " + e->name.back().text + " is not in a WHERE condition of its query");
         return e;
     }
 };
 
-} // namespace
+}  // namespace
 
-void rewriteOuterJoins(Context&, Statement& st) {
+void rewriteOuterJoins(Context&, Statement& st)
+{
     OuterJoins oj;
     walk(oj, st);
     LeftoverMarks check;
     walk(check, st);
 }
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -36,4 +36,4 @@ void rewriteConcatenation(Context& ctx, Statement& st);
 // Oracle resolves them to the select list first.
 void resolveOrderBy(Context& ctx, Statement& st);
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -4,39 +4,49 @@
 
 namespace tavro::db::sql {
 
-void Printer::unsupportedFunction(const Expr& e) {
+void Printer::unsupportedFunction(const Expr& e)
+{
     throw DatabaseError(ErrorCategory::Syntax, "untranslatable function " + functionName(e));
 }
 
-void Printer::ident(const Ident& id) {
+void Printer::ident(const Ident& id)
+{
     if (!id.quoted) {
         emit(id.text);
         return;
     }
     std::string q = "\"";
     for (char c : id.text) {
-        if (c == '"') q += '"';
+        if (c == '"')
+            q += '"';
         q += c;
     }
     emit(q + "\"");
 }
 
-void Printer::stringLiteral(const std::string& value) {
+void Printer::stringLiteral(const std::string& value)
+{
     std::string q = "'";
     for (char c : value) {
-        if (c == '\'') q += '\'';
+        if (c == '\'')
+            q += '\'';
         q += c;
     }
     emit(q + "'");
 }
 
-int Printer::precedence(const Expr& e) const {
+int Printer::precedence(const Expr& e) const
+{
     switch (e.kind) {
     case ExprKind::Binary:
-        if (e.text == "OR") return 1;
-        if (e.text == "AND") return 2;
-        if (e.text == "+" || e.text == "-") return isDateExpr(e) ? 8 : 5;
-        if (e.text == "*" || e.text == "/") return 6;
+        if (e.text == "OR")
+            return 1;
+        if (e.text == "AND")
+            return 2;
+        if (e.text == "+" || e.text == "-")
+            return isDateExpr(e) ? 8 : 5;
+        if (e.text == "*" || e.text == "/")
+            return 6;
         return 4;
     case ExprKind::Unary:
         return e.text == "NOT" ? 3 : 7;
@@ -51,10 +61,12 @@ int Printer::precedence(const Expr& e) const {
 }
 
 // Whether an expression is known to be a date, so + and - mean days.
-bool Printer::isDateExpr(const Expr& e) {
+bool Printer::isDateExpr(const Expr& e)
+{
     if (e.kind == ExprKind::Function && e.name.size() == 1) {
         const std::string& n = e.name[0].upper;
-        if (n == "SYSDATE" || n == "TO_DATE" || n == "ADD_MONTHS" || n == "LAST_DAY") return true;
+        if (n == "SYSDATE" || n == "TO_DATE" || n == "ADD_MONTHS" || n == "LAST_DAY")
+            return true;
         if (n == "TRUNC" && !e.args.empty())
             return isDateExpr(*e.args[0]) || (e.args.size() > 1 && e.args[1]->kind == ExprKind::String);
         return false;
@@ -66,25 +78,30 @@ bool Printer::isDateExpr(const Expr& e) {
     return false;
 }
 
-void Printer::additive(const Expr& e, int prec) {
+void Printer::additive(const Expr& e, int prec)
+{
     expr(*e.args[0], prec, false);
     emit(" " + e.text + " ");
     expr(*e.args[1], prec, true);
 }
 
 // Whether an expression is sure to be a number (never a date).
-bool Printer::isNumericExpr(const Expr& e) {
+bool Printer::isNumericExpr(const Expr& e)
+{
     switch (e.kind) {
     case ExprKind::Number:
         return true;
     case ExprKind::Unary:
         return e.text == "-" && isNumericExpr(*e.args[0]);
     case ExprKind::Binary:
-        if (e.text == "*" || e.text == "/") return true;
-        if (e.text == "+" || e.text == "-") return isNumericExpr(*e.args[0]) && isNumericExpr(*e.args[1]);
+        if (e.text == "*" || e.text == "/")
+            return true;
+        if (e.text == "+" || e.text == "-")
+            return isNumericExpr(*e.args[0]) && isNumericExpr(*e.args[1]);
         return false;
     case ExprKind::Function: {
-        if (e.name.size() != 1) return false;
+        if (e.name.size() != 1)
+            return false;
         const std::string& n = e.name[0].upper;
         return n == "COUNT" || n == "SUM" || n == "AVG" || n == "LENGTH" || n == "ROUND" || n == "TO_NUMBER" ||
                n == "MOD" || n == "ABS" || n == "INSTR" || (n == "TRUNC" && !isDateExpr(e));
@@ -94,17 +111,21 @@ bool Printer::isNumericExpr(const Expr& e) {
     }
 }
 
-void Printer::exprList(const std::vector<ExprPtr>& list, size_t from) {
+void Printer::exprList(const std::vector<ExprPtr>& list, size_t from)
+{
     for (size_t i = from; i < list.size(); ++i) {
-        if (i > from) emit(", ");
+        if (i > from)
+            emit(", ");
         expr(*list[i]);
     }
 }
 
-void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide) {
+void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
+{
     const int prec = precedence(e);
     const bool parens = prec < parentPrecedence || (prec == parentPrecedence && prec >= 4 && (rightSide || prec == 4));
-    if (parens) emit("(");
+    if (parens)
+        emit("(");
     switch (e.kind) {
     case ExprKind::Number:
     case ExprKind::Ordinal:
@@ -128,14 +149,17 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide) {
             break;
         }
         for (size_t i = 0; i < e.name.size(); ++i) {
-            if (i) emit(".");
+            if (i)
+                emit(".");
             ident(e.name[i]);
         }
-        if (e.star) emit(".*");
+        if (e.star)
+            emit(".*");
         break;
     }
     case ExprKind::Function:
-        if (e.name.size() == 1) builtinFunction(e);
+        if (e.name.size() == 1)
+            builtinFunction(e);
         else {
             routineName(e.name);
             emit("(");
@@ -226,10 +250,12 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide) {
         emit(" END");
         break;
     }
-    if (parens) emit(")");
+    if (parens)
+        emit(")");
 }
 
-void Printer::tableRef(TableRef& t) {
+void Printer::tableRef(TableRef& t)
+{
     if (t.subquery) {
         emit("(");
         query(*t.subquery);
@@ -245,11 +271,14 @@ void Printer::tableRef(TableRef& t) {
     }
 }
 
-void Printer::select(Select& s) {
+void Printer::select(Select& s)
+{
     emit("SELECT ");
-    if (s.distinct && keepsDistinct(s)) emit("DISTINCT ");
+    if (s.distinct && keepsDistinct(s))
+        emit("DISTINCT ");
     for (size_t i = 0; i < s.items.size(); ++i) {
-        if (i) emit(", ");
+        if (i)
+            emit(", ");
         expr(*s.items[i].expr);
         if (s.items[i].alias) {
             emit(" AS ");
@@ -267,21 +296,26 @@ void Printer::select(Select& s) {
     }
     std::vector<TableRef*> tables;
     for (auto& t : s.from)
-        if (!t.isDual()) tables.push_back(&t);
+        if (!t.isDual())
+            tables.push_back(&t);
     if (!tables.empty()) {
         emit(" FROM ");
         for (size_t i = 0; i < tables.size(); ++i) {
             TableRef& t = *tables[i];
             if (i) {
-                if (t.join == JoinKind::Left) emit(" LEFT JOIN ");
-                else if (t.join == JoinKind::Inner) emit(" JOIN ");
-                else joinSeparator();
+                if (t.join == JoinKind::Left)
+                    emit(" LEFT JOIN ");
+                else if (t.join == JoinKind::Inner)
+                    emit(" JOIN ");
+                else
+                    joinSeparator();
             }
             tableRef(t);
             if (i && t.join != JoinKind::Comma) {
                 emit(" ON ");
                 for (size_t k = 0; k < t.on.size(); ++k) {
-                    if (k) emit(" AND ");
+                    if (k)
+                        emit(" AND ");
                     expr(*t.on[k], 2);
                 }
             }
@@ -301,7 +335,8 @@ void Printer::select(Select& s) {
     }
 }
 
-void Printer::query(Query& q) {
+void Printer::query(Query& q)
+{
     beforeQuery(q);
     for (size_t i = 0; i < q.selects.size(); ++i) {
         if (i) {
@@ -313,15 +348,18 @@ void Printer::query(Query& q) {
     if (!q.orderBy.empty()) {
         emit(" ORDER BY ");
         for (size_t i = 0; i < q.orderBy.size(); ++i) {
-            if (i) emit(", ");
+            if (i)
+                emit(", ");
             expr(*q.orderBy[i].expr);
-            if (q.orderBy[i].descending) emit(" DESC");
+            if (q.orderBy[i].descending)
+                emit(" DESC");
             nullsOrder(q.orderBy[i]);
         }
     }
 }
 
-void Printer::statement(Statement& st) {
+void Printer::statement(Statement& st)
+{
     switch (st.kind) {
     case StatementKind::Query:
         query(*st.query);
@@ -332,7 +370,8 @@ void Printer::statement(Statement& st) {
         if (!st.columns.empty()) {
             emit(" (");
             for (size_t i = 0; i < st.columns.size(); ++i) {
-                if (i) emit(", ");
+                if (i)
+                    emit(", ");
                 ident(st.columns[i]);
             }
             emit(")");
@@ -356,7 +395,8 @@ void Printer::statement(Statement& st) {
         dmlTable(st.table, true);
         emit(" SET ");
         for (size_t i = 0; i < st.assignments.size(); ++i) {
-            if (i) emit(", ");
+            if (i)
+                emit(", ");
             ident(st.assignments[i].column);
             emit(" = ");
             expr(*st.assignments[i].value);
@@ -367,7 +407,8 @@ void Printer::statement(Statement& st) {
         }
         break;
     case StatementKind::Delete:
-        if (st.table.isDual()) throw DatabaseError(ErrorCategory::Syntax, "DELETE from DUAL");
+        if (st.table.isDual())
+            throw DatabaseError(ErrorCategory::Syntax, "DELETE from DUAL");
         emit("DELETE FROM ");
         dmlTable(st.table, true);
         if (st.where) {
@@ -378,7 +419,8 @@ void Printer::statement(Statement& st) {
     case StatementKind::Call:
         // The host implements procedures as functions, so a call is a SELECT.
         emit("SELECT ");
-        if (st.call->name.size() < 2) throw DatabaseError(ErrorCategory::Syntax, "call of a routine without schema: " + functionName(*st.call));
+        if (st.call->name.size() < 2)
+            throw DatabaseError(ErrorCategory::Syntax, "call of a routine without schema: " + functionName(*st.call));
         routineName(st.call->name);
         emit("(");
         exprList(st.call->args);
@@ -393,7 +435,8 @@ void Printer::statement(Statement& st) {
     }
 }
 
-std::vector<std::string> Printer::print(Statement& st) {
+std::vector<std::string> Printer::print(Statement& st)
+{
     std::vector<std::string> texts;
     if (st.kind == StatementKind::Block) {
         for (auto& inner : st.body) {
@@ -409,4 +452,4 @@ std::vector<std::string> Printer::print(Statement& st) {
     return texts;
 }
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -42,16 +42,20 @@ protected:
     virtual void tableName(const TableRef& t) = 0;
     virtual void routineName(const std::vector<Ident>& parts) = 0;
     virtual void builtinFunction(const Expr& e) = 0;  // one-part names, SYSDATE, $CONCAT
-    virtual void joinSeparator() = 0;                  // between comma-joined tables
+    virtual void joinSeparator() = 0;                 // between comma-joined tables
     virtual void nullsOrder(const OrderItem& o) = 0;
     virtual void rowid(const Expr& column) = 0;
     virtual void nullSafeEquals(const Expr& e, int prec) = 0;
     virtual void division(const Expr& e, int prec) = 0;
-    virtual void dateArithmetic(const Expr& e) = 0;    // date +/- days, date - date
-    virtual void additive(const Expr& e, int prec);     // + and - of operands not known to be dates
+    virtual void dateArithmetic(const Expr& e) = 0;                       // date +/- days, date - date
+    virtual void additive(const Expr& e, int prec);                       // + and - of operands not known to be dates
     virtual void likeOperand(const Expr& e, int prec) { expr(e, prec); }  // left side of LIKE
     static bool isNumericExpr(const Expr& e);
-    virtual void typedNull(const Expr& e) { (void)e; emit("NULL"); }
+    virtual void typedNull(const Expr& e)
+    {
+        (void)e;
+        emit("NULL");
+    }
     virtual void derivedTableAlias(TableRef&) {}
     virtual void beforeQuery(Query&) {}
     virtual bool keepsDistinct(const Select&) { return true; }
@@ -59,4 +63,4 @@ protected:
     virtual void dmlTable(const TableRef& t, bool withAlias) = 0;
 };
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -9,17 +9,25 @@
 namespace tavro::db::sql {
 namespace {
 
-std::string lowerName(const Ident& id) { return id.quoted ? "\"" + id.text + "\"" : asciiLower(id.text); }
+std::string lowerName(const Ident& id)
+{
+    return id.quoted ? "\"" + id.text + "\"" : asciiLower(id.text);
+}
 
-bool isNumericLiteral(const Expr& e) {
-    if (e.kind == ExprKind::Number) return true;
+bool isNumericLiteral(const Expr& e)
+{
+    if (e.kind == ExprKind::Number)
+        return true;
     return e.kind == ExprKind::Unary && e.text == "-" && e.args[0]->kind == ExprKind::Number;
 }
 
 // Whether a select-list expression is sure to be a number.
-bool isNumeric(const Expr& e) {
-    if (isNumericLiteral(e)) return true;
-    if (e.kind == ExprKind::Binary && (e.text == "*" || e.text == "/")) return true;
+bool isNumeric(const Expr& e)
+{
+    if (isNumericLiteral(e))
+        return true;
+    if (e.kind == ExprKind::Binary && (e.text == "*" || e.text == "/"))
+        return true;
     if (e.kind == ExprKind::Function && e.name.size() == 1) {
         const std::string& n = e.name[0].upper;
         if (n == "SUM" || n == "COUNT" || n == "AVG" || n == "ROUND" || n == "TO_NUMBER" || n == "LENGTH" ||
@@ -27,16 +35,20 @@ bool isNumeric(const Expr& e) {
             return true;
         if ((n == "NVL" || n == "COALESCE" || n == "MAX" || n == "MIN") && !e.args.empty()) {
             for (const auto& a : e.args)
-                if (isNumeric(*a)) return true;
+                if (isNumeric(*a))
+                    return true;
         }
     }
     return false;
 }
 
 // Whether an expression is sure to be text already, so || needs no conversion.
-bool isTextExpr(const Expr& e) {
-    if (e.kind == ExprKind::String || e.kind == ExprKind::Null) return true;
-    if (e.kind != ExprKind::Function || e.name.size() != 1) return false;
+bool isTextExpr(const Expr& e)
+{
+    if (e.kind == ExprKind::String || e.kind == ExprKind::Null)
+        return true;
+    if (e.kind != ExprKind::Function || e.name.size() != 1)
+        return false;
     const std::string& n = e.name[0].upper;
     return n == "$CONCAT" || n == "SUBSTR" || n == "UPPER" || n == "LOWER" || n == "TRIM" || n == "LTRIM" ||
            n == "RTRIM" || n == "LPAD" || n == "RPAD" || n == "REPLACE" || n == "TO_CHAR";
@@ -45,57 +57,74 @@ bool isTextExpr(const Expr& e) {
 // The select a branch of a set operation takes its columns from, looking
 // through SELECT * FROM (inline view) to the view's first select; null when a
 // star hides the columns.
-Select* branchSelect(Select& s) {
+Select* branchSelect(Select& s)
+{
     if (s.items.size() == 1 && s.items[0].expr->kind == ExprKind::Star && s.from.size() == 1 && s.from[0].subquery &&
         !s.from[0].subquery->selects.empty())
         return branchSelect(*s.from[0].subquery->selects.front());
     for (const auto& it : s.items)
-        if (it.expr->kind == ExprKind::Star || (it.expr->kind == ExprKind::Column && it.expr->star)) return nullptr;
+        if (it.expr->kind == ExprKind::Star || (it.expr->kind == ExprKind::Column && it.expr->star))
+            return nullptr;
     return &s;
 }
 
 // The table a column of s reads, when it is a table and not an inline view.
-const TableRef* sourceTable(const Select& s, const Expr& column) {
-    if (column.kind != ExprKind::Column || column.star) return nullptr;
+const TableRef* sourceTable(const Select& s, const Expr& column)
+{
+    if (column.kind != ExprKind::Column || column.star)
+        return nullptr;
     const std::string q = column.name.size() >= 2 ? column.name[column.name.size() - 2].upper : std::string();
     const TableRef* found = nullptr;
     for (const auto& t : s.from) {
-        if (t.subquery || t.isDual()) continue;
-        if (q.empty() ? s.from.size() == 1 : t.refName() == q) found = &t;
+        if (t.subquery || t.isDual())
+            continue;
+        if (q.empty() ? s.from.size() == 1 : t.refName() == q)
+            found = &t;
     }
     return found;
 }
 
-bool hasAggregate(const Expr& e) {
+bool hasAggregate(const Expr& e)
+{
     if (e.kind == ExprKind::Function && e.name.size() == 1) {
         const std::string& n = e.name[0].upper;
-        if (n == "MAX" || n == "MIN" || n == "SUM" || n == "COUNT" || n == "AVG") return true;
+        if (n == "MAX" || n == "MIN" || n == "SUM" || n == "COUNT" || n == "AVG")
+            return true;
     }
     for (const auto& a : e.args)
-        if (hasAggregate(*a)) return true;
+        if (hasAggregate(*a))
+            return true;
     return (e.operand && hasAggregate(*e.operand)) || (e.elseExpr && hasAggregate(*e.elseExpr));
 }
 
-} // namespace
+}  // namespace
 
-bool PostgresPrinter::keepsDistinct(const Select& s) {
+bool PostgresPrinter::keepsDistinct(const Select& s)
+{
     // Aggregates without GROUP BY give one row, so DISTINCT changes nothing there;
     // dropping it keeps PostgreSQL from typing that branch's bare NULLs as text
     // before the set operation can match them with the other branches.
-    if (!s.groupBy.empty()) return true;
+    if (!s.groupBy.empty())
+        return true;
     for (const auto& item : s.items)
-        if (hasAggregate(*item.expr)) return false;
+        if (hasAggregate(*item.expr))
+            return false;
     return true;
 }
 
-void PostgresPrinter::likeOperand(const Expr& e, int) {
+void PostgresPrinter::likeOperand(const Expr& e, int)
+{
     // Oracle compares any column with LIKE as text; PostgreSQL has no numeric LIKE.
     asText(e);
 }
 
-void PostgresPrinter::placeholder(int slot) { emit("$" + std::to_string(slot)); }
+void PostgresPrinter::placeholder(int slot)
+{
+    emit("$" + std::to_string(slot));
+}
 
-void PostgresPrinter::tableName(const TableRef& t) {
+void PostgresPrinter::tableName(const TableRef& t)
+{
     if (t.name.size() == 1) {
         ident(t.name[0]);
         if (t.alias) {
@@ -105,7 +134,8 @@ void PostgresPrinter::tableName(const TableRef& t) {
         return;
     }
     std::string flat;
-    for (size_t i = 0; i < t.name.size(); ++i) flat += (i ? "." : "") + lowerName(t.name[i]);
+    for (size_t i = 0; i < t.name.size(); ++i)
+        flat += (i ? "." : "") + lowerName(t.name[i]);
     emit(flat);
     if (t.alias) {
         emit(" ");
@@ -113,9 +143,11 @@ void PostgresPrinter::tableName(const TableRef& t) {
     }
 }
 
-void PostgresPrinter::dmlTable(const TableRef& t, bool withAlias) {
+void PostgresPrinter::dmlTable(const TableRef& t, bool withAlias)
+{
     std::string flat;
-    for (size_t i = 0; i < t.name.size(); ++i) flat += (i ? "." : "") + lowerName(t.name[i]);
+    for (size_t i = 0; i < t.name.size(); ++i)
+        flat += (i ? "." : "") + lowerName(t.name[i]);
     emit(flat);
     if (withAlias && t.alias) {
         emit(" AS ");
@@ -123,26 +155,33 @@ void PostgresPrinter::dmlTable(const TableRef& t, bool withAlias) {
     }
 }
 
-void PostgresPrinter::routineName(const std::vector<Ident>& parts) {
+void PostgresPrinter::routineName(const std::vector<Ident>& parts)
+{
     // PostgreSQL has no packages: schema.package.routine is schema.package__routine.
     std::string s = lowerName(parts[0]);
-    for (size_t i = 1; i < parts.size(); ++i) s += (i == 1 ? "." : "__") + lowerName(parts[i]);
+    for (size_t i = 1; i < parts.size(); ++i)
+        s += (i == 1 ? "." : "__") + lowerName(parts[i]);
     emit(s);
 }
 
-void PostgresPrinter::joinSeparator() {
+void PostgresPrinter::joinSeparator()
+{
     // A comma would bind looser than the LEFT JOINs that follow and hide the
     // earlier tables from their ON conditions.
     emit(" CROSS JOIN ");
 }
 
-void PostgresPrinter::nullsOrder(const OrderItem& o) {
+void PostgresPrinter::nullsOrder(const OrderItem& o)
+{
     // PostgreSQL's default null order is Oracle's; only explicit choices print.
-    if (o.nulls == OrderItem::Nulls::First) emit(" NULLS FIRST");
-    if (o.nulls == OrderItem::Nulls::Last) emit(" NULLS LAST");
+    if (o.nulls == OrderItem::Nulls::First)
+        emit(" NULLS FIRST");
+    if (o.nulls == OrderItem::Nulls::Last)
+        emit(" NULLS LAST");
 }
 
-void PostgresPrinter::rowid(const Expr& column) {
+void PostgresPrinter::rowid(const Expr& column)
+{
     emit("CAST(");
     for (size_t i = 0; i + 1 < column.name.size(); ++i) {
         ident(column.name[i]);
@@ -151,13 +190,15 @@ void PostgresPrinter::rowid(const Expr& column) {
     emit("ctid AS text)");
 }
 
-void PostgresPrinter::nullSafeEquals(const Expr& e, int prec) {
+void PostgresPrinter::nullSafeEquals(const Expr& e, int prec)
+{
     expr(*e.args[0], prec);
     emit(" IS NOT DISTINCT FROM ");
     expr(*e.args[1], prec, true);
 }
 
-void PostgresPrinter::division(const Expr& e, int prec) {
+void PostgresPrinter::division(const Expr& e, int prec)
+{
     // Oracle divides exactly; two integers would truncate. numeric, never double.
     emit("CAST(");
     expr(*e.args[0]);
@@ -165,7 +206,8 @@ void PostgresPrinter::division(const Expr& e, int prec) {
     expr(*e.args[1], prec, true);
 }
 
-void PostgresPrinter::dateArithmetic(const Expr& e) {
+void PostgresPrinter::dateArithmetic(const Expr& e)
+{
     const Expr& a = *e.args[0];
     const Expr& b = *e.args[1];
     if (e.text == "-" && isDateExpr(a) && isDateExpr(b)) {
@@ -185,7 +227,8 @@ void PostgresPrinter::dateArithmetic(const Expr& e) {
     emit(" AS numeric) * INTERVAL '1 day' AS timestamp(0))");
 }
 
-void PostgresPrinter::typedNull(const Expr& e) {
+void PostgresPrinter::typedNull(const Expr& e)
+{
     if (e.text.empty()) {
         emit("NULL");
     } else if (e.text == "@column") {
@@ -193,41 +236,51 @@ void PostgresPrinter::typedNull(const Expr& e) {
         emit("(SELECT ");
         ident(e.name.back());
         emit(" FROM ");
-        for (size_t i = 0; i + 1 < e.name.size(); ++i) emit((i ? "." : "") + lowerName(e.name[i]));
+        for (size_t i = 0; i + 1 < e.name.size(); ++i)
+            emit((i ? "." : "") + lowerName(e.name[i]));
         emit(" WHERE false)");
     } else {
         emit("CAST(NULL AS " + e.text + ")");
     }
 }
 
-void PostgresPrinter::derivedTableAlias(TableRef&) {
+void PostgresPrinter::derivedTableAlias(TableRef&)
+{
     // PostgreSQL wants a name on every inline view; Oracle code often has none.
     emit(" AS inline_view_" + std::to_string(++ctx_.derivedTables));
 }
 
-void PostgresPrinter::beforeQuery(Query& q) {
-    if (q.selects.size() < 2) return;
+void PostgresPrinter::beforeQuery(Query& q)
+{
+    if (q.selects.size() < 2)
+        return;
     // A bare NULL is typed text when its branch is resolved on its own (an inline
     // view, a DISTINCT); give it the type of the column the other branches have:
     // numeric when they compute a number, else the type of a table column they
     // read, taken from that column itself.
     std::vector<Select*> branches;
-    for (auto& s : q.selects) branches.push_back(branchSelect(*s));
+    for (auto& s : q.selects)
+        branches.push_back(branchSelect(*s));
     size_t width = 0;
     for (auto* b : branches)
-        if (b) width = std::max(width, b->items.size());
+        if (b)
+            width = std::max(width, b->items.size());
     for (size_t col = 0; col < width; ++col) {
         bool numeric = false;
         const TableRef* table = nullptr;
         const Expr* column = nullptr;
         for (auto* b : branches) {
-            if (!b || col >= b->items.size()) continue;
+            if (!b || col >= b->items.size())
+                continue;
             const Expr& e = *b->items[col].expr;
-            if (isNumeric(e)) numeric = true;
-            if (!table && (table = sourceTable(*b, e))) column = &e;
+            if (isNumeric(e))
+                numeric = true;
+            if (!table && (table = sourceTable(*b, e)))
+                column = &e;
         }
         for (auto* b : branches) {
-            if (!b || col >= b->items.size() || b->items[col].expr->kind != ExprKind::Null) continue;
+            if (!b || col >= b->items.size() || b->items[col].expr->kind != ExprKind::Null)
+                continue;
             Expr& n = *b->items[col].expr;
             if (numeric) {
                 n.text = "numeric";
@@ -240,7 +293,8 @@ void PostgresPrinter::beforeQuery(Query& q) {
     }
 }
 
-void PostgresPrinter::setRole(const Statement& st) {
+void PostgresPrinter::setRole(const Statement& st)
+{
     emit("SELECT tavro.set_role(");
     stringLiteral(st.role.upper);
     emit(", ");
@@ -254,7 +308,8 @@ void PostgresPrinter::setRole(const Statement& st) {
     emit(")");
 }
 
-void PostgresPrinter::asText(const Expr& e) {
+void PostgresPrinter::asText(const Expr& e)
+{
     if (e.kind == ExprKind::String) {
         expr(e);
         return;
@@ -264,7 +319,8 @@ void PostgresPrinter::asText(const Expr& e) {
     emit(" AS text)");
 }
 
-void PostgresPrinter::asNumeric(const Expr& e) {
+void PostgresPrinter::asNumeric(const Expr& e)
+{
     if (e.kind == ExprKind::Number || (e.kind == ExprKind::Binary && e.text == "/")) {
         expr(e);
         return;
@@ -274,7 +330,8 @@ void PostgresPrinter::asNumeric(const Expr& e) {
     emit(" AS numeric)");
 }
 
-void PostgresPrinter::builtinFunction(const Expr& e) {
+void PostgresPrinter::builtinFunction(const Expr& e)
+{
     const std::string& n = e.name[0].upper;
     const size_t argc = e.args.size();
     auto need = [&](size_t lo, size_t hi) {
@@ -282,7 +339,8 @@ void PostgresPrinter::builtinFunction(const Expr& e) {
             throw DatabaseError(ErrorCategory::Syntax, n + " with " + std::to_string(argc) + " arguments");
     };
     auto integerArg = [&](const Expr& x) {
-        if (x.kind == ExprKind::Number) expr(x);
+        if (x.kind == ExprKind::Number)
+            expr(x);
         else {
             emit("CAST(");
             expr(x);
@@ -298,7 +356,8 @@ void PostgresPrinter::builtinFunction(const Expr& e) {
         // the form by the operand's type.
         emit("NULLIF(concat(");
         for (size_t i = 0; i < argc; ++i) {
-            if (i > 0) emit(", ");
+            if (i > 0)
+                emit(", ");
             if (isTextExpr(*e.args[i])) {
                 expr(*e.args[i]);
             } else {
@@ -309,7 +368,8 @@ void PostgresPrinter::builtinFunction(const Expr& e) {
         }
         emit("), '')");
     } else if (n == "NVL" || n == "COALESCE") {
-        if (n == "NVL") need(2, 2);
+        if (n == "NVL")
+            need(2, 2);
         emit("COALESCE(");
         exprList(e.args);
         emit(")");
@@ -436,11 +496,16 @@ void PostgresPrinter::builtinFunction(const Expr& e) {
             if (e.args[1]->kind != ExprKind::String)
                 throw DatabaseError(ErrorCategory::Syntax, "TRUNC of a date with a format that is not a literal");
             std::string f = asciiUpper(e.args[1]->text);
-            if (f == "MM" || f == "MON" || f == "MONTH") unit = "month";
-            else if (f == "YYYY" || f == "YEAR" || f == "YY") unit = "year";
-            else if (f == "HH" || f == "HH24") unit = "hour";
-            else if (f == "MI") unit = "minute";
-            else if (f != "DD" && f != "DDD") throw DatabaseError(ErrorCategory::Syntax, "TRUNC with format " + f);
+            if (f == "MM" || f == "MON" || f == "MONTH")
+                unit = "month";
+            else if (f == "YYYY" || f == "YEAR" || f == "YY")
+                unit = "year";
+            else if (f == "HH" || f == "HH24")
+                unit = "hour";
+            else if (f == "MI")
+                unit = "minute";
+            else if (f != "DD" && f != "DDD")
+                throw DatabaseError(ErrorCategory::Syntax, "TRUNC with format " + f);
         }
         emit("CAST(date_trunc('" + unit + "', ");
         expr(*e.args[0]);
@@ -500,16 +565,19 @@ void PostgresPrinter::builtinFunction(const Expr& e) {
         asNumeric(*e.args[1]);
         emit(")");
     } else if (n == "GREATEST" || n == "LEAST") {
-        if (argc < 2) need(2, 99);
+        if (argc < 2)
+            need(2, 99);
         emit(asciiLower(n) + "(");
         exprList(e.args);
         emit(")");
     } else if (n == "MAX" || n == "MIN" || n == "SUM" || n == "AVG" || n == "COUNT") {
         emit(asciiLower(n) + "(");
-        if (e.starArg) emit("*");
+        if (e.starArg)
+            emit("*");
         else {
             need(1, 1);
-            if (e.distinct) emit("DISTINCT ");
+            if (e.distinct)
+                emit("DISTINCT ");
             exprList(e.args);
         }
         emit(")");
@@ -518,4 +586,4 @@ void PostgresPrinter::builtinFunction(const Expr& e) {
     }
 }
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

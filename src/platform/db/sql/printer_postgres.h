@@ -34,4 +34,4 @@ private:
     void asNumeric(const Expr& e);
 };
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

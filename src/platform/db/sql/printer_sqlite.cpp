@@ -6,19 +6,27 @@
 namespace tavro::db::sql {
 namespace {
 
-std::string lowerName(const Ident& id) { return id.quoted ? id.text : asciiLower(id.text); }
+std::string lowerName(const Ident& id)
+{
+    return id.quoted ? id.text : asciiLower(id.text);
+}
 
-} // namespace
+}  // namespace
 
-void SqlitePrinter::placeholder(int slot) { emit("?" + std::to_string(slot)); }
+void SqlitePrinter::placeholder(int slot)
+{
+    emit("?" + std::to_string(slot));
+}
 
-void SqlitePrinter::tableName(const TableRef& t) {
+void SqlitePrinter::tableName(const TableRef& t)
+{
     if (t.name.size() == 1) {
         ident(t.name[0]);
     } else {
         // No schemas on SQLite: the host creates SCHEMA.TABLE as schema__table.
         std::string flat;
-        for (size_t i = 0; i < t.name.size(); ++i) flat += (i ? "__" : "") + lowerName(t.name[i]);
+        for (size_t i = 0; i < t.name.size(); ++i)
+            flat += (i ? "__" : "") + lowerName(t.name[i]);
         emit(flat);
         if (!t.alias) {
             emit(" ");
@@ -31,12 +39,14 @@ void SqlitePrinter::tableName(const TableRef& t) {
     }
 }
 
-void SqlitePrinter::dmlTable(const TableRef& t, bool withAlias) {
+void SqlitePrinter::dmlTable(const TableRef& t, bool withAlias)
+{
     if (t.name.size() == 1) {
         ident(t.name[0]);
     } else {
         std::string flat;
-        for (size_t i = 0; i < t.name.size(); ++i) flat += (i ? "__" : "") + lowerName(t.name[i]);
+        for (size_t i = 0; i < t.name.size(); ++i)
+            flat += (i ? "__" : "") + lowerName(t.name[i]);
         emit(flat);
         if (withAlias && !t.alias) {
             emit(" AS ");
@@ -49,24 +59,37 @@ void SqlitePrinter::dmlTable(const TableRef& t, bool withAlias) {
     }
 }
 
-void SqlitePrinter::routineName(const std::vector<Ident>& parts) {
+void SqlitePrinter::routineName(const std::vector<Ident>& parts)
+{
     std::string flat;
-    for (size_t i = 0; i < parts.size(); ++i) flat += (i ? "__" : "") + lowerName(parts[i]);
+    for (size_t i = 0; i < parts.size(); ++i)
+        flat += (i ? "__" : "") + lowerName(parts[i]);
     emit(flat);
 }
 
-void SqlitePrinter::joinSeparator() { emit(", "); }
+void SqlitePrinter::joinSeparator()
+{
+    emit(", ");
+}
 
-void SqlitePrinter::nullsOrder(const OrderItem& o) {
+void SqlitePrinter::nullsOrder(const OrderItem& o)
+{
     // SQLite sorts nulls first ascending; Oracle last ascending, first descending.
     switch (o.nulls) {
-    case OrderItem::Nulls::First: emit(" NULLS FIRST"); break;
-    case OrderItem::Nulls::Last: emit(" NULLS LAST"); break;
-    case OrderItem::Nulls::Default: emit(o.descending ? " NULLS FIRST" : " NULLS LAST"); break;
+    case OrderItem::Nulls::First:
+        emit(" NULLS FIRST");
+        break;
+    case OrderItem::Nulls::Last:
+        emit(" NULLS LAST");
+        break;
+    case OrderItem::Nulls::Default:
+        emit(o.descending ? " NULLS FIRST" : " NULLS LAST");
+        break;
     }
 }
 
-void SqlitePrinter::rowid(const Expr& column) {
+void SqlitePrinter::rowid(const Expr& column)
+{
     for (size_t i = 0; i + 1 < column.name.size(); ++i) {
         ident(column.name[i]);
         emit(".");
@@ -74,13 +97,15 @@ void SqlitePrinter::rowid(const Expr& column) {
     emit("rowid");
 }
 
-void SqlitePrinter::nullSafeEquals(const Expr& e, int prec) {
+void SqlitePrinter::nullSafeEquals(const Expr& e, int prec)
+{
     expr(*e.args[0], prec);
     emit(" IS ");
     expr(*e.args[1], prec, true);
 }
 
-void SqlitePrinter::division(const Expr& e, int prec) {
+void SqlitePrinter::division(const Expr& e, int prec)
+{
     // Oracle divides exactly; SQLite would truncate two integers.
     emit("CAST(");
     expr(*e.args[0]);
@@ -88,7 +113,8 @@ void SqlitePrinter::division(const Expr& e, int prec) {
     expr(*e.args[1], prec, true);
 }
 
-void SqlitePrinter::dateArithmetic(const Expr& e) {
+void SqlitePrinter::dateArithmetic(const Expr& e)
+{
     const Expr& a = *e.args[0];
     const Expr& b = *e.args[1];
     if (e.text == "-" && isDateExpr(a) && isDateExpr(b)) {
@@ -103,12 +129,14 @@ void SqlitePrinter::dateArithmetic(const Expr& e) {
     emit("ora_add_days(");
     expr(dateFirst ? a : b);
     emit(", ");
-    if (e.text == "-") emit("-");
+    if (e.text == "-")
+        emit("-");
     expr(dateFirst ? b : a, e.text == "-" ? 7 : 0);
     emit(")");
 }
 
-int SqlitePrinter::precedence(const Expr& e) const {
+int SqlitePrinter::precedence(const Expr& e) const
+{
     // + and - printed as ora_add / ora_subtract are calls, which need no parentheses.
     if (e.kind == ExprKind::Binary && (e.text == "+" || e.text == "-") && !e.nullSafe &&
         !(isNumericExpr(*e.args[0]) && isNumericExpr(*e.args[1])))
@@ -116,7 +144,8 @@ int SqlitePrinter::precedence(const Expr& e) const {
     return Printer::precedence(e);
 }
 
-void SqlitePrinter::additive(const Expr& e, int prec) {
+void SqlitePrinter::additive(const Expr& e, int prec)
+{
     // A column may hold a date, where Oracle adds days; the types are seen only
     // at run time, so operands not sure to be numbers go through ora_add.
     if (isNumericExpr(*e.args[0]) && isNumericExpr(*e.args[1])) {
@@ -130,7 +159,8 @@ void SqlitePrinter::additive(const Expr& e, int prec) {
     emit(")");
 }
 
-void SqlitePrinter::setRole(const Statement& st) {
+void SqlitePrinter::setRole(const Statement& st)
+{
     emit("SELECT tavro__set_role(");
     stringLiteral(st.role.upper);
     emit(", ");
@@ -138,7 +168,8 @@ void SqlitePrinter::setRole(const Statement& st) {
     emit(")");
 }
 
-void SqlitePrinter::builtinFunction(const Expr& e) {
+void SqlitePrinter::builtinFunction(const Expr& e)
+{
     const std::string& n = e.name[0].upper;
     const size_t argc = e.args.size();
     auto call = [&](const std::string& name) {
@@ -209,14 +240,17 @@ void SqlitePrinter::builtinFunction(const Expr& e) {
         need(2, 2);
         call("ora_mod");
     } else if (n == "GREATEST" || n == "LEAST") {
-        if (argc < 2) need(2, 99);
+        if (argc < 2)
+            need(2, 99);
         call(n == "GREATEST" ? "max" : "min");
     } else if (n == "MAX" || n == "MIN" || n == "SUM" || n == "AVG" || n == "COUNT") {
         emit(asciiLower(n) + "(");
-        if (e.starArg) emit("*");
+        if (e.starArg)
+            emit("*");
         else {
             need(1, 1);
-            if (e.distinct) emit("DISTINCT ");
+            if (e.distinct)
+                emit("DISTINCT ");
             exprList(e.args);
         }
         emit(")");
@@ -225,4 +259,4 @@ void SqlitePrinter::builtinFunction(const Expr& e) {
     }
 }
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -28,4 +28,4 @@ protected:
     void dmlTable(const TableRef& t, bool withAlias) override;
 };
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -8,23 +8,43 @@ namespace tavro::db::sql {
 namespace {
 
 enum class CharClass : unsigned char {
-    Invalid, Blank, Letter, Digit, Quote, DoubleQuote, Colon, Minus, Slash, Dot,
-    OpenParen, Pipe, Compare, Bang, Other
+    Invalid,
+    Blank,
+    Letter,
+    Digit,
+    Quote,
+    DoubleQuote,
+    Colon,
+    Minus,
+    Slash,
+    Dot,
+    OpenParen,
+    Pipe,
+    Compare,
+    Bang,
+    Other
 };
 
 // One entry per byte; bytes of UTF-8 sequences count as letters so accented
 // names pass through whole.
-constexpr std::array<CharClass, 256> makeTable() {
+constexpr std::array<CharClass, 256> makeTable()
+{
     std::array<CharClass, 256> t{};
-    for (auto& c : t) c = CharClass::Invalid;
-    for (int c : {' ', '\t', '\r', '\n', '\f', '\v'}) t[c] = CharClass::Blank;
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] = CharClass::Letter;
-    for (int c = 'a'; c <= 'z'; ++c) t[c] = CharClass::Letter;
-    for (int c = 0x80; c < 256; ++c) t[c] = CharClass::Letter;
+    for (auto& c : t)
+        c = CharClass::Invalid;
+    for (int c : {' ', '\t', '\r', '\n', '\f', '\v'})
+        t[c] = CharClass::Blank;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[c] = CharClass::Letter;
+    for (int c = 'a'; c <= 'z'; ++c)
+        t[c] = CharClass::Letter;
+    for (int c = 0x80; c < 256; ++c)
+        t[c] = CharClass::Letter;
     t['_'] = CharClass::Letter;
     t['$'] = CharClass::Letter;
     t['#'] = CharClass::Letter;
-    for (int c = '0'; c <= '9'; ++c) t[c] = CharClass::Digit;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = CharClass::Digit;
     t['\''] = CharClass::Quote;
     t['"'] = CharClass::DoubleQuote;
     t[':'] = CharClass::Colon;
@@ -38,47 +58,60 @@ constexpr std::array<CharClass, 256> makeTable() {
     t['='] = CharClass::Compare;
     t['!'] = CharClass::Bang;
     t['^'] = CharClass::Bang;
-    for (int c : {')', ',', ';', '+', '*', '%', '@'}) t[c] = CharClass::Other;
+    for (int c : {')', ',', ';', '+', '*', '%', '@'})
+        t[c] = CharClass::Other;
     return t;
 }
 constexpr auto kClass = makeTable();
 
-CharClass classOf(char c) { return kClass[static_cast<unsigned char>(c)]; }
+CharClass classOf(char c)
+{
+    return kClass[static_cast<unsigned char>(c)];
+}
 
-[[noreturn]] void fail(const std::string& what, size_t offset) {
+[[noreturn]] void fail(const std::string& what, size_t offset)
+{
     throw DatabaseError(ErrorCategory::Syntax, what + " at offset " + std::to_string(offset));
 }
 
-bool isNameChar(char c) {
+bool isNameChar(char c)
+{
     auto k = classOf(c);
     return k == CharClass::Letter || k == CharClass::Digit;
 }
 
-bool foldsLikeUnquoted(const std::string& s) {
-    if (s.empty() || !(s[0] >= 'A' && s[0] <= 'Z')) return false;
+bool foldsLikeUnquoted(const std::string& s)
+{
+    if (s.empty() || !(s[0] >= 'A' && s[0] <= 'Z'))
+        return false;
     for (char c : s)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#'))
             return false;
     return true;
 }
 
-} // namespace
+}  // namespace
 
-std::string asciiUpper(const std::string& s) {
+std::string asciiUpper(const std::string& s)
+{
     std::string r = s;
     for (auto& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return r;
 }
 
-std::string asciiLower(const std::string& s) {
+std::string asciiLower(const std::string& s)
+{
     std::string r = s;
     for (auto& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return r;
 }
 
-std::vector<Token> tokenize(const std::string& text) {
+std::vector<Token> tokenize(const std::string& text)
+{
     std::vector<Token> out;
     const size_t n = text.size();
     size_t i = 0;
@@ -98,7 +131,8 @@ std::vector<Token> tokenize(const std::string& text) {
             ++i;
             break;
         case CharClass::Letter: {
-            while (i < n && isNameChar(text[i])) ++i;
+            while (i < n && isNameChar(text[i]))
+                ++i;
             push(TokenKind::Identifier, text.substr(start, i - start), start);
             break;
         }
@@ -109,17 +143,21 @@ std::vector<Token> tokenize(const std::string& text) {
                 ++i;
                 break;
             }
-            while (i < n && classOf(text[i]) == CharClass::Digit) ++i;
+            while (i < n && classOf(text[i]) == CharClass::Digit)
+                ++i;
             if (i < n && text[i] == '.' && !(i + 1 < n && text[i + 1] == '.')) {
                 ++i;
-                while (i < n && classOf(text[i]) == CharClass::Digit) ++i;
+                while (i < n && classOf(text[i]) == CharClass::Digit)
+                    ++i;
             }
             if (i < n && (text[i] == 'e' || text[i] == 'E')) {
                 size_t j = i + 1;
-                if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
+                if (j < n && (text[j] == '+' || text[j] == '-'))
+                    ++j;
                 if (j < n && classOf(text[j]) == CharClass::Digit) {
                     i = j;
-                    while (i < n && classOf(text[i]) == CharClass::Digit) ++i;
+                    while (i < n && classOf(text[i]) == CharClass::Digit)
+                        ++i;
                 }
             }
             push(TokenKind::Number, text.substr(start, i - start), start);
@@ -129,7 +167,8 @@ std::vector<Token> tokenize(const std::string& text) {
             std::string value;
             ++i;
             for (;;) {
-                if (i >= n) fail("unterminated string literal", start);
+                if (i >= n)
+                    fail("unterminated string literal", start);
                 if (text[i] == '\'') {
                     if (i + 1 < n && text[i + 1] == '\'') {
                         value += '\'';
@@ -148,7 +187,8 @@ std::vector<Token> tokenize(const std::string& text) {
             std::string value;
             ++i;
             for (;;) {
-                if (i >= n) fail("unterminated quoted name", start);
+                if (i >= n)
+                    fail("unterminated quoted name", start);
                 if (text[i] == '"') {
                     if (i + 1 < n && text[i + 1] == '"') {
                         value += '"';
@@ -160,7 +200,8 @@ std::vector<Token> tokenize(const std::string& text) {
                 }
                 value += text[i++];
             }
-            if (value.empty()) fail("empty quoted name", start);
+            if (value.empty())
+                fail("empty quoted name", start);
             push(foldsLikeUnquoted(value) ? TokenKind::Identifier : TokenKind::QuotedIdentifier, value, start);
             break;
         }
@@ -170,7 +211,8 @@ std::vector<Token> tokenize(const std::string& text) {
                 i += 2;
             } else if (i + 1 < n && isNameChar(text[i + 1])) {
                 ++i;
-                while (i < n && isNameChar(text[i])) ++i;
+                while (i < n && isNameChar(text[i]))
+                    ++i;
                 Token tok;
                 tok.kind = TokenKind::Parameter;
                 tok.text = asciiUpper(text.substr(start + 1, i - start - 1));
@@ -184,7 +226,8 @@ std::vector<Token> tokenize(const std::string& text) {
         }
         case CharClass::Minus:
             if (i + 1 < n && text[i + 1] == '-') {
-                while (i < n && text[i] != '\n') ++i;
+                while (i < n && text[i] != '\n')
+                    ++i;
             } else {
                 push(TokenKind::Operator, "-", start);
                 ++i;
@@ -193,7 +236,8 @@ std::vector<Token> tokenize(const std::string& text) {
         case CharClass::Slash:
             if (i + 1 < n && text[i + 1] == '*') {
                 size_t end = text.find("*/", i + 2);
-                if (end == std::string::npos) fail("unterminated comment", start);
+                if (end == std::string::npos)
+                    fail("unterminated comment", start);
                 i = end + 2;
             } else {
                 push(TokenKind::Operator, "/", start);
@@ -203,10 +247,12 @@ std::vector<Token> tokenize(const std::string& text) {
         case CharClass::OpenParen: {
             // (+) may carry blanks inside: ( + )
             size_t j = i + 1;
-            while (j < n && classOf(text[j]) == CharClass::Blank) ++j;
+            while (j < n && classOf(text[j]) == CharClass::Blank)
+                ++j;
             if (j < n && text[j] == '+') {
                 size_t k = j + 1;
-                while (k < n && classOf(text[k]) == CharClass::Blank) ++k;
+                while (k < n && classOf(text[k]) == CharClass::Blank)
+                    ++k;
                 if (k < n && text[k] == ')') {
                     push(TokenKind::OuterMark, "(+)", start);
                     i = k + 1;
@@ -230,11 +276,14 @@ std::vector<Token> tokenize(const std::string& text) {
             std::string op(1, c);
             if (i + 1 < n) {
                 std::string two = text.substr(i, 2);
-                if (two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "^=") op = two;
+                if (two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "^=")
+                    op = two;
             }
-            if (op == "!" || op == "^") fail("unexpected '" + op + "'", start);
+            if (op == "!" || op == "^")
+                fail("unexpected '" + op + "'", start);
             i += op.size();
-            if (op == "!=" || op == "^=") op = "<>";
+            if (op == "!=" || op == "^=")
+                op = "<>";
             push(TokenKind::Operator, op, start);
             break;
         }
@@ -254,4 +303,4 @@ std::vector<Token> tokenize(const std::string& text) {
     return out;
 }
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -9,11 +9,11 @@ enum class TokenKind {
     Identifier,        // unquoted, or quoted all in upper case (folded like unquoted)
     QuotedIdentifier,  // quoted with other characters: kept exactly
     Number,
-    String,            // value with '' already undone
-    Parameter,         // :name, text is the upper-cased name
-    LiteralColon,      // :: outside quotes
-    OuterMark,         // (+)
-    Operator,          // punctuation and operators, || <> != <= >= included
+    String,        // value with '' already undone
+    Parameter,     // :name, text is the upper-cased name
+    LiteralColon,  // :: outside quotes
+    OuterMark,     // (+)
+    Operator,      // punctuation and operators, || <> != <= >= included
     End
 };
 
@@ -36,4 +36,4 @@ std::vector<Token> tokenize(const std::string& text);
 std::string asciiUpper(const std::string& s);
 std::string asciiLower(const std::string& s);
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

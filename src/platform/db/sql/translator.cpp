@@ -13,7 +13,8 @@
 namespace tavro::db::sql {
 namespace {
 
-std::shared_ptr<const Translation> translateUncached(const std::string& oracleSql, Dialect target) {
+std::shared_ptr<const Translation> translateUncached(const std::string& oracleSql, Dialect target)
+{
     Context ctx;
     ctx.target = target;
     Statement st = parseStatement(ctx, tokenize(oracleSql));
@@ -42,19 +43,22 @@ struct Cache {
     std::map<std::pair<std::string, int>, std::shared_ptr<const Translation>> entries;
 };
 
-Cache& cache() {
+Cache& cache()
+{
     static Cache c;
     return c;
 }
 
-} // namespace
+}  // namespace
 
-std::shared_ptr<const Translation> translate(const std::string& oracleSql, Dialect target) {
+std::shared_ptr<const Translation> translate(const std::string& oracleSql, Dialect target)
+{
     auto key = std::make_pair(oracleSql, static_cast<int>(target));
     {
         std::lock_guard<std::mutex> lock(cache().mutex);
         auto it = cache().entries.find(key);
-        if (it != cache().entries.end()) return it->second;
+        if (it != cache().entries.end())
+            return it->second;
     }
     // Translated outside the lock: two threads may both translate one new text,
     // which is harmless, and nobody waits on a long statement of someone else.
@@ -63,4 +67,4 @@ std::shared_ptr<const Translation> translate(const std::string& oracleSql, Diale
     return cache().entries.emplace(std::move(key), std::move(result)).first->second;
 }
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -8,10 +8,9 @@
 // Translation::parameters, so every occurrence of one name shares one slot.
 // A doubled colon outside quotes is one literal colon; as no statement can use
 // one there it is refused (inside comments, as switched-off clauses hold them,
-// it is dropped with the comment). Comments are not SQL and are dropped. Results are cached by (text, target); the cache is safe to use
-// from several threads. Anything it cannot translate throws DatabaseError with
-// category Syntax and a message naming the construct; nothing is passed through
-// half-translated.
+// it is dropped with the comment). Comments are not SQL and are dropped. Results are cached by (text, target); the
+// cache is safe to use from several threads. Anything it cannot translate throws DatabaseError with category Syntax and
+// a message naming the construct; nothing is passed through half-translated.
 //
 // Supported: SELECT [DISTINCT] with aliases (AS optional, quoted with accents),
 // t.* and *; FROM with comma joins, [INNER|LEFT] JOIN ... ON, table aliases and
@@ -56,4 +55,4 @@ struct Translation {
 
 std::shared_ptr<const Translation> translate(const std::string& oracleSql, Dialect target);
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -2,41 +2,58 @@
 
 namespace tavro::db::sql {
 
-ExprPtr walk(Visitor& v, ExprPtr e) {
-    if (!e) return e;
-    for (auto& a : e->args) a = walk(v, a);
-    if (e->operand) e->operand = walk(v, e->operand);
-    if (e->elseExpr) e->elseExpr = walk(v, e->elseExpr);
-    if (e->query) walk(v, *e->query);
+ExprPtr walk(Visitor& v, ExprPtr e)
+{
+    if (!e)
+        return e;
+    for (auto& a : e->args)
+        a = walk(v, a);
+    if (e->operand)
+        e->operand = walk(v, e->operand);
+    if (e->elseExpr)
+        e->elseExpr = walk(v, e->elseExpr);
+    if (e->query)
+        walk(v, *e->query);
     return v.leave(e);
 }
 
-void walk(Visitor& v, Query& q) {
+void walk(Visitor& v, Query& q)
+{
     for (auto& s : q.selects) {
         Select& sel = *s;
         v.enterSelect(sel);
         for (auto& t : sel.from) {
-            if (t.subquery) walk(v, *t.subquery);
+            if (t.subquery)
+                walk(v, *t.subquery);
         }
-        for (auto& item : sel.items) item.expr = walk(v, item.expr);
+        for (auto& item : sel.items)
+            item.expr = walk(v, item.expr);
         for (auto& t : sel.from)
-            for (auto& c : t.on) c = walk(v, c);
+            for (auto& c : t.on)
+                c = walk(v, c);
         sel.where = walk(v, sel.where);
-        for (auto& g : sel.groupBy) g = walk(v, g);
+        for (auto& g : sel.groupBy)
+            g = walk(v, g);
         sel.having = walk(v, sel.having);
         v.leaveSelect(sel);
     }
-    for (auto& o : q.orderBy) o.expr = walk(v, o.expr);
+    for (auto& o : q.orderBy)
+        o.expr = walk(v, o.expr);
     v.leaveQuery(q);
 }
 
-void walk(Visitor& v, Statement& st) {
-    if (st.query) walk(v, *st.query);
-    for (auto& x : st.values) x = walk(v, x);
-    for (auto& a : st.assignments) a.value = walk(v, a.value);
+void walk(Visitor& v, Statement& st)
+{
+    if (st.query)
+        walk(v, *st.query);
+    for (auto& x : st.values)
+        x = walk(v, x);
+    for (auto& a : st.assignments)
+        a.value = walk(v, a.value);
     st.where = walk(v, st.where);
     st.call = walk(v, st.call);
-    for (auto& inner : st.body) walk(v, inner);
+    for (auto& inner : st.body)
+        walk(v, inner);
 }
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -21,4 +21,4 @@ void walk(Visitor& v, Statement& st);
 void walk(Visitor& v, Query& q);
 ExprPtr walk(Visitor& v, ExprPtr e);
 
-} // namespace tavro::db::sql
+}  // namespace tavro::db::sql

@@ -2,13 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +20,14 @@ namespace {
 
 // ---- values -------------------------------------------------------------
 
-bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+bool isNull(sqlite3_value* v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
 
 // Oracle's implicit conversion of a value to text; nullopt for null.
-std::optional<std::string> textOf(sqlite3_value* v) {
+std::optional<std::string> textOf(sqlite3_value* v)
+{
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return std::nullopt;
@@ -39,30 +43,40 @@ std::optional<std::string> textOf(sqlite3_value* v) {
 }
 
 // '' is null in Oracle, so an empty text result is returned as null.
-void resultText(sqlite3_context* ctx, const std::string& s) {
-    if (s.empty()) sqlite3_result_null(ctx);
-    else sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+void resultText(sqlite3_context* ctx, const std::string& s)
+{
+    if (s.empty())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
 // A whole number that fits goes back as an integer, like Oracle's NUMBER would print.
-void resultNumber(sqlite3_context* ctx, double d) {
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
-    else sqlite3_result_double(ctx, d);
+void resultNumber(sqlite3_context* ctx, double d)
+{
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+    else
+        sqlite3_result_double(ctx, d);
 }
 
 // Parses a number the way TO_NUMBER does (blanks around allowed, nothing else).
-std::optional<double> parseNumber(const std::string& s) {
+std::optional<double> parseNumber(const std::string& s)
+{
     size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return std::nullopt;
+    if (b == std::string::npos)
+        return std::nullopt;
     size_t e = s.find_last_not_of(" \t");
     std::string t = s.substr(b, e - b + 1);
     char* end = nullptr;
     double d = std::strtod(t.c_str(), &end);
-    if (end == t.c_str() || *end != '\0') return std::nullopt;
+    if (end == t.c_str() || *end != '\0')
+        return std::nullopt;
     return d;
 }
 
-std::optional<double> numberOf(sqlite3_value* v) {
+std::optional<double> numberOf(sqlite3_value* v)
+{
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         return static_cast<double>(sqlite3_value_int64(v));
@@ -77,7 +91,8 @@ std::optional<double> numberOf(sqlite3_value* v) {
 
 // Rounds through the shortest decimal form first, so 1.005 rounds like the
 // decimal it stands for and not like its binary neighbour.
-double decimalRound(double x, int places, bool truncate) {
+double decimalRound(double x, int places, bool truncate)
+{
     double scale = std::pow(10.0, places);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", x * scale);
@@ -93,7 +108,8 @@ struct DateTime {
     int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 
-long long daysFromCivil(int y, int m, int d) {
+long long daysFromCivil(int y, int m, int d)
+{
     y -= m <= 2;
     const long long era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -102,7 +118,8 @@ long long daysFromCivil(int y, int m, int d) {
     return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 
-void civilFromDays(long long z, int& y, int& m, int& d) {
+void civilFromDays(long long z, int& y, int& m, int& d)
+{
     z += 719468;
     const long long era = (z >= 0 ? z : z - 146096) / 146097;
     const unsigned doe = static_cast<unsigned>(z - era * 146097);
@@ -114,22 +131,27 @@ void civilFromDays(long long z, int& y, int& m, int& d) {
     y = static_cast<int>(yoe) + static_cast<int>(era * 400) + (m <= 2);
 }
 
-int daysInMonth(int y, int m) {
+int daysInMonth(int y, int m)
+{
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
+    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0))
+        return 29;
     return days[m - 1];
 }
 
-bool valid(const DateTime& t) {
+bool valid(const DateTime& t)
+{
     return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= daysInMonth(t.year, t.month) && t.hour >= 0 &&
            t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 60;
 }
 
-long long toSeconds(const DateTime& t) {
+long long toSeconds(const DateTime& t)
+{
     return daysFromCivil(t.year, t.month, t.day) * 86400LL + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
-DateTime fromSeconds(long long s) {
+DateTime fromSeconds(long long s)
+{
     long long days = s >= 0 ? s / 86400 : -((-s + 86399) / 86400);
     long long rest = s - days * 86400;
     DateTime t;
@@ -140,52 +162,64 @@ DateTime fromSeconds(long long s) {
     return t;
 }
 
-std::string format(const DateTime& t) {
+std::string format(const DateTime& t)
+{
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     return buf;
 }
 
 // The stored form 'YYYY-MM-DD[ HH:MM[:SS[.fff]]]' (a T may separate the time).
-std::optional<DateTime> parseStored(const std::string& s) {
+std::optional<DateTime> parseStored(const std::string& s)
+{
     DateTime t;
     int n = 0;
-    if (std::sscanf(s.c_str(), "%4d-%2d-%2d%n", &t.year, &t.month, &t.day, &n) != 3 || n != 10) return std::nullopt;
+    if (std::sscanf(s.c_str(), "%4d-%2d-%2d%n", &t.year, &t.month, &t.day, &n) != 3 || n != 10)
+        return std::nullopt;
     const char* rest = s.c_str() + n;
     if (*rest == ' ' || *rest == 'T') {
         int m = 0;
-        if (std::sscanf(rest + 1, "%2d:%2d%n", &t.hour, &t.minute, &m) != 2) return std::nullopt;
+        if (std::sscanf(rest + 1, "%2d:%2d%n", &t.hour, &t.minute, &m) != 2)
+            return std::nullopt;
         rest += 1 + m;
         if (*rest == ':') {
-            if (std::sscanf(rest + 1, "%2d%n", &t.second, &m) != 1) return std::nullopt;
+            if (std::sscanf(rest + 1, "%2d%n", &t.second, &m) != 1)
+                return std::nullopt;
             rest += 1 + m;
             if (*rest == '.')
                 for (++rest; *rest >= '0' && *rest <= '9'; ++rest) {}
         }
     }
-    if (*rest != '\0' || !valid(t)) return std::nullopt;
+    if (*rest != '\0' || !valid(t))
+        return std::nullopt;
     return t;
 }
 
-std::optional<DateTime> dateOf(sqlite3_value* v) {
-    if (sqlite3_value_type(v) != SQLITE_TEXT) return std::nullopt;
+std::optional<DateTime> dateOf(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
     return parseStored(*textOf(v));
 }
 
-const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST",
-                               "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                               "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 
-bool startsWithCi(const std::string& s, size_t at, const char* word) {
+bool startsWithCi(const std::string& s, size_t at, const char* word)
+{
     size_t n = std::strlen(word);
-    if (at + n > s.size()) return false;
+    if (at + n > s.size())
+        return false;
     for (size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(s[at + i])) != word[i]) return false;
+        if (std::toupper(static_cast<unsigned char>(s[at + i])) != word[i])
+            return false;
     return true;
 }
 
 // Oracle date masks: YYYY YY RR MM MON MONTH DD HH24 HH12 HH MI SS AM PM FM,
 // "quoted text" and punctuation as is.
-std::optional<std::string> formatDate(const DateTime& t, const std::string& mask) {
+std::optional<std::string> formatDate(const DateTime& t, const std::string& mask)
+{
     std::string out;
     char buf[16];
     for (size_t i = 0; i < mask.size();) {
@@ -194,28 +228,39 @@ std::optional<std::string> formatDate(const DateTime& t, const std::string& mask
             out += buf;
             i += len;
         };
-        if (startsWithCi(mask, i, "FM")) i += 2;
-        else if (startsWithCi(mask, i, "YYYY")) put("%04d", t.year, 4);
-        else if (startsWithCi(mask, i, "YY") || startsWithCi(mask, i, "RR")) put("%02d", t.year % 100, 2);
+        if (startsWithCi(mask, i, "FM"))
+            i += 2;
+        else if (startsWithCi(mask, i, "YYYY"))
+            put("%04d", t.year, 4);
+        else if (startsWithCi(mask, i, "YY") || startsWithCi(mask, i, "RR"))
+            put("%02d", t.year % 100, 2);
         else if (startsWithCi(mask, i, "MONTH")) {
             out += kMonths[t.month - 1];
             i += 5;
         } else if (startsWithCi(mask, i, "MON")) {
             out += std::string(kMonths[t.month - 1], 3);
             i += 3;
-        } else if (startsWithCi(mask, i, "MM")) put("%02d", t.month, 2);
-        else if (startsWithCi(mask, i, "MI")) put("%02d", t.minute, 2);
-        else if (startsWithCi(mask, i, "DD")) put("%02d", t.day, 2);
-        else if (startsWithCi(mask, i, "HH24")) put("%02d", t.hour, 4);
-        else if (startsWithCi(mask, i, "HH12")) put("%02d", t.hour % 12 == 0 ? 12 : t.hour % 12, 4);
-        else if (startsWithCi(mask, i, "HH")) put("%02d", t.hour % 12 == 0 ? 12 : t.hour % 12, 2);
-        else if (startsWithCi(mask, i, "SS")) put("%02d", t.second, 2);
+        } else if (startsWithCi(mask, i, "MM"))
+            put("%02d", t.month, 2);
+        else if (startsWithCi(mask, i, "MI"))
+            put("%02d", t.minute, 2);
+        else if (startsWithCi(mask, i, "DD"))
+            put("%02d", t.day, 2);
+        else if (startsWithCi(mask, i, "HH24"))
+            put("%02d", t.hour, 4);
+        else if (startsWithCi(mask, i, "HH12"))
+            put("%02d", t.hour % 12 == 0 ? 12 : t.hour % 12, 4);
+        else if (startsWithCi(mask, i, "HH"))
+            put("%02d", t.hour % 12 == 0 ? 12 : t.hour % 12, 2);
+        else if (startsWithCi(mask, i, "SS"))
+            put("%02d", t.second, 2);
         else if (startsWithCi(mask, i, "AM") || startsWithCi(mask, i, "PM")) {
             out += t.hour < 12 ? "AM" : "PM";
             i += 2;
         } else if (mask[i] == '"') {
             size_t end = mask.find('"', i + 1);
-            if (end == std::string::npos) return std::nullopt;
+            if (end == std::string::npos)
+                return std::nullopt;
             out += mask.substr(i + 1, end - i - 1);
             i = end + 1;
         } else if (std::isalnum(static_cast<unsigned char>(mask[i]))) {
@@ -229,7 +274,8 @@ std::optional<std::string> formatDate(const DateTime& t, const std::string& mask
 
 // TO_DATE: fields in mask order; any run of punctuation or blanks in the text
 // matches any separator of the mask, as Oracle allows.
-std::optional<DateTime> parseWithMask(const std::string& text, const std::string& mask) {
+std::optional<DateTime> parseWithMask(const std::string& text, const std::string& mask)
+{
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -240,7 +286,8 @@ std::optional<DateTime> parseWithMask(const std::string& text, const std::string
     bool pm = false, twelve = false;
     size_t p = 0;
     auto skipSeparators = [&] {
-        while (p < text.size() && !std::isalnum(static_cast<unsigned char>(text[p]))) ++p;
+        while (p < text.size() && !std::isalnum(static_cast<unsigned char>(text[p])))
+            ++p;
     };
     auto digits = [&](int maxLen, int& out) {
         skipSeparators();
@@ -249,7 +296,8 @@ std::optional<DateTime> parseWithMask(const std::string& text, const std::string
             v = v * 10 + (text[p++] - '0');
             ++n;
         }
-        if (!n) return false;
+        if (!n)
+            return false;
         out = v;
         return true;
     };
@@ -257,11 +305,13 @@ std::optional<DateTime> parseWithMask(const std::string& text, const std::string
         if (startsWithCi(mask, i, "FM") || startsWithCi(mask, i, "FX")) {
             i += 2;
         } else if (startsWithCi(mask, i, "YYYY")) {
-            if (!digits(4, t.year)) return std::nullopt;
+            if (!digits(4, t.year))
+                return std::nullopt;
             i += 4;
         } else if (startsWithCi(mask, i, "YY") || startsWithCi(mask, i, "RR")) {
             int y = 0;
-            if (!digits(4, y)) return std::nullopt;
+            if (!digits(4, y))
+                return std::nullopt;
             t.year = y < 100 ? (startsWithCi(mask, i, "RR") && y >= 50 ? 1900 + y : 2000 + y) : y;
             i += 2;
         } else if (startsWithCi(mask, i, "MONTH") || startsWithCi(mask, i, "MON")) {
@@ -279,31 +329,40 @@ std::optional<DateTime> parseWithMask(const std::string& text, const std::string
                     found = true;
                 }
             }
-            if (!found) return std::nullopt;
+            if (!found)
+                return std::nullopt;
             i += startsWithCi(mask, i, "MONTH") ? 5 : 3;
         } else if (startsWithCi(mask, i, "MM")) {
-            if (!digits(2, t.month)) return std::nullopt;
+            if (!digits(2, t.month))
+                return std::nullopt;
             i += 2;
         } else if (startsWithCi(mask, i, "MI")) {
-            if (!digits(2, t.minute)) return std::nullopt;
+            if (!digits(2, t.minute))
+                return std::nullopt;
             i += 2;
         } else if (startsWithCi(mask, i, "DD")) {
-            if (!digits(2, t.day)) return std::nullopt;
+            if (!digits(2, t.day))
+                return std::nullopt;
             i += 2;
         } else if (startsWithCi(mask, i, "HH24")) {
-            if (!digits(2, t.hour)) return std::nullopt;
+            if (!digits(2, t.hour))
+                return std::nullopt;
             i += 4;
         } else if (startsWithCi(mask, i, "HH12") || startsWithCi(mask, i, "HH")) {
-            if (!digits(2, t.hour)) return std::nullopt;
+            if (!digits(2, t.hour))
+                return std::nullopt;
             twelve = true;
             i += startsWithCi(mask, i, "HH12") ? 4 : 2;
         } else if (startsWithCi(mask, i, "SS")) {
-            if (!digits(2, t.second)) return std::nullopt;
+            if (!digits(2, t.second))
+                return std::nullopt;
             i += 2;
         } else if (startsWithCi(mask, i, "AM") || startsWithCi(mask, i, "PM")) {
             skipSeparators();
-            if (startsWithCi(text, p, "PM")) pm = true;
-            else if (!startsWithCi(text, p, "AM")) return std::nullopt;
+            if (startsWithCi(text, p, "PM"))
+                pm = true;
+            else if (!startsWithCi(text, p, "AM"))
+                return std::nullopt;
             p += 2;
             i += 2;
         } else if (std::isalnum(static_cast<unsigned char>(mask[i]))) {
@@ -313,19 +372,23 @@ std::optional<DateTime> parseWithMask(const std::string& text, const std::string
         }
     }
     skipSeparators();
-    if (p != text.size()) return std::nullopt;
+    if (p != text.size())
+        return std::nullopt;
     if (twelve) {
-        if (t.hour < 1 || t.hour > 12) return std::nullopt;
+        if (t.hour < 1 || t.hour > 12)
+            return std::nullopt;
         t.hour = t.hour % 12 + (pm ? 12 : 0);
     }
-    if (!valid(t)) return std::nullopt;
+    if (!valid(t))
+        return std::nullopt;
     return t;
 }
 
 // ---- number masks ---------------------------------------------------------
 
 // TO_CHAR number masks of 9, 0, '.', 'D', ',', 'G' with an optional FM prefix.
-std::optional<std::string> formatNumber(double value, std::string mask) {
+std::optional<std::string> formatNumber(double value, std::string mask)
+{
     bool fm = false;
     if (mask.size() >= 2 && (mask.compare(0, 2, "FM") == 0 || mask.compare(0, 2, "fm") == 0)) {
         fm = true;
@@ -335,9 +398,11 @@ std::optional<std::string> formatNumber(double value, std::string mask) {
     std::string intMask = mask.substr(0, dot);
     std::string fracMask = dot == std::string::npos ? std::string() : mask.substr(dot + 1);
     for (char c : intMask)
-        if (c != '9' && c != '0' && c != ',' && c != 'G' && c != 'g') return std::nullopt;
+        if (c != '9' && c != '0' && c != ',' && c != 'G' && c != 'g')
+            return std::nullopt;
     for (char c : fracMask)
-        if (c != '9' && c != '0') return std::nullopt;
+        if (c != '9' && c != '0')
+            return std::nullopt;
     const int places = static_cast<int>(fracMask.size());
     double r = decimalRound(std::fabs(value), places, false);
     char buf[128];
@@ -345,10 +410,13 @@ std::optional<std::string> formatNumber(double value, std::string mask) {
     std::string num = buf;
     std::string intDigits = num.substr(0, num.find('.'));
     std::string fracDigits = places ? num.substr(num.find('.') + 1) : std::string();
-    if (intDigits == "0") intDigits.clear();
+    if (intDigits == "0")
+        intDigits.clear();
     size_t slots = 0;
-    for (char c : intMask) slots += (c == '9' || c == '0');
-    if (intDigits.size() > slots) return std::string(mask.size() + 1, '#');
+    for (char c : intMask)
+        slots += (c == '9' || c == '0');
+    if (intDigits.size() > slots)
+        return std::string(mask.size() + 1, '#');
     // Integer part, right to left.
     std::string intOut;
     size_t firstZero = intMask.find('0');
@@ -357,20 +425,25 @@ std::optional<std::string> formatNumber(double value, std::string mask) {
         char c = intMask[k];
         bool zeroFill = firstZero != std::string::npos && k >= firstZero;
         if (c == '9' || c == '0') {
-            if (remaining) intOut.insert(intOut.begin(), intDigits[--remaining]);
-            else if (zeroFill) intOut.insert(intOut.begin(), '0');
-            else intOut.insert(intOut.begin(), ' ');
+            if (remaining)
+                intOut.insert(intOut.begin(), intDigits[--remaining]);
+            else if (zeroFill)
+                intOut.insert(intOut.begin(), '0');
+            else
+                intOut.insert(intOut.begin(), ' ');
         } else {
             bool digitsLeft = remaining > 0 || (firstZero != std::string::npos && k > firstZero);
             intOut.insert(intOut.begin(), digitsLeft ? ',' : ' ');
         }
     }
-    if (intMask.empty() && dot == std::string::npos) intOut = intDigits;
+    if (intMask.empty() && dot == std::string::npos)
+        intOut = intDigits;
     std::string fracOut = fracDigits;
     if (fm) {
         // Fill mode: no padding, and 9 positions drop trailing zeros.
         size_t keep = fracOut.size();
-        while (keep > 0 && fracMask[keep - 1] == '9' && fracOut[keep - 1] == '0') --keep;
+        while (keep > 0 && fracMask[keep - 1] == '9' && fracOut[keep - 1] == '0')
+            --keep;
         fracOut.resize(keep);
     }
     std::string sign = value < 0 && r != 0 ? "-" : (fm ? "" : " ");
@@ -378,224 +451,300 @@ std::optional<std::string> formatNumber(double value, std::string mask) {
     std::string lead = firstNonBlank == std::string::npos ? intOut : intOut.substr(0, firstNonBlank);
     std::string body = firstNonBlank == std::string::npos ? std::string() : intOut.substr(firstNonBlank);
     std::string out;
-    if (!fm) out.append(lead);
+    if (!fm)
+        out.append(lead);
     out.append(sign).append(body);
-    if (dot != std::string::npos) out.append(1, '.').append(fracOut);
-    if (out.empty() || out == "-" || out == "." || out == "-.") out.assign(1, '0');
+    if (dot != std::string::npos)
+        out.append(1, '.').append(fracOut);
+    if (out.empty() || out == "-" || out == "." || out == "-.")
+        out.assign(1, '0');
     return out;
 }
 
 // ---- the functions --------------------------------------------------------
 
-void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
     std::string s;
     for (int i = 0; i < argc; ++i)
-        if (auto t = textOf(argv[i])) s += *t;
+        if (auto t = textOf(argv[i]))
+            s += *t;
     resultText(ctx, s);
 }
 
 // Code points of UTF-8 text, as byte offsets.
-std::vector<size_t> charOffsets(const std::string& s) {
+std::vector<size_t> charOffsets(const std::string& s)
+{
     std::vector<size_t> offs;
     for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) offs.push_back(i);
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+            offs.push_back(i);
     return offs;
 }
 
-void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
     auto s = textOf(argv[0]);
     auto pos = numberOf(argv[1]);
-    if (!s || !pos || (argc > 2 && isNull(argv[2]))) return sqlite3_result_null(ctx);
+    if (!s || !pos || (argc > 2 && isNull(argv[2])))
+        return sqlite3_result_null(ctx);
     auto offs = charOffsets(*s);
     const long long len = static_cast<long long>(offs.size());
     long long p = static_cast<long long>(std::trunc(*pos));
-    if (p == 0) p = 1;
-    if (p < 0) p = len + p + 1;
-    if (p < 1 || p > len) return sqlite3_result_null(ctx);
+    if (p == 0)
+        p = 1;
+    if (p < 0)
+        p = len + p + 1;
+    if (p < 1 || p > len)
+        return sqlite3_result_null(ctx);
     long long n = len - p + 1;
     if (argc > 2) {
         auto count = numberOf(argv[2]);
-        if (!count) return sqlite3_result_null(ctx);
+        if (!count)
+            return sqlite3_result_null(ctx);
         n = std::min(n, static_cast<long long>(std::trunc(*count)));
     }
-    if (n < 1) return sqlite3_result_null(ctx);
+    if (n < 1)
+        return sqlite3_result_null(ctx);
     size_t from = offs[static_cast<size_t>(p - 1)];
     size_t to = p - 1 + n < len ? offs[static_cast<size_t>(p - 1 + n)] : s->size();
     resultText(ctx, s->substr(from, to - from));
 }
 
 template <bool Left, bool Right>
-void fnTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void fnTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
     auto s = textOf(argv[0]);
     std::string set = " ";
     if (argc > 1) {
         auto t = textOf(argv[1]);
-        if (!t) return sqlite3_result_null(ctx);
+        if (!t)
+            return sqlite3_result_null(ctx);
         set = *t;
     }
-    if (!s) return sqlite3_result_null(ctx);
+    if (!s)
+        return sqlite3_result_null(ctx);
     size_t b = Left ? s->find_first_not_of(set) : 0;
-    if (b == std::string::npos) return sqlite3_result_null(ctx);
+    if (b == std::string::npos)
+        return sqlite3_result_null(ctx);
     size_t e = Right ? s->find_last_not_of(set) : s->size() - 1;
     resultText(ctx, s->substr(b, e - b + 1));
 }
 
-void fnLength(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void fnLength(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
     auto s = textOf(argv[0]);
-    if (!s || s->empty()) return sqlite3_result_null(ctx);
+    if (!s || s->empty())
+        return sqlite3_result_null(ctx);
     sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(charOffsets(*s).size()));
 }
 
-void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
     auto s = textOf(argv[0]);
-    if (!s) return sqlite3_result_null(ctx);
+    if (!s)
+        return sqlite3_result_null(ctx);
     auto what = textOf(argv[1]);
-    if (!what || what->empty()) return resultText(ctx, *s);
+    if (!what || what->empty())
+        return resultText(ctx, *s);
     std::string with = argc > 2 ? textOf(argv[2]).value_or(std::string()) : std::string();
     std::string out;
     size_t i = 0;
-    for (size_t hit; (hit = s->find(*what, i)) != std::string::npos; i = hit + what->size()) out += s->substr(i, hit - i) + with;
+    for (size_t hit; (hit = s->find(*what, i)) != std::string::npos; i = hit + what->size())
+        out += s->substr(i, hit - i) + with;
     out += s->substr(i);
     resultText(ctx, out);
 }
 
-void fnRoundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool truncate) {
-    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+void fnRoundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool truncate)
+{
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1])))
+        return sqlite3_result_null(ctx);
     if (truncate) {
         if (auto d = dateOf(argv[0])) {
             std::string unit = "DD";
             if (argc > 1) {
                 unit = textOf(argv[1]).value_or("DD");
-                for (auto& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                for (auto& c : unit)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             }
             DateTime t = *d;
             t.hour = t.minute = t.second = 0;
-            if (unit == "MM" || unit == "MON" || unit == "MONTH") t.day = 1;
-            else if (unit == "YYYY" || unit == "YEAR" || unit == "YY") t.day = t.month = 1;
-            else if (unit != "DD" && unit != "DDD") return sqlite3_result_error(ctx, "TRUNC: unsupported date format", -1);
+            if (unit == "MM" || unit == "MON" || unit == "MONTH")
+                t.day = 1;
+            else if (unit == "YYYY" || unit == "YEAR" || unit == "YY")
+                t.day = t.month = 1;
+            else if (unit != "DD" && unit != "DDD")
+                return sqlite3_result_error(ctx, "TRUNC: unsupported date format", -1);
             return resultText(ctx, format(t));
         }
     }
     auto x = numberOf(argv[0]);
-    if (!x) return sqlite3_result_error(ctx, truncate ? "TRUNC: not a number or date" : "ROUND: not a number", -1);
+    if (!x)
+        return sqlite3_result_error(ctx, truncate ? "TRUNC: not a number or date" : "ROUND: not a number", -1);
     int places = 0;
     if (argc > 1) {
         auto p = numberOf(argv[1]);
-        if (!p) return sqlite3_result_error(ctx, "ROUND/TRUNC: places must be a number", -1);
+        if (!p)
+            return sqlite3_result_error(ctx, "ROUND/TRUNC: places must be a number", -1);
         places = static_cast<int>(std::trunc(*p));
     }
     resultNumber(ctx, decimalRound(*x, places, truncate));
 }
 
-void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) { fnRoundOrTrunc(ctx, argc, argv, false); }
-void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) { fnRoundOrTrunc(ctx, argc, argv, true); }
+void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    fnRoundOrTrunc(ctx, argc, argv, false);
+}
+void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    fnRoundOrTrunc(ctx, argc, argv, true);
+}
 
-void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
     auto a = numberOf(argv[0]);
     auto b = numberOf(argv[1]);
-    if (!a || !b) return sqlite3_result_null(ctx);
-    if (*b == 0) return resultNumber(ctx, *a);  // Oracle: MOD(a, 0) is a
+    if (!a || !b)
+        return sqlite3_result_null(ctx);
+    if (*b == 0)
+        return resultNumber(ctx, *a);  // Oracle: MOD(a, 0) is a
     resultNumber(ctx, std::fmod(*a, *b));
 }
 
-void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
     const int type = sqlite3_value_type(argv[0]);
     if (argc == 1) {
-        if (auto d = dateOf(argv[0])) return resultText(ctx, format(*d));
+        if (auto d = dateOf(argv[0]))
+            return resultText(ctx, format(*d));
         return resultText(ctx, *textOf(argv[0]));
     }
     auto mask = textOf(argv[1]);
-    if (!mask) return sqlite3_result_null(ctx);
+    if (!mask)
+        return sqlite3_result_null(ctx);
     if (type == SQLITE_TEXT) {
         auto d = dateOf(argv[0]);
-        if (!d) return sqlite3_result_error(ctx, "TO_CHAR: text is not a date", -1);
+        if (!d)
+            return sqlite3_result_error(ctx, "TO_CHAR: text is not a date", -1);
         auto s = formatDate(*d, *mask);
-        if (!s) return sqlite3_result_error(ctx, "TO_CHAR: unsupported date format", -1);
+        if (!s)
+            return sqlite3_result_error(ctx, "TO_CHAR: unsupported date format", -1);
         return resultText(ctx, *s);
     }
     auto s = formatNumber(*numberOf(argv[0]), *mask);
-    if (!s) return sqlite3_result_error(ctx, "TO_CHAR: unsupported number format", -1);
+    if (!s)
+        return sqlite3_result_error(ctx, "TO_CHAR: unsupported number format", -1);
     resultText(ctx, *s);
 }
 
-void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
     auto s = textOf(argv[0]);
-    if (!s || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    if (!s || (argc > 1 && isNull(argv[1])))
+        return sqlite3_result_null(ctx);
     std::optional<DateTime> t;
-    if (argc > 1) t = parseWithMask(*s, *textOf(argv[1]));
+    if (argc > 1)
+        t = parseWithMask(*s, *textOf(argv[1]));
     else {
         t = parseStored(*s);
-        if (!t) t = parseWithMask(*s, "DD/MM/YYYY HH24:MI:SS");
-        if (!t) t = parseWithMask(*s, "DD/MM/YYYY");
+        if (!t)
+            t = parseWithMask(*s, "DD/MM/YYYY HH24:MI:SS");
+        if (!t)
+            t = parseWithMask(*s, "DD/MM/YYYY");
     }
-    if (!t) return sqlite3_result_error(ctx, "TO_DATE: text does not match the format", -1);
+    if (!t)
+        return sqlite3_result_error(ctx, "TO_DATE: text does not match the format", -1);
     resultText(ctx, format(*t));
 }
 
-void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
     auto d = numberOf(argv[0]);
-    if (!d) return sqlite3_result_error(ctx, "TO_NUMBER: invalid number", -1);
+    if (!d)
+        return sqlite3_result_error(ctx, "TO_NUMBER: invalid number", -1);
     resultNumber(ctx, *d);
 }
 
-void fnAddDays(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void fnAddDays(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
     auto d = dateOf(argv[0]);
     auto n = numberOf(argv[1]);
-    if (isNull(argv[0]) || !n) return sqlite3_result_null(ctx);
-    if (!d) return sqlite3_result_error(ctx, "date arithmetic on a value that is not a date", -1);
+    if (isNull(argv[0]) || !n)
+        return sqlite3_result_null(ctx);
+    if (!d)
+        return sqlite3_result_error(ctx, "date arithmetic on a value that is not a date", -1);
     long long secs = toSeconds(*d) + static_cast<long long>(std::llround(*n * 86400.0));
     resultText(ctx, format(fromSeconds(secs)));
 }
 
-void fnAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void fnAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
     auto d = dateOf(argv[0]);
     auto n = numberOf(argv[1]);
-    if (isNull(argv[0]) || !n) return sqlite3_result_null(ctx);
-    if (!d) return sqlite3_result_error(ctx, "ADD_MONTHS: not a date", -1);
+    if (isNull(argv[0]) || !n)
+        return sqlite3_result_null(ctx);
+    if (!d)
+        return sqlite3_result_error(ctx, "ADD_MONTHS: not a date", -1);
     DateTime t = *d;
     bool lastDay = t.day == daysInMonth(t.year, t.month);
     long long months = t.year * 12LL + (t.month - 1) + static_cast<long long>(std::trunc(*n));
     t.year = static_cast<int>(months / 12);
     t.month = static_cast<int>(months % 12) + 1;
     // Oracle: the last day of a month maps to the last day of the result month.
-    if (lastDay || t.day > daysInMonth(t.year, t.month)) t.day = daysInMonth(t.year, t.month);
+    if (lastDay || t.day > daysInMonth(t.year, t.month))
+        t.day = daysInMonth(t.year, t.month);
     resultText(ctx, format(t));
 }
 
-void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
     auto d = dateOf(argv[0]);
-    if (!d) return sqlite3_result_error(ctx, "LAST_DAY: not a date", -1);
+    if (!d)
+        return sqlite3_result_error(ctx, "LAST_DAY: not a date", -1);
     DateTime t = *d;
     t.day = daysInMonth(t.year, t.month);
     resultText(ctx, format(t));
 }
 
-void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
     auto a = dateOf(argv[0]);
     auto b = dateOf(argv[1]);
-    if (!a || !b) return sqlite3_result_error(ctx, "date difference of a value that is not a date", -1);
+    if (!a || !b)
+        return sqlite3_result_error(ctx, "date difference of a value that is not a date", -1);
     resultNumber(ctx, static_cast<double>(toSeconds(*a) - toSeconds(*b)) / 86400.0);
 }
 
 // + and - whose operand types the translator could not see: a date side means
 // days, two dates (for -) give the days between, otherwise numbers.
-void addOrSubtract(sqlite3_context* ctx, sqlite3_value** argv, bool subtract) {
-    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+void addOrSubtract(sqlite3_context* ctx, sqlite3_value** argv, bool subtract)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
     auto da = dateOf(argv[0]);
     auto db = dateOf(argv[1]);
     if (da && db) {
-        if (!subtract) return sqlite3_result_error(ctx, "a date cannot be added to a date", -1);
+        if (!subtract)
+            return sqlite3_result_error(ctx, "a date cannot be added to a date", -1);
         return resultNumber(ctx, static_cast<double>(toSeconds(*da) - toSeconds(*db)) / 86400.0);
     }
     if (da || db) {
-        if (db && subtract) return sqlite3_result_error(ctx, "a date cannot be subtracted from a number", -1);
+        if (db && subtract)
+            return sqlite3_result_error(ctx, "a date cannot be subtracted from a number", -1);
         auto n = numberOf(argv[da ? 1 : 0]);
-        if (!n) return sqlite3_result_error(ctx, "invalid number", -1);
-        long long secs = toSeconds(da ? *da : *db) + static_cast<long long>(std::llround((subtract ? -*n : *n) * 86400.0));
+        if (!n)
+            return sqlite3_result_error(ctx, "invalid number", -1);
+        long long secs =
+            toSeconds(da ? *da : *db) + static_cast<long long>(std::llround((subtract ? -*n : *n) * 86400.0));
         return resultText(ctx, format(fromSeconds(secs)));
     }
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
@@ -605,12 +754,19 @@ void addOrSubtract(sqlite3_context* ctx, sqlite3_value** argv, bool subtract) {
     }
     auto a = numberOf(argv[0]);
     auto b = numberOf(argv[1]);
-    if (!a || !b) return sqlite3_result_error(ctx, "invalid number", -1);
+    if (!a || !b)
+        return sqlite3_result_error(ctx, "invalid number", -1);
     sqlite3_result_double(ctx, subtract ? *a - *b : *a + *b);
 }
 
-void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) { addOrSubtract(ctx, argv, false); }
-void fnSubtract(sqlite3_context* ctx, int, sqlite3_value** argv) { addOrSubtract(ctx, argv, true); }
+void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    addOrSubtract(ctx, argv, false);
+}
+void fnSubtract(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    addOrSubtract(ctx, argv, true);
+}
 
 struct Registration {
     const char* name;
@@ -618,9 +774,10 @@ struct Registration {
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
 };
 
-} // namespace
+}  // namespace
 
-std::string oracleNumberText(double value) {
+std::string oracleNumberText(double value)
+{
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e18) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
@@ -629,25 +786,36 @@ std::string oracleNumberText(double value) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);
     std::string s = buf;
-    if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
-    else if (s.compare(0, 3, "-0.") == 0) s.erase(1, 1);
+    if (s.compare(0, 2, "0.") == 0)
+        s.erase(0, 1);
+    else if (s.compare(0, 3, "-0.") == 0)
+        s.erase(1, 1);
     return s;
 }
 
-void registerOracleFunctions(sqlite3* db) {
+void registerOracleFunctions(sqlite3* db)
+{
     static const Registration functions[] = {
         {"ora_concat", -1, fnConcat},
-        {"ora_substr", 2, fnSubstr},      {"ora_substr", 3, fnSubstr},
+        {"ora_substr", 2, fnSubstr},
+        {"ora_substr", 3, fnSubstr},
         {"ora_trim", 1, fnTrim<true, true>},
-        {"ora_ltrim", 1, fnTrim<true, false>}, {"ora_ltrim", 2, fnTrim<true, false>},
-        {"ora_rtrim", 1, fnTrim<false, true>}, {"ora_rtrim", 2, fnTrim<false, true>},
+        {"ora_ltrim", 1, fnTrim<true, false>},
+        {"ora_ltrim", 2, fnTrim<true, false>},
+        {"ora_rtrim", 1, fnTrim<false, true>},
+        {"ora_rtrim", 2, fnTrim<false, true>},
         {"ora_length", 1, fnLength},
-        {"ora_replace", 2, fnReplace},    {"ora_replace", 3, fnReplace},
-        {"ora_round", 1, fnRound},        {"ora_round", 2, fnRound},
-        {"ora_trunc", 1, fnTrunc},        {"ora_trunc", 2, fnTrunc},
+        {"ora_replace", 2, fnReplace},
+        {"ora_replace", 3, fnReplace},
+        {"ora_round", 1, fnRound},
+        {"ora_round", 2, fnRound},
+        {"ora_trunc", 1, fnTrunc},
+        {"ora_trunc", 2, fnTrunc},
         {"ora_mod", 2, fnMod},
-        {"ora_to_char", 1, fnToChar},     {"ora_to_char", 2, fnToChar},
-        {"ora_to_date", 1, fnToDate},     {"ora_to_date", 2, fnToDate},
+        {"ora_to_char", 1, fnToChar},
+        {"ora_to_char", 2, fnToChar},
+        {"ora_to_date", 1, fnToDate},
+        {"ora_to_date", 2, fnToDate},
         {"ora_to_number", 1, fnToNumber},
         {"ora_add_days", 2, fnAddDays},
         {"ora_add_months", 2, fnAddMonths},
@@ -666,4 +834,4 @@ void registerOracleFunctions(sqlite3* db) {
     }
 }
 
-} // namespace tavro::db::sqlite
+}  // namespace tavro::db::sqlite

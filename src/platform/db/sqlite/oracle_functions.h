@@ -23,4 +23,4 @@ void registerOracleFunctions(sqlite3* db);
 // before the decimal point (0.5 is ".5"). Exposed for the driver and tests.
 std::string oracleNumberText(double value);
 
-} // namespace tavro::db::sqlite
+}  // namespace tavro::db::sqlite

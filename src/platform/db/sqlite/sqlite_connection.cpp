@@ -8,7 +8,6 @@
 #include "platform/db/sqlite/sqlite_handle.h"
 #include "platform/db/sqlite/sqlite_statement.h"
 
-
 namespace tavro::db::sqlite {
 
 namespace {
@@ -20,7 +19,7 @@ DatabaseError openError(const std::string& file, const std::string& problem, int
     return DatabaseError(ErrorCategory::Connection, "Cannot open database '" + file + "': " + problem, code);
 }
 
-} // namespace
+}  // namespace
 
 SqliteConnection::SqliteConnection(const ConnectionParams& params)
 {
@@ -136,4 +135,4 @@ void* SqliteConnection::nativeHandle()
     return handle_->db;
 }
 
-} // namespace tavro::db::sqlite
+}  // namespace tavro::db::sqlite

@@ -43,4 +43,4 @@ private:
     std::shared_ptr<SqliteHandle> handle_;
 };
 
-} // namespace tavro::db::sqlite
+}  // namespace tavro::db::sqlite

@@ -7,7 +7,7 @@ namespace tavro::db::sqlite {
 namespace {
 // Enough for every statement text of a session; beyond it, finalize instead.
 constexpr size_t kMaxIdle = 256;
-} // namespace
+}  // namespace
 
 SqliteHandle::~SqliteHandle()
 {
@@ -28,8 +28,8 @@ sqlite3_stmt* SqliteHandle::acquire(const std::string& sql)
     }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    const int rc =
+        sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         throw error(ErrorCategory::Syntax, "while preparing: " + sql);
@@ -80,4 +80,4 @@ DatabaseError SqliteHandle::error(ErrorCategory fallback, const std::string& con
     return DatabaseError(category, message, code);
 }
 
-} // namespace tavro::db::sqlite
+}  // namespace tavro::db::sqlite

@@ -36,4 +36,4 @@ private:
     size_t idleCount_ = 0;
 };
 
-} // namespace tavro::db::sqlite
+}  // namespace tavro::db::sqlite

@@ -44,16 +44,16 @@ QVariant parseDate(const unsigned char* text, int size)
                 return false;
         return true;
     };
-    if ((size == 10 || size >= 19) && isDigits(0, 4) && text[4] == '-' && isDigits(5, 2) && text[7] == '-'
-        && isDigits(8, 2)) {
+    if ((size == 10 || size >= 19) && isDigits(0, 4) && text[4] == '-' && isDigits(5, 2) && text[7] == '-' &&
+        isDigits(8, 2)) {
         const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
         QTime time(0, 0);
         bool ok = date.isValid();
         if (ok && size >= 19) {
-            ok = (text[10] == ' ' || text[10] == 'T') && isDigits(11, 2) && text[13] == ':' && isDigits(14, 2)
-                && text[16] == ':' && isDigits(17, 2);
+            ok = (text[10] == ' ' || text[10] == 'T') && isDigits(11, 2) && text[13] == ':' && isDigits(14, 2) &&
+                 text[16] == ':' && isDigits(17, 2);
             int ms = 0;
-            if (ok && size > 19) {   // fractional seconds: '.' and up to three digits used
+            if (ok && size > 19) {  // fractional seconds: '.' and up to three digits used
                 ok = text[19] == '.' && size > 20 && isDigits(20, size - 20);
                 for (int i = 20; ok && i < 23; ++i)
                     ms = ms * 10 + (i < size ? text[i] - '0' : 0);
@@ -68,7 +68,7 @@ QVariant parseDate(const unsigned char* text, int size)
     return QString::fromUtf8(reinterpret_cast<const char*>(text), size);
 }
 
-} // namespace
+}  // namespace
 
 SqliteStatement::SqliteStatement(std::shared_ptr<SqliteHandle> handle, std::string sql, sqlite3_stmt* stmt)
     : handle_(std::move(handle)), sql_(std::move(sql)), stmt_(stmt)
@@ -170,7 +170,7 @@ QString SqliteStatement::columnName(int column) const
 FieldType SqliteStatement::declaredType(int column) const
 {
     return column >= 0 && column < static_cast<int>(declared_.size()) ? declared_[static_cast<size_t>(column)]
-                                                                       : FieldType::Unknown;
+                                                                      : FieldType::Unknown;
 }
 
 FieldType SqliteStatement::readDeclaredType(int column) const
@@ -187,7 +187,7 @@ FieldType SqliteStatement::readDeclaredType(int column) const
         return FieldType::Text;
     if (type.contains(u"BLOB"))
         return FieldType::Blob;
-    return FieldType::Float;   // REAL, NUMBER, NUMERIC, DECIMAL, ...
+    return FieldType::Float;  // REAL, NUMBER, NUMERIC, DECIMAL, ...
 }
 
 FieldType SqliteStatement::columnType(int column) const
@@ -242,4 +242,4 @@ QVariant SqliteStatement::dateAt(int column, const unsigned char* text, int size
     return last.value;
 }
 
-} // namespace tavro::db::sqlite
+}  // namespace tavro::db::sqlite

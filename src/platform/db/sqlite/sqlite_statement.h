@@ -36,11 +36,11 @@ private:
     std::shared_ptr<SqliteHandle> handle_;
     std::string sql_;
     sqlite3_stmt* stmt_;
-    bool pendingRow_ = false;   // a row stepped to by execute(), not yet fetched
+    bool pendingRow_ = false;  // a row stepped to by execute(), not yet fetched
     bool onRow_ = false;
     bool done_ = true;
     long long rowsAffected_ = 0;
-    std::vector<FieldType> declared_;   // per column, read once per prepare
+    std::vector<FieldType> declared_;  // per column, read once per prepare
 
     // The last date text read per column and what it became. Date columns
     // repeat their values row after row, and every local QDateTime built asks
@@ -53,4 +53,4 @@ private:
     mutable std::vector<LastDate> lastDates_;
 };
 
-} // namespace tavro::db::sqlite
+}  // namespace tavro::db::sqlite

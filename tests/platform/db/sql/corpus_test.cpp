@@ -12,7 +12,8 @@ using namespace testing;
 
 class Corpus : public ::testing::TestWithParam<std::string> {
 protected:
-    static void checkPrepares(const std::string& oracle) {
+    static void checkPrepares(const std::string& oracle)
+    {
         MemoryDb db;
         ASSERT_EQ(db.exec(readFile(testDataDir() / "sqlite_schema.sql")), "");
         auto t = translate(oracle, Dialect::SQLite);
@@ -24,17 +25,22 @@ protected:
     }
 };
 
-TEST_P(Corpus, TranslatesForBothTargets) {
+TEST_P(Corpus, TranslatesForBothTargets)
+{
     const std::string text = corpusText(GetParam());
     std::shared_ptr<const Translation> lite, pg;
     ASSERT_NO_THROW(lite = translate(text, Dialect::SQLite));
     ASSERT_NO_THROW(pg = translate(text, Dialect::PostgreSQL));
     EXPECT_EQ(lite->parameters, pg->parameters);
     EXPECT_EQ(lite->statements.size(), pg->statements.size());
-    for (const auto& s : pg->statements) EXPECT_EQ(s.find('?'), std::string::npos) << s;
+    for (const auto& s : pg->statements)
+        EXPECT_EQ(s.find('?'), std::string::npos) << s;
 }
 
-TEST_P(Corpus, SqliteTextPrepares) { checkPrepares(corpusText(GetParam())); }
+TEST_P(Corpus, SqliteTextPrepares)
+{
+    checkPrepares(corpusText(GetParam()));
+}
 
 INSTANTIATE_TEST_SUITE_P(Statements, Corpus, ::testing::ValuesIn(corpusNames()),
                          [](const auto& info) { return info.param; });
@@ -44,7 +50,8 @@ struct ParameterCase {
     std::vector<std::string> parameters;
 };
 
-TEST(CorpusParameters, NamesInOrderOfFirstUse) {
+TEST(CorpusParameters, NamesInOrderOfFirstUse)
+{
     const ParameterCase cases[] = {
         {"consulta_nota_saida", {"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL", "EMPRESA", "CODIGO_CLIENTE"}},
         {"detalhe_item_nota", {"SEQUENCIAL_NOTA"}},
@@ -60,16 +67,19 @@ TEST(CorpusParameters, NamesInOrderOfFirstUse) {
         EXPECT_EQ(translate(corpusText(c.statement), Dialect::SQLite)->parameters, c.parameters) << c.statement;
 }
 
-TEST(CorpusParameters, EveryOccurrenceOfANameSharesOnePlaceholder) {
+TEST(CorpusParameters, EveryOccurrenceOfANameSharesOnePlaceholder)
+{
     auto t = translate(corpusText("detalhe_item_nota"), Dialect::SQLite);
     const std::string& s = t->statements[0];
     size_t count = 0;
-    for (size_t p = s.find("?1"); p != std::string::npos; p = s.find("?1", p + 1)) ++count;
+    for (size_t p = s.find("?1"); p != std::string::npos; p = s.find("?1", p + 1))
+        ++count;
     EXPECT_EQ(count, 5u);
     EXPECT_EQ(s.find("?2"), std::string::npos);
 }
 
-TEST(RemarkedClauses, DeclareNothingAndStillPrepare) {
+TEST(RemarkedClauses, DeclareNothingAndStillPrepare)
+{
     const std::string query = corpusText("consulta_nota_saida");
     const std::string allOff = remarkClause(
         remarkClause(remarkClause(remarkClause(query, "NOTA_SAIDA"), "DATA_EMISSAO"), "EMPRESA"), "CODIGO_CLIENTE");
@@ -95,7 +105,8 @@ TEST(RemarkedClauses, DeclareNothingAndStillPrepare) {
     EXPECT_EQ(example->statements[0], "SELECT * FROM T WHERE 1 = 1");
 }
 
-TEST(CorpusShapes, OuterJoinsOfTheInvoiceQueryFollowTheirDependencies) {
+TEST(CorpusShapes, OuterJoinsOfTheInvoiceQueryFollowTheirDependencies)
+{
     const std::string s = translate(corpusText("consulta_nota_saida"), Dialect::PostgreSQL)->statements[0];
     auto at = [&](const std::string& needle) {
         size_t p = s.find(needle);
@@ -112,5 +123,5 @@ TEST(CorpusShapes, OuterJoinsOfTheInvoiceQueryFollowTheirDependencies) {
     EXPECT_LT(at(" WHERE "), at("CATEGORIA_PEDIDO.LIVRO_FISCAL = 1"));
 }
 
-} // namespace
-} // namespace tavro::db::sql
+}  // namespace
+}  // namespace tavro::db::sql

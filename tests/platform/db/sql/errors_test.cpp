@@ -11,11 +11,15 @@ struct ErrorCase {
     const char* named;  // what the message must name
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.oracle; }
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << c.oracle;
+}
 
 class Untranslatable : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(Untranslatable, RaisesSyntaxErrorNamingTheConstruct) {
+TEST_P(Untranslatable, RaisesSyntaxErrorNamingTheConstruct)
+{
     for (Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
         try {
             translate(GetParam().oracle, d);
@@ -39,24 +43,20 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT a FROM t, u WHERE t.id(+) = u.id(+)", "(+)"},
         ErrorCase{"SELECT a FROM t, u WHERE t.id(+) = u.id OR t.x = 1", "(+)"},
         ErrorCase{"SELECT a FROM t WHERE x.id(+) = t.id", "(+)"},
-        ErrorCase{"SELECT a FROM t, u WHERE id(+) = u.id", "(+)"},
-        ErrorCase{"SELECT t.a(+) FROM t", "(+)"},
+        ErrorCase{"SELECT a FROM t, u WHERE id(+) = u.id", "(+)"}, ErrorCase{"SELECT t.a(+) FROM t", "(+)"},
         ErrorCase{"SELECT a FROM t, u, v WHERE t.id(+) = u.id AND u.id(+) = t.id AND v.x = 1", "cycle"},
-        ErrorCase{"SELECT LPAD(a, 3) FROM t", "LPAD"},
-        ErrorCase{"SELECT a FROM t WHERE", "end of text"},
-        ErrorCase{"SELECT a FROM t garbage more", "'more'"},
-        ErrorCase{"BEGIN IF a THEN NULL; END IF; END;", "IF"},
-        ErrorCase{"BEGIN COMMIT; END;", "COMMIT"},
-        ErrorCase{"BEGIN TAVRO.PKG.PROC(1) END;", "expected ';'"},
-        ErrorCase{"BEGIN x := 1; END;", "colon"},
-        ErrorCase{"DECLARE v NUMBER; BEGIN NULL; END;", "DECLARE"},
+        ErrorCase{"SELECT LPAD(a, 3) FROM t", "LPAD"}, ErrorCase{"SELECT a FROM t WHERE", "end of text"},
+        ErrorCase{"SELECT a FROM t garbage more", "'more'"}, ErrorCase{"BEGIN IF a THEN NULL; END IF; END;", "IF"},
+        ErrorCase{"BEGIN COMMIT; END;", "COMMIT"}, ErrorCase{"BEGIN TAVRO.PKG.PROC(1) END;", "expected ';'"},
+        ErrorCase{"BEGIN x := 1; END;", "colon"}, ErrorCase{"DECLARE v NUMBER; BEGIN NULL; END;", "DECLARE"},
         ErrorCase{"BEGIN SELECT a INTO b FROM t; END;", "SELECT"},
         ErrorCase{"WITH q AS (SELECT 1 FROM DUAL) SELECT * FROM q", "WITH"},
         ErrorCase{"SELECT a FROM t RIGHT JOIN u ON t.a = u.a", "RIGHT JOIN"}));
 
-TEST(SetRoleErrors, PasswordNeverInTheMessage) {
-    for (const char* sql : {"SET ROLE TAVRO_USER IDENTIFIED BY 'Segredo42' garbage",
-                            "SET ROLE TAVRO_USER IDENTIFIED BY Segredo42 ,"}) {
+TEST(SetRoleErrors, PasswordNeverInTheMessage)
+{
+    for (const char* sql :
+         {"SET ROLE TAVRO_USER IDENTIFIED BY 'Segredo42' garbage", "SET ROLE TAVRO_USER IDENTIFIED BY Segredo42 ,"}) {
         try {
             translate(sql, Dialect::SQLite);
             ADD_FAILURE() << "translated";
@@ -66,11 +66,12 @@ TEST(SetRoleErrors, PasswordNeverInTheMessage) {
     }
 }
 
-TEST(SetRole, PasswordStaysABindParameter) {
+TEST(SetRole, PasswordStaysABindParameter)
+{
     auto t = translate("SET ROLE TAVRO_USER IDENTIFIED BY :SENHA", Dialect::SQLite);
     ASSERT_EQ(t->parameters, std::vector<std::string>{"SENHA"});
     EXPECT_FALSE(t->returnsRows);
 }
 
-} // namespace
-} // namespace tavro::db::sql
+}  // namespace
+}  // namespace tavro::db::sql

@@ -17,12 +17,21 @@ struct PrintCase {
     const char* postgres;
 };
 
-void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.oracle; }
+void PrintTo(const PrintCase& c, std::ostream* os)
+{
+    *os << c.oracle;
+}
 
 class PrintTable : public ::testing::TestWithParam<PrintCase> {};
 
-TEST_P(PrintTable, SQLite) { EXPECT_EQ(sqliteText(GetParam().oracle), GetParam().sqlite); }
-TEST_P(PrintTable, PostgreSQL) { EXPECT_EQ(postgresText(GetParam().oracle), GetParam().postgres); }
+TEST_P(PrintTable, SQLite)
+{
+    EXPECT_EQ(sqliteText(GetParam().oracle), GetParam().sqlite);
+}
+TEST_P(PrintTable, PostgreSQL)
+{
+    EXPECT_EQ(postgresText(GetParam().oracle), GetParam().postgres);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     OuterJoins, PrintTable,
@@ -31,8 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "SELECT a.x, b.y FROM ta a LEFT JOIN tb b ON a.id = b.id",
                   "SELECT a.x, b.y FROM ta a LEFT JOIN tb b ON a.id = b.id"},
         // The optional table listed first still follows the preserved one.
-        PrintCase{"SELECT 1 FROM tb b, ta a WHERE b.id (+) = a.id",
-                  "SELECT 1 FROM ta a LEFT JOIN tb b ON b.id = a.id",
+        PrintCase{"SELECT 1 FROM tb b, ta a WHERE b.id (+) = a.id", "SELECT 1 FROM ta a LEFT JOIN tb b ON b.id = a.id",
                   "SELECT 1 FROM ta a LEFT JOIN tb b ON b.id = a.id"},
         // A chain listed backwards: each optional table after the one it names.
         PrintCase{"SELECT 1 FROM d, c, a, b WHERE a.id(+) = b.id AND c.id(+) = a.id AND d.id(+) = c.id",
@@ -48,9 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"SELECT 1 FROM a, b, c WHERE c.id(+) = a.id AND a.x = b.x",
                   "SELECT 1 FROM a, b LEFT JOIN c ON c.id = a.id WHERE a.x = b.x",
                   "SELECT 1 FROM a CROSS JOIN b LEFT JOIN c ON c.id = a.id WHERE a.x = b.x"},
-        PrintCase{"SELECT N.X FROM TAVRO_MAT.NOTA_SAIDA N, TAVRO_FIN.CLIENTE WHERE CLIENTE.CODIGO_CLIENTE(+) = N.CODIGO_CLIENTE",
-                  "SELECT N.X FROM tavro_mat__nota_saida N LEFT JOIN tavro_fin__cliente CLIENTE ON CLIENTE.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
-                  "SELECT N.X FROM tavro_mat.nota_saida N LEFT JOIN tavro_fin.cliente ON CLIENTE.CODIGO_CLIENTE = N.CODIGO_CLIENTE"},
+        PrintCase{"SELECT N.X FROM TAVRO_MAT.NOTA_SAIDA N, TAVRO_FIN.CLIENTE WHERE CLIENTE.CODIGO_CLIENTE(+) = "
+                  "N.CODIGO_CLIENTE",
+                  "SELECT N.X FROM tavro_mat__nota_saida N LEFT JOIN tavro_fin__cliente CLIENTE ON "
+                  "CLIENTE.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
+                  "SELECT N.X FROM tavro_mat.nota_saida N LEFT JOIN tavro_fin.cliente ON CLIENTE.CODIGO_CLIENTE = "
+                  "N.CODIGO_CLIENTE"},
         // Marks inside a subquery belong to the subquery's own FROM.
         PrintCase{"SELECT 1 FROM a WHERE EXISTS (SELECT 1 FROM b, c WHERE c.id(+) = b.id AND b.a = a.id)",
                   "SELECT 1 FROM a WHERE EXISTS (SELECT 1 FROM b LEFT JOIN c ON c.id = b.id WHERE b.a = a.id)",
@@ -58,19 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Decode, PrintTable,
-    ::testing::Values(
-        PrintCase{"SELECT DECODE(x, NULL, 'n', 'v') FROM t",
-                  "SELECT CASE WHEN x IS NULL THEN 'n' ELSE 'v' END FROM t",
-                  "SELECT CASE WHEN x IS NULL THEN 'n' ELSE 'v' END FROM t"},
-        PrintCase{"SELECT DECODE(x, 'A', 1, 'B', 2) FROM t",
-                  "SELECT CASE WHEN x = 'A' THEN 1 WHEN x = 'B' THEN 2 END FROM t",
-                  "SELECT CASE WHEN x = 'A' THEN 1 WHEN x = 'B' THEN 2 END FROM t"},
-        PrintCase{"SELECT DECODE(x, y, 1, 0) FROM t",
-                  "SELECT CASE WHEN x IS y THEN 1 ELSE 0 END FROM t",
-                  "SELECT CASE WHEN x IS NOT DISTINCT FROM y THEN 1 ELSE 0 END FROM t"},
-        PrintCase{"SELECT DECODE(x, '', 'e', 'f') FROM t",
-                  "SELECT CASE WHEN x IS NULL THEN 'e' ELSE 'f' END FROM t",
-                  "SELECT CASE WHEN x IS NULL THEN 'e' ELSE 'f' END FROM t"}));
+    ::testing::Values(PrintCase{"SELECT DECODE(x, NULL, 'n', 'v') FROM t",
+                                "SELECT CASE WHEN x IS NULL THEN 'n' ELSE 'v' END FROM t",
+                                "SELECT CASE WHEN x IS NULL THEN 'n' ELSE 'v' END FROM t"},
+                      PrintCase{"SELECT DECODE(x, 'A', 1, 'B', 2) FROM t",
+                                "SELECT CASE WHEN x = 'A' THEN 1 WHEN x = 'B' THEN 2 END FROM t",
+                                "SELECT CASE WHEN x = 'A' THEN 1 WHEN x = 'B' THEN 2 END FROM t"},
+                      PrintCase{"SELECT DECODE(x, y, 1, 0) FROM t", "SELECT CASE WHEN x IS y THEN 1 ELSE 0 END FROM t",
+                                "SELECT CASE WHEN x IS NOT DISTINCT FROM y THEN 1 ELSE 0 END FROM t"},
+                      PrintCase{"SELECT DECODE(x, '', 'e', 'f') FROM t",
+                                "SELECT CASE WHEN x IS NULL THEN 'e' ELSE 'f' END FROM t",
+                                "SELECT CASE WHEN x IS NULL THEN 'e' ELSE 'f' END FROM t"}));
 
 INSTANTIATE_TEST_SUITE_P(
     EmptyStringsAndConcatenation, PrintTable,
@@ -79,15 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"SELECT CASE WHEN a = 1 THEN b ELSE '' END c FROM t",
                   "SELECT CASE WHEN a = 1 THEN b ELSE NULL END AS c FROM t",
                   "SELECT CASE WHEN a = 1 THEN b ELSE NULL END AS c FROM t"},
-        PrintCase{"SELECT a || b || c FROM t", "SELECT ora_concat(a, b, c) FROM t",
-                  "SELECT NULLIF(concat(pg_temp.tavro_text(a), pg_temp.tavro_text(b), pg_temp.tavro_text(c)), '') FROM t"},
+        PrintCase{
+            "SELECT a || b || c FROM t", "SELECT ora_concat(a, b, c) FROM t",
+            "SELECT NULLIF(concat(pg_temp.tavro_text(a), pg_temp.tavro_text(b), pg_temp.tavro_text(c)), '') FROM t"},
         PrintCase{"SELECT SUBSTR(a || b, 1, 2) || c FROM t",
                   "SELECT ora_concat(ora_substr(ora_concat(a, b), 1, 2), c) FROM t",
-                  "SELECT NULLIF(concat(NULLIF(substr(CAST(NULLIF(concat(pg_temp.tavro_text(a), pg_temp.tavro_text(b)), '') AS "
+                  "SELECT NULLIF(concat(NULLIF(substr(CAST(NULLIF(concat(pg_temp.tavro_text(a), "
+                  "pg_temp.tavro_text(b)), '') AS "
                   "text), 1, 2), ''), pg_temp.tavro_text(c)), '') FROM t"},
-        PrintCase{"SELECT 'Desconto de ' || MAX(g.ALIQUOTA) || '% (Art. 84)' FROM g",
-                  "SELECT ora_concat('Desconto de ', max(g.ALIQUOTA), '% (Art. 84)') FROM g",
-                  "SELECT NULLIF(concat('Desconto de ', pg_temp.tavro_text(max(g.ALIQUOTA)), '% (Art. 84)'), '') FROM g"}));
+        PrintCase{
+            "SELECT 'Desconto de ' || MAX(g.ALIQUOTA) || '% (Art. 84)' FROM g",
+            "SELECT ora_concat('Desconto de ', max(g.ALIQUOTA), '% (Art. 84)') FROM g",
+            "SELECT NULLIF(concat('Desconto de ', pg_temp.tavro_text(max(g.ALIQUOTA)), '% (Art. 84)'), '') FROM g"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PrintTable,
@@ -104,9 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"SELECT SYSDATE \"Data\" FROM DUAL", "SELECT datetime('now', 'localtime') AS \"Data\"",
                   "SELECT LOCALTIMESTAMP(0) AS \"Data\""},
         // Unaliased, the column keeps the name Oracle gives it.
-        PrintCase{"SELECT SYSDATE, TAVRO.PKG_TAVRO.GET_EMPRESA FROM DUAL",
-                  "SELECT datetime('now', 'localtime') AS SYSDATE, tavro__pkg_tavro__get_empresa() AS \"TAVRO.PKG_TAVRO.GET_EMPRESA\"",
-                  "SELECT LOCALTIMESTAMP(0) AS SYSDATE, tavro.pkg_tavro__get_empresa() AS \"TAVRO.PKG_TAVRO.GET_EMPRESA\""},
+        PrintCase{
+            "SELECT SYSDATE, TAVRO.PKG_TAVRO.GET_EMPRESA FROM DUAL",
+            "SELECT datetime('now', 'localtime') AS SYSDATE, tavro__pkg_tavro__get_empresa() AS "
+            "\"TAVRO.PKG_TAVRO.GET_EMPRESA\"",
+            "SELECT LOCALTIMESTAMP(0) AS SYSDATE, tavro.pkg_tavro__get_empresa() AS \"TAVRO.PKG_TAVRO.GET_EMPRESA\""},
         PrintCase{"SELECT 1 FROM t WHERE d >= DATE '2024-12-31'",
                   "SELECT 1 FROM t WHERE d >= ora_to_date('2024-12-31', 'YYYY-MM-DD')",
                   "SELECT 1 FROM t WHERE d >= CAST(to_timestamp('2024-12-31', 'YYYY-MM-DD') AS timestamp(0))"},
@@ -115,19 +129,20 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"SELECT ROWID, t.a FROM t", "SELECT rowid AS ROWID, t.a FROM t",
                   "SELECT CAST(ctid AS text) AS ROWID, t.a FROM t"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    OrderBy, PrintTable,
-    ::testing::Values(
-        // Oracle takes the select-list column first; SQLite would call it ambiguous.
-        PrintCase{"SELECT t.data_emissao, n.x FROM a t, b n ORDER BY data_emissao",
-                  "SELECT t.data_emissao, n.x FROM a t, b n ORDER BY 1 NULLS LAST",
-                  "SELECT t.data_emissao, n.x FROM a t CROSS JOIN b n ORDER BY 1"},
-        PrintCase{"SELECT a.x total FROM a ORDER BY total DESC", "SELECT a.x AS total FROM a ORDER BY 1 DESC NULLS FIRST",
-                  "SELECT a.x AS total FROM a ORDER BY 1 DESC"},
-        PrintCase{"SELECT a.x FROM a ORDER BY a.x NULLS FIRST", "SELECT a.x FROM a ORDER BY a.x NULLS FIRST",
-                  "SELECT a.x FROM a ORDER BY a.x NULLS FIRST"},
-        PrintCase{"SELECT t.*, x FROM t ORDER BY x", "SELECT t.*, x FROM t ORDER BY x NULLS LAST",
-                  "SELECT t.*, x FROM t ORDER BY x"}));
+INSTANTIATE_TEST_SUITE_P(OrderBy, PrintTable,
+                         ::testing::Values(
+                             // Oracle takes the select-list column first; SQLite would call it ambiguous.
+                             PrintCase{"SELECT t.data_emissao, n.x FROM a t, b n ORDER BY data_emissao",
+                                       "SELECT t.data_emissao, n.x FROM a t, b n ORDER BY 1 NULLS LAST",
+                                       "SELECT t.data_emissao, n.x FROM a t CROSS JOIN b n ORDER BY 1"},
+                             PrintCase{"SELECT a.x total FROM a ORDER BY total DESC",
+                                       "SELECT a.x AS total FROM a ORDER BY 1 DESC NULLS FIRST",
+                                       "SELECT a.x AS total FROM a ORDER BY 1 DESC"},
+                             PrintCase{"SELECT a.x FROM a ORDER BY a.x NULLS FIRST",
+                                       "SELECT a.x FROM a ORDER BY a.x NULLS FIRST",
+                                       "SELECT a.x FROM a ORDER BY a.x NULLS FIRST"},
+                             PrintCase{"SELECT t.*, x FROM t ORDER BY x", "SELECT t.*, x FROM t ORDER BY x NULLS LAST",
+                                       "SELECT t.*, x FROM t ORDER BY x"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, PrintTable,
@@ -172,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "SELECT 0 AS q, CAST(NULL AS numeric) AS c FROM t UNION ALL SELECT CAST(NULL AS numeric), 5 FROM u"},
         PrintCase{"SELECT a FROM t MINUS SELECT a FROM u", "SELECT a FROM t EXCEPT SELECT a FROM u",
                   "SELECT a FROM t EXCEPT SELECT a FROM u"},
-        PrintCase{"SELECT x FROM t WHERE x = :P AND y = :q AND z = :p", "SELECT x FROM t WHERE x = ?1 AND y = ?2 AND z = ?1",
+        PrintCase{"SELECT x FROM t WHERE x = :P AND y = :q AND z = :p",
+                  "SELECT x FROM t WHERE x = ?1 AND y = ?2 AND z = ?1",
                   "SELECT x FROM t WHERE x = $1 AND y = $2 AND z = $1"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,30 +209,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "INSERT INTO tavro__clausula_in (NUMERO, CHAVE) SELECT N.SEQ, 1 FROM tavro_mat__nota_saida N",
                   "INSERT INTO tavro.clausula_in (NUMERO, CHAVE) SELECT N.SEQ, 1 FROM tavro_mat.nota_saida N"}));
 
-TEST(Blocks, EachCallAndDmlIsItsOwnStatement) {
+TEST(Blocks, EachCallAndDmlIsItsOwnStatement)
+{
     auto t = translate("BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  NULL; "
                        "DELETE TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
                        Dialect::SQLite);
     ASSERT_EQ(t->statements.size(), 2u);
     EXPECT_EQ(t->statements[0], "SELECT tavro_fis__pkg_inconsistencia_contabil__zera_inconsistencia()");
-    EXPECT_EQ(t->statements[1], "DELETE FROM tavro_fis__inconsistencia_contabilizacao AS INCONSISTENCIA_CONTABILIZACAO");
+    EXPECT_EQ(t->statements[1],
+              "DELETE FROM tavro_fis__inconsistencia_contabilizacao AS INCONSISTENCIA_CONTABILIZACAO");
     EXPECT_FALSE(t->returnsRows);
 }
 
-TEST(Cache, ThreadsShareOneTranslation) {
+TEST(Cache, ThreadsShareOneTranslation)
+{
     const std::string sql = "SELECT a FROM cache_threads WHERE b = :b";
     std::vector<std::shared_ptr<const Translation>> seen(8);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < seen.size(); ++i)
         threads.emplace_back([&, i] {
-            for (int k = 0; k < 50; ++k) seen[i] = translate(sql, Dialect::PostgreSQL);
+            for (int k = 0; k < 50; ++k)
+                seen[i] = translate(sql, Dialect::PostgreSQL);
         });
-    for (auto& t : threads) t.join();
-    for (const auto& s : seen) EXPECT_EQ(s, seen[0]);
+    for (auto& t : threads)
+        t.join();
+    for (const auto& s : seen)
+        EXPECT_EQ(s, seen[0]);
     EXPECT_EQ(seen[0]->statements, std::vector<std::string>{"SELECT a FROM cache_threads WHERE b = $1"});
 }
 
-TEST(Cache, SameTextAndTargetGiveTheSameTranslation) {
+TEST(Cache, SameTextAndTargetGiveTheSameTranslation)
+{
     const std::string sql = "SELECT a FROM cache_probe WHERE b = :b";
     auto first = translate(sql, Dialect::SQLite);
     EXPECT_EQ(first, translate(sql, Dialect::SQLite));
@@ -224,5 +247,5 @@ TEST(Cache, SameTextAndTargetGiveTheSameTranslation) {
     EXPECT_TRUE(first->returnsRows);
 }
 
-} // namespace
-} // namespace tavro::db::sql
+}  // namespace
+}  // namespace tavro::db::sql

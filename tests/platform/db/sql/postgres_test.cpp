@@ -19,26 +19,72 @@ constexpr unsigned kNumericOid = 1700, kTimestampOid = 1114;
 
 // Column types for the throw-away tables, by name: the corpus compares and
 // concatenates them, so text and numbers must be told apart.
-std::string columnType(const std::string& table, const std::string& column) {
-    static const std::set<std::string> text = {
-        "razao_social", "nome", "nome_fantazia", "nome_fantasia", "endereco", "numero", "bairro", "cidade", "uf",
-        "cep", "cgc", "inscricao_estadual", "e_mail", "fone", "fax", "telefone", "placa_veiculo", "descricao",
-        "descricao_erro", "situacao", "especie", "serie", "marca", "especie_volumes", "origem", "tipo", "tipo_frete",
-        "tipo_unidade_medida", "usuario_cancelamento", "embalagem", "classificacao_fiscal", "name",
-        "calculo_faturamento", "entrada_devolucao", "numero_titulo", "numero_titulo_banco", "codigo_especie",
-        "codigo_unidade_medida", "codigo_situacao_tributaria", "codigo_grupo_icms", "codigo_tipo_baixa",
-        "codigo_ncm", "codigo_classificacao", "ramo_atividade", "suframa", "descricao_faturamento", "c_value"};
-    if (column == "logotipo") return "bytea";
-    if (column.rfind("data", 0) == 0) return "timestamp(0)";
-    if (column == "numero" && table.find("clausula_in") != std::string::npos) return "numeric";
+std::string columnType(const std::string& table, const std::string& column)
+{
+    static const std::set<std::string> text = {"razao_social",
+                                               "nome",
+                                               "nome_fantazia",
+                                               "nome_fantasia",
+                                               "endereco",
+                                               "numero",
+                                               "bairro",
+                                               "cidade",
+                                               "uf",
+                                               "cep",
+                                               "cgc",
+                                               "inscricao_estadual",
+                                               "e_mail",
+                                               "fone",
+                                               "fax",
+                                               "telefone",
+                                               "placa_veiculo",
+                                               "descricao",
+                                               "descricao_erro",
+                                               "situacao",
+                                               "especie",
+                                               "serie",
+                                               "marca",
+                                               "especie_volumes",
+                                               "origem",
+                                               "tipo",
+                                               "tipo_frete",
+                                               "tipo_unidade_medida",
+                                               "usuario_cancelamento",
+                                               "embalagem",
+                                               "classificacao_fiscal",
+                                               "name",
+                                               "calculo_faturamento",
+                                               "entrada_devolucao",
+                                               "numero_titulo",
+                                               "numero_titulo_banco",
+                                               "codigo_especie",
+                                               "codigo_unidade_medida",
+                                               "codigo_situacao_tributaria",
+                                               "codigo_grupo_icms",
+                                               "codigo_tipo_baixa",
+                                               "codigo_ncm",
+                                               "codigo_classificacao",
+                                               "ramo_atividade",
+                                               "suframa",
+                                               "descricao_faturamento",
+                                               "c_value"};
+    if (column == "logotipo")
+        return "bytea";
+    if (column.rfind("data", 0) == 0)
+        return "timestamp(0)";
+    if (column == "numero" && table.find("clausula_in") != std::string::npos)
+        return "numeric";
     return text.count(column) ? "text" : "numeric";
 }
 
 // Text values go unknown-typed (0), so the server converts them where the
 // statement needs a number, as Oracle converts implicitly (BuscaValor binds text).
-unsigned parameterType(const std::string& name) {
-    if (name.rfind("DATA_", 0) == 0) return kTimestampOid;
-    if (name == "WORDSEARCH" || name == "1" || name == "ROLE_PASSWORD") return 0;
+unsigned parameterType(const std::string& name)
+{
+    if (name.rfind("DATA_", 0) == 0)
+        return kTimestampOid;
+    if (name == "WORDSEARCH" || name == "1" || name == "ROLE_PASSWORD")
+        return 0;
     return kNumericOid;
 }
 
@@ -47,9 +93,11 @@ protected:
     static PGconn* conn;
     static std::string database;
 
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         const char* url = std::getenv("TAVRO_TEST_PG");
-        if (!url) return;
+        if (!url)
+            return;
         PGconn* admin = PQconnectdb(url);
         database = "tavro_sql_" + std::to_string(::getpid());
         PQclear(PQexec(admin, ("CREATE DATABASE " + database).c_str()));
@@ -63,8 +111,10 @@ protected:
         createSchema();
     }
 
-    static void TearDownTestSuite() {
-        if (!conn) return;
+    static void TearDownTestSuite()
+    {
+        if (!conn)
+            return;
         PQfinish(conn);
         conn = nullptr;
         PGconn* admin = PQconnectdb(std::getenv("TAVRO_TEST_PG"));
@@ -72,11 +122,14 @@ protected:
         PQfinish(admin);
     }
 
-    void SetUp() override {
-        if (!conn) GTEST_SKIP() << "TAVRO_TEST_PG not set: no PostgreSQL server for this run";
+    void SetUp() override
+    {
+        if (!conn)
+            GTEST_SKIP() << "TAVRO_TEST_PG not set: no PostgreSQL server for this run";
     }
 
-    static std::string exec(const std::string& sql) {
+    static std::string exec(const std::string& sql)
+    {
         PGresult* r = PQexec(conn, sql.c_str());
         std::string err = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK
                               ? std::string()
@@ -85,7 +138,8 @@ protected:
         return err;
     }
 
-    static void createSchema() {
+    static void createSchema()
+    {
         for (const char* s : {"tavro", "tavro_fis", "tavro_ven", "tavro_mat", "tavro_fin", "tavro_rh"})
             ASSERT_EQ(exec(std::string("CREATE SCHEMA ") + s), "");
         // The SQLite tables schema__table, typed, in their schemas.
@@ -94,7 +148,8 @@ protected:
         for (std::sregex_iterator it(ddl.begin(), ddl.end(), table), end; it != end; ++it) {
             std::string name = (*it)[1];
             size_t sep = name.find("__");
-            if (sep != std::string::npos) name = name.substr(0, sep) + "." + name.substr(sep + 2);
+            if (sep != std::string::npos)
+                name = name.substr(0, sep) + "." + name.substr(sep + 2);
             std::string cols, list = (*it)[2];
             std::stringstream ss(list);
             for (std::string c; std::getline(ss, c, ',');) {
@@ -127,9 +182,11 @@ protected:
     }
 
     // Prepares one statement with typed parameters, as the driver binds them.
-    static std::string prepare(const std::string& sql, const std::vector<std::string>& parameters) {
+    static std::string prepare(const std::string& sql, const std::vector<std::string>& parameters)
+    {
         std::vector<unsigned> types;
-        for (const auto& p : parameters) types.push_back(parameterType(p));
+        for (const auto& p : parameters)
+            types.push_back(parameterType(p));
         static int counter = 0;
         const std::string name = "s" + std::to_string(++counter);
         PGresult* r = PQprepare(conn, name.c_str(), sql.c_str(), static_cast<int>(types.size()), types.data());
@@ -138,11 +195,13 @@ protected:
         return err;
     }
 
-    static std::vector<std::string> rows(const std::string& oracle) {
+    static std::vector<std::string> rows(const std::string& oracle)
+    {
         auto t = translate(oracle, Dialect::PostgreSQL);
         PGresult* r = PQexec(conn, t->statements.back().c_str());
         std::vector<std::string> out;
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) out.push_back("ERROR: " + std::string(PQresultErrorMessage(r)));
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            out.push_back("ERROR: " + std::string(PQresultErrorMessage(r)));
         else
             for (int i = 0; i < PQntuples(r); ++i) {
                 std::string row;
@@ -158,15 +217,19 @@ protected:
 PGconn* Postgres::conn = nullptr;
 std::string Postgres::database;
 
-TEST_F(Postgres, EveryCorpusStatementPrepares) {
+TEST_F(Postgres, EveryCorpusStatementPrepares)
+{
     for (const auto& name : corpusNames()) {
-        if (name == "clausula_exemplo") continue;  // its table T is the worked example's, not the host's
+        if (name == "clausula_exemplo")
+            continue;  // its table T is the worked example's, not the host's
         auto t = translate(corpusText(name), Dialect::PostgreSQL);
-        for (const auto& s : t->statements) EXPECT_EQ(prepare(s, t->parameters), "") << name << ": " << s;
+        for (const auto& s : t->statements)
+            EXPECT_EQ(prepare(s, t->parameters), "") << name << ": " << s;
     }
 }
 
-TEST_F(Postgres, OracleSemanticsHold) {
+TEST_F(Postgres, OracleSemanticsHold)
+{
     ASSERT_EQ(exec("INSERT INTO tavro_mat.nota_saida (sequencial_nota_saida, codigo_cliente, situacao) "
                    "VALUES (1, 10, 'I'), (2, NULL, 'C');"
                    "INSERT INTO tavro_fin.cliente (codigo_cliente, razao_social, cidade) VALUES (10, 'Ana', NULL)"),
@@ -185,5 +248,5 @@ TEST_F(Postgres, OracleSemanticsHold) {
               (std::vector<std::string>{"01/01/2025|2024-12-31 00:00:00|2024-02-29 00:00:00"}));
 }
 
-} // namespace
-} // namespace tavro::db::sql
+}  // namespace
+}  // namespace tavro::db::sql

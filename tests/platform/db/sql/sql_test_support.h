@@ -17,9 +17,13 @@
 
 namespace tavro::db::sql::testing {
 
-inline std::filesystem::path testDataDir() { return std::filesystem::path(__FILE__).parent_path(); }
+inline std::filesystem::path testDataDir()
+{
+    return std::filesystem::path(__FILE__).parent_path();
+}
 
-inline std::string readFile(const std::filesystem::path& p) {
+inline std::string readFile(const std::filesystem::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -28,45 +32,53 @@ inline std::string readFile(const std::filesystem::path& p) {
 
 // The corpus: the translator's own statement files, plus the system statements
 // the host tests already hold (tests/host/statements), read from there.
-inline std::filesystem::path hostStatementsDir() {
+inline std::filesystem::path hostStatementsDir()
+{
     return testDataDir().parent_path().parent_path().parent_path() / "host" / "statements";
 }
 inline const std::vector<std::string> kHostStatements = {
-    "boletim_ocorrencia", "consulta_nota_saida", "detalhe_titulo", "impressao_nota_saida",
+    "boletim_ocorrencia", "consulta_nota_saida", "detalhe_titulo",  "impressao_nota_saida",
     "impressao_titulo",   "pesquisa_cliente",    "pesquisa_empresa"};
 
 // Every statement of the corpus, sorted by name.
-inline std::vector<std::string> corpusNames() {
+inline std::vector<std::string> corpusNames()
+{
     std::set<std::string> names(kHostStatements.begin(), kHostStatements.end());
     for (const auto& e : std::filesystem::directory_iterator(testDataDir() / "statements"))
-        if (e.path().extension() == ".sql") names.insert(e.path().stem().string());
+        if (e.path().extension() == ".sql")
+            names.insert(e.path().stem().string());
     return {names.begin(), names.end()};
 }
 
-inline std::string corpusText(const std::string& name) {
+inline std::string corpusText(const std::string& name)
+{
     const auto own = testDataDir() / "statements" / (name + ".sql");
     return readFile(std::filesystem::exists(own) ? own : hostStatementsDir() / (name + ".sql"));
 }
 
 // Switches a tagged optional clause off the way the query screen does before
 // translation: /*TAG(I)*/ ... /*TAG(F)*/ becomes one comment with colons doubled.
-inline std::string remarkClause(const std::string& text, const std::string& tag) {
+inline std::string remarkClause(const std::string& text, const std::string& tag)
+{
     const std::string open = "/*" + tag + "(I)*/", close = "/*" + tag + "(F)*/";
     size_t p = text.find(open);
-    if (p == std::string::npos) return text;
+    if (p == std::string::npos)
+        return text;
     size_t q = text.find(close, p);
     std::string middle = text.substr(p, q + close.size() - p);
     middle.replace(0, open.size(), "/*" + tag + "(R)");
     middle.replace(middle.size() - close.size(), close.size(), tag + "(R)*/");
     std::string doubled;
-    for (char c : middle) doubled += c == ':' ? std::string("::") : std::string(1, c);
+    for (char c : middle)
+        doubled += c == ':' ? std::string("::") : std::string(1, c);
     return text.substr(0, p) + doubled + text.substr(q + close.size());
 }
 
 // An in-memory SQLite connection set up as the driver sets its own up.
 class MemoryDb {
 public:
-    MemoryDb() {
+    MemoryDb()
+    {
         sqlite3_open(":memory:", &db_);
         sqlite::registerOracleFunctions(db_);
         exec("PRAGMA case_sensitive_like = ON");
@@ -78,16 +90,19 @@ public:
     sqlite3* handle() const { return db_; }
 
     // Runs SQL that must succeed; returns the error text, empty on success.
-    std::string exec(const std::string& sql) {
+    std::string exec(const std::string& sql)
+    {
         char* err = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) == SQLITE_OK) return {};
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) == SQLITE_OK)
+            return {};
         std::string msg = err ? err : "error";
         sqlite3_free(err);
         return msg;
     }
 
     // Prepares without running; returns the error text, empty on success.
-    std::string prepare(const std::string& sql) {
+    std::string prepare(const std::string& sql)
+    {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
         std::string msg = rc == SQLITE_OK ? std::string() : std::string(sqlite3_errmsg(db_));
@@ -96,7 +111,8 @@ public:
     }
 
     // Runs a query and returns its rows as text ("NULL" for null), cells joined by '|'.
-    std::vector<std::string> rows(const std::string& sql, const std::vector<std::string>& textParams = {}) {
+    std::vector<std::string> rows(const std::string& sql, const std::vector<std::string>& textParams = {})
+    {
         sqlite3_stmt* st = nullptr;
         std::vector<std::string> out;
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
@@ -109,32 +125,39 @@ public:
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             std::string row;
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                if (c) row += '|';
-                if (sqlite3_column_type(st, c) == SQLITE_NULL) row += "NULL";
-                else row += reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                if (c)
+                    row += '|';
+                if (sqlite3_column_type(st, c) == SQLITE_NULL)
+                    row += "NULL";
+                else
+                    row += reinterpret_cast<const char*>(sqlite3_column_text(st, c));
             }
             out.push_back(row);
         }
-        if (rc != SQLITE_DONE) out.push_back("ERROR: " + std::string(sqlite3_errmsg(db_)));
+        if (rc != SQLITE_DONE)
+            out.push_back("ERROR: " + std::string(sqlite3_errmsg(db_)));
         sqlite3_finalize(st);
         return out;
     }
 
     // One value of a one-row, one-column query.
-    std::string value(const std::string& sql) {
+    std::string value(const std::string& sql)
+    {
         auto r = rows(sql);
         return r.size() == 1 ? r[0] : (r.empty() ? std::string("<no row>") : r.back());
     }
 
     // Stand-ins for the host's routines the statements call, so they prepare.
-    void stubRoutines(const std::string& translatedSql) {
+    void stubRoutines(const std::string& translatedSql)
+    {
         static const std::regex routine(R"(\b(tavro\w*__\w+)\()");
         for (std::sregex_iterator it(translatedSql.begin(), translatedSql.end(), routine), end; it != end; ++it) {
             std::string name = (*it)[1];
-            if (!stubbed_.insert(name).second) continue;
-            sqlite3_create_function_v2(db_, name.c_str(), -1, SQLITE_UTF8, nullptr,
-                                       [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); },
-                                       nullptr, nullptr, nullptr);
+            if (!stubbed_.insert(name).second)
+                continue;
+            sqlite3_create_function_v2(
+                db_, name.c_str(), -1, SQLITE_UTF8, nullptr,
+                [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }, nullptr, nullptr, nullptr);
         }
     }
 
@@ -144,14 +167,16 @@ private:
 };
 
 // Translates for SQLite and returns the single statement.
-inline std::string sqliteText(const std::string& oracle) {
+inline std::string sqliteText(const std::string& oracle)
+{
     auto t = translate(oracle, Dialect::SQLite);
     return t->statements.size() == 1 ? t->statements[0] : std::string("<several statements>");
 }
 
-inline std::string postgresText(const std::string& oracle) {
+inline std::string postgresText(const std::string& oracle)
+{
     auto t = translate(oracle, Dialect::PostgreSQL);
     return t->statements.size() == 1 ? t->statements[0] : std::string("<several statements>");
 }
 
-} // namespace tavro::db::sql::testing
+}  // namespace tavro::db::sql::testing

@@ -36,8 +36,8 @@ int freeLoopbackPort()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
         port = ntohs(address.sin_port);
     ::close(fd);
     return port;
@@ -93,40 +93,38 @@ protected:
             GTEST_SKIP() << "the private CUPS server runs its filters as lp: needs root";
         ASSERT_TRUE(root_.isValid());
         // Filters run as lp and must reach the spool below the folder.
-        QFile::setPermissions(root_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                | QFile::ReadGroup | QFile::ExeGroup
-                                                | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(root_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         const QString t = root_.path();
         for (const char* sub : {"etc", "spool", "cache", "run", "tmp", "log"})
             ASSERT_TRUE(QDir(t).mkpath(sub));
         for (const char* file : {"raw.types", "raw.convs"})
             QFile::copy(QStringLiteral("/etc/cups/") + file, t + "/etc/" + file);
-        ASSERT_TRUE(writeText(t + "/etc/cups-files.conf",
-                              QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\n"
-                                             "CacheDir %1/cache\nStateDir %1/run\nTempDir %1/tmp\n"
-                                             "AccessLog %1/log/access_log\n"
-                                             "ErrorLog %1/log/error_log\n"
-                                             "PageLog %1/log/page_log\n"
-                                             "SystemGroup root\nFileDevice Yes\n")
-                                  .arg(t)));
+        ASSERT_TRUE(
+            writeText(t + "/etc/cups-files.conf", QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\n"
+                                                                 "CacheDir %1/cache\nStateDir %1/run\nTempDir %1/tmp\n"
+                                                                 "AccessLog %1/log/access_log\n"
+                                                                 "ErrorLog %1/log/error_log\n"
+                                                                 "PageLog %1/log/page_log\n"
+                                                                 "SystemGroup root\nFileDevice Yes\n")
+                                                      .arg(t)));
         socket_ = t + "/cups.sock";
-        ASSERT_TRUE(writeText(t + "/etc/cupsd.conf",
-                              QStringLiteral("Listen %1\nListen 127.0.0.1:%2\nBrowsing No\n"
-                                             "LogLevel warn\n"
-                                             "<Location />\n  Order allow,deny\n  Allow localhost\n"
-                                             "</Location>\n"
-                                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
-                                             "  </Limit>\n</Policy>\n")
-                                  .arg(socket_)
-                                  .arg(freeLoopbackPort())));
+        ASSERT_TRUE(
+            writeText(t + "/etc/cupsd.conf", QStringLiteral("Listen %1\nListen 127.0.0.1:%2\nBrowsing No\n"
+                                                            "LogLevel warn\n"
+                                                            "<Location />\n  Order allow,deny\n  Allow localhost\n"
+                                                            "</Location>\n"
+                                                            "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                                                            "  </Limit>\n</Policy>\n")
+                                                 .arg(socket_)
+                                                 .arg(freeLoopbackPort())));
         ASSERT_TRUE(writeText(t + "/passthru.ppd", QString::fromLatin1(kPassThroughPpd)));
 
         server_.setProcessChannelMode(QProcess::MergedChannels);
         server_.start(cupsd, {"-f", "-c", t + "/etc/cupsd.conf", "-s", t + "/etc/cups-files.conf"});
         ASSERT_TRUE(server_.waitForStarted()) << server_.errorString().toStdString();
         const QDeadlineTimer ready(20000);
-        while (!QFileInfo(socket_).exists() && server_.state() == QProcess::Running
-               && !ready.hasExpired())
+        while (!QFileInfo(socket_).exists() && server_.state() == QProcess::Running && !ready.hasExpired())
             QThread::msleep(50);
         ASSERT_TRUE(QFileInfo(socket_).exists()) << serverLog().toStdString();
 
@@ -245,4 +243,4 @@ TEST_F(PrivateCups, AJobWithoutTextSendsNothing)
     EXPECT_EQ(count, 0);
 }
 
-} // namespace
+}  // namespace

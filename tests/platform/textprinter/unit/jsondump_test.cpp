@@ -19,8 +19,7 @@ PrintJob sampleJob()
     printer.TamanhoQteLinhas = 96;
     printer.TamanhoQteColunas = 175;
     printer.TamanhoQteLPP = TRDprint::LinhasPorPolegada::Oito;
-    return buildJob(printer, {{{4, 5, "EMPRESA", 8}, {5, 148, "123"}, {0, 1, "dropped"}},
-                              {{4, 110, "XX", 32 | 2}}});
+    return buildJob(printer, {{{4, 5, "EMPRESA", 8}, {5, 148, "123"}, {0, 1, "dropped"}}, {{4, 110, "XX", 32 | 2}}});
 }
 
 TEST(PageDump, OneObjectPerPlacedTextWithPageRowColumnStyleAndText)
@@ -70,4 +69,4 @@ TEST(PageDump, MalformedDumpsAreRefused)
         EXPECT_THROW(jobFromJson(QJsonDocument::fromJson(text)), TextPrinterError) << text;
 }
 
-} // namespace
+}  // namespace

@@ -40,7 +40,7 @@ TEST_F(Outputs, EachFileKindWritesItsFormat)
 {
     const struct {
         const char* name;
-        QByteArray expected;   // empty: only the start is known
+        QByteArray expected;  // empty: only the start is known
         const char* start;
     } table[] = {
         {"job.txt", renderPlainText(job).toUtf8(), ""},
@@ -113,9 +113,8 @@ TEST(TextPrinterOutputKind, FollowsTheFileSuffix)
     const struct {
         const char* path;
         Kind kind;
-    } table[] = {{"/t/a.txt", Kind::TextFile}, {"/t/a.JSON", Kind::JsonDump},
-                 {"/t/a.pdf", Kind::PdfFile},  {"/t/a.prn", Kind::EscPFile},
-                 {"/t/a.doc", Kind::Memory},   {"/t/a", Kind::Memory}};
+    } table[] = {{"/t/a.txt", Kind::TextFile}, {"/t/a.JSON", Kind::JsonDump}, {"/t/a.pdf", Kind::PdfFile},
+                 {"/t/a.prn", Kind::EscPFile}, {"/t/a.doc", Kind::Memory},    {"/t/a", Kind::Memory}};
     for (const auto& c : table) {
         const TextPrinterOutput output = TextPrinterOutput::fileBySuffix(c.path);
         EXPECT_EQ(output.kind(), c.kind) << c.path;
@@ -124,4 +123,4 @@ TEST(TextPrinterOutputKind, FollowsTheFileSuffix)
     EXPECT_EQ(TextPrinterOutput().kind(), Kind::Printer);
 }
 
-} // namespace
+}  // namespace

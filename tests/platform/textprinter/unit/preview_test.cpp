@@ -84,8 +84,7 @@ TEST_F(Preview, PageViewShowsTheText)
 TEST_F(Preview, CloseWithThePreviewOptionShowsTheJobAndWritesNoOutput)
 {
     std::vector<PrintJob> shown;
-    const PreviewPresenter previous =
-        setPreviewPresenter([&shown](const PrintJob& job) { shown.push_back(job); });
+    const PreviewPresenter previous = setPreviewPresenter([&shown](const PrintJob& job) { shown.push_back(job); });
     TRDprint printer;
     printer.OpcoesPreview.Preview = true;
     printer.Output = TextPrinterOutput::textFile("/nonexistent-folder/never-written.txt");
@@ -97,4 +96,4 @@ TEST_F(Preview, CloseWithThePreviewOptionShowsTheJobAndWritesNoOutput)
     EXPECT_EQ(shown[0], *printer.lastJob());
 }
 
-} // namespace
+}  // namespace

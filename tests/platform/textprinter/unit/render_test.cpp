@@ -28,9 +28,12 @@ Ink inkIn(const QImage& image, int top, int bottom)
     for (int y = top; y < bottom && y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (qGray(image.pixel(x, y)) < 128) {
-                if (ink.left < 0 || x < ink.left) ink.left = x;
-                if (x > ink.right) ink.right = x;
-                if (ink.top < 0) ink.top = y;
+                if (ink.left < 0 || x < ink.left)
+                    ink.left = x;
+                if (x > ink.right)
+                    ink.right = x;
+                if (ink.top < 0)
+                    ink.top = y;
                 ink.bottom = y;
             }
     return ink;
@@ -75,17 +78,16 @@ TEST_F(PageDrawing, TextsSitInTheirCellsAtTheirOwnWidth)
     printer.TamanhoQteLinhas = 10;
     printer.TamanhoQteColunas = 60;
     const PrintJob job = buildJob(printer, {{
-        {3, 11, "MMMM"},          // default 20 cpi: 4 cells
-        {5, 11, "MMMM", 8},       // expanded: 8 cells
-        {7, 11, "MMMM", 32},      // 12 cpi: 4 x 6 pt
-        {9, 21, "MMMM", 1 | 2},   // bold italic, still 4 cells
-    }});
+                                               {3, 11, "MMMM"},         // default 20 cpi: 4 cells
+                                               {5, 11, "MMMM", 8},      // expanded: 8 cells
+                                               {7, 11, "MMMM", 32},     // 12 cpi: 4 x 6 pt
+                                               {9, 21, "MMMM", 1 | 2},  // bold italic, still 4 cells
+                                           }});
     const QImage image = draw(job);
     const struct {
         int row, column;
         double widthPx;
-    } expected[] = {
-        {3, 11, 4 * kCell}, {5, 11, 8 * kCell}, {7, 11, 4 * 6.0 * kPixelsPerPoint}, {9, 21, 4 * kCell}};
+    } expected[] = {{3, 11, 4 * kCell}, {5, 11, 8 * kCell}, {7, 11, 4 * 6.0 * kPixelsPerPoint}, {9, 21, 4 * kCell}};
     for (const auto& e : expected) {
         const int top = int((e.row - 1) * kLine);
         const Ink ink = inkIn(image, top, int(top + kLine));
@@ -96,8 +98,7 @@ TEST_F(PageDrawing, TextsSitInTheirCellsAtTheirOwnWidth)
         EXPECT_GE(ink.left, left - 2) << "row " << e.row;
         EXPECT_LE(ink.left, left + kCell / 2) << "row " << e.row;
         EXPECT_LE(ink.right, left + e.widthPx + 2) << "row " << e.row;
-        EXPECT_GE(ink.right, left + e.widthPx - kCell / 2 * (e.widthPx > 4 * kCell ? 2 : 1))
-            << "row " << e.row;
+        EXPECT_GE(ink.right, left + e.widthPx - kCell / 2 * (e.widthPx > 4 * kCell ? 2 : 1)) << "row " << e.row;
     }
     // Nothing on the rows in between.
     EXPECT_LT(inkIn(image, int(3 * kLine), int(4 * kLine)).left, 0);
@@ -115,11 +116,12 @@ TEST_F(PageDrawing, PdfHasOnePagePerJobPage)
     printer.TamanhoQteLinhas = 96;
     printer.TamanhoQteColunas = 175;
     printer.TamanhoQteLPP = TRDprint::LinhasPorPolegada::Oito;
-    const PrintJob job = buildJob(printer, {
-        {{4, 5, "EMPRESA DEMONSTRACAO LTDA", 8}, {5, 148, "000123", 8}, {14, 5, "VENDA", 64}},
-        {{1, 1, "second"}},
-        {},
-    });
+    const PrintJob job =
+        buildJob(printer, {
+                              {{4, 5, "EMPRESA DEMONSTRACAO LTDA", 8}, {5, 148, "000123", 8}, {14, 5, "VENDA", 64}},
+                              {{1, 1, "second"}},
+                              {},
+                          });
     const QByteArray pdf = renderPdf(job);
     ASSERT_TRUE(pdf.startsWith("%PDF")) << pdf.left(16).toStdString();
     EXPECT_EQ(pdfPageCount(pdf), 3);
@@ -163,4 +165,4 @@ TEST_F(PageDrawing, PrinterGetsTheSameDrawingPageByPage)
     EXPECT_EQ(pdfPageCount(pdf), 2);
 }
 
-} // namespace
+}  // namespace

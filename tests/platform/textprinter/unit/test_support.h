@@ -18,7 +18,7 @@ inline void PrintTo(const PlacedText& t, std::ostream* os)
     *os << "{row " << t.row << ", column " << t.column << ", style " << t.styles.toInt() << ", \""
         << t.text.toStdString() << "\"}";
 }
-} // namespace tavro::textprinter
+}  // namespace tavro::textprinter
 
 namespace tavro::textprinter::test {
 
@@ -63,4 +63,4 @@ inline void useMemory(TRDprint& printer)
     printer.MostrarProgresso = false;
 }
 
-} // namespace tavro::textprinter::test
+}  // namespace tavro::textprinter::test

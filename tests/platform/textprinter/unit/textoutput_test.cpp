@@ -14,28 +14,27 @@ TEST(PlainText, CellsOverwriteTrimAndPagesAreSeparatedByFormFeed)
     printer.TamanhoQteLinhas = 10;
     printer.TamanhoQteColunas = 20;
     const PrintJob job = buildJob(printer, {
-        {
-            {2, 3, "HELLO WORLD"},
-            {2, 9, "THERE"},      // overwrites WORLD
-            {4, 1, "abcdef"},
-            {4, 3, " "},          // a blank overwrites too
-            {7, 4, "   "},        // blank row at the bottom: dropped
-        },
-        {},                       // an empty page keeps its place
-        {
-            {1, 1, "X"},
-            {1, 3, "YY", 8 | 1},  // styles are dropped, one character a cell
-            {1, 18, "long past the last column"},
-        },
-    });
-    EXPECT_EQ(renderPlainText(job).toStdString(),
-              "\n"
-              "  HELLO THERE\n"
-              "\n"
-              "ab def\n"
-              "\f\n"
-              "\f\n"
-              "X YY             long past the last column\n");
+                                               {
+                                                   {2, 3, "HELLO WORLD"},
+                                                   {2, 9, "THERE"},  // overwrites WORLD
+                                                   {4, 1, "abcdef"},
+                                                   {4, 3, " "},    // a blank overwrites too
+                                                   {7, 4, "   "},  // blank row at the bottom: dropped
+                                               },
+                                               {},  // an empty page keeps its place
+                                               {
+                                                   {1, 1, "X"},
+                                                   {1, 3, "YY", 8 | 1},  // styles are dropped, one character a cell
+                                                   {1, 18, "long past the last column"},
+                                               },
+                                           });
+    EXPECT_EQ(renderPlainText(job).toStdString(), "\n"
+                                                  "  HELLO THERE\n"
+                                                  "\n"
+                                                  "ab def\n"
+                                                  "\f\n"
+                                                  "\f\n"
+                                                  "X YY             long past the last column\n");
 }
 
 TEST(PlainText, LaterTextsWinWhateverTheirRowOrder)
@@ -51,4 +50,4 @@ TEST(PlainText, AJobWithoutTextsIsEmpty)
     EXPECT_EQ(renderPlainText(buildJob(printer, {{}})), QString());
 }
 
-} // namespace
+}  // namespace

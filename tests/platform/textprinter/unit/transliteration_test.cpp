@@ -25,7 +25,7 @@ TEST(Transliteration, Table)
         {u"tab\there\r\nesc\x1b", "tab here  esc "},
         {u"“x”–y…", "\"x\"-y..."},
         {u"日本", "??"},
-        {u"\U0001F600!", "?!"},   // one mark per code point
+        {u"\U0001F600!", "?!"},  // one mark per code point
         {u"", ""},
     };
     for (const auto& c : table)
@@ -33,4 +33,4 @@ TEST(Transliteration, Table)
             << QString::fromUtf16(c.in).toStdString();
 }
 
-} // namespace
+}  // namespace

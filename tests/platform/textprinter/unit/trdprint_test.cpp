@@ -78,7 +78,7 @@ TEST_P(PlacementEdges, TextsOutsideTheAcceptedCellsAreDroppedAndTheJobGoesOn)
     printer.TamanhoQteColunas = 170;
     printer.Abrir();
     printer.ImpF(c.row, c.column, "T", TextStyle::Bold);
-    printer.Imprime(2, 2, "after");   // the job goes on either way
+    printer.Imprime(2, 2, "after");  // the job goes on either way
     const PrintJob& job = printer.currentJob();
     const auto& texts = job.pages.at(0).texts;
     EXPECT_EQ(job.droppedTexts, c.kept ? 0 : 1);
@@ -91,11 +91,9 @@ TEST_P(PlacementEdges, TextsOutsideTheAcceptedCellsAreDroppedAndTheJobGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(RowsAndColumns, PlacementEdges,
                          ::testing::Values(PlacementCase{0, 1, false}, PlacementCase{1, 1, true},
-                                           PlacementCase{999, 1, true},
-                                           PlacementCase{1000, 1, false},
+                                           PlacementCase{999, 1, true}, PlacementCase{1000, 1, false},
                                            PlacementCase{-3, 1, false}, PlacementCase{1, 0, false},
-                                           PlacementCase{1, 170, true},
-                                           PlacementCase{1, 171, false},
+                                           PlacementCase{1, 170, true}, PlacementCase{1, 171, false},
                                            // below the page's rows but within 999: kept
                                            PlacementCase{73, 5, true}));
 
@@ -147,7 +145,7 @@ TEST_F(TRDprintTest, MisuseOfTheJobStateThrows)
     } catch (const TextPrinterError& e) {
         EXPECT_TRUE(e.message().contains("already open")) << e.what();
     }
-    EXPECT_TRUE(printer.isOpen());   // the first job is untouched
+    EXPECT_TRUE(printer.isOpen());  // the first job is untouched
 }
 
 TEST_F(TRDprintTest, InvalidGeometryIsRefusedAtOpen)
@@ -193,13 +191,12 @@ TEST(TextStyles, EffectivePitchFollowsTheSetOrTheDefault)
         unsigned bits;
         Pitch expected;
     } table[] = {
-        {0, Pitch::Cpi17},   {1 | 8, Pitch::Cpi17}, {16, Pitch::Cpi10}, {32, Pitch::Cpi12},
-        {64, Pitch::Cpi17},  {128, Pitch::Cpi20},   {256, Pitch::Cpi15},
-        {32 | 128, Pitch::Cpi12},   // several: the lowest bit wins
+        {0, Pitch::Cpi17},   {1 | 8, Pitch::Cpi17}, {16, Pitch::Cpi10},       {32, Pitch::Cpi12}, {64, Pitch::Cpi17},
+        {128, Pitch::Cpi20}, {256, Pitch::Cpi15},   {32 | 128, Pitch::Cpi12},  // several: the lowest bit wins
     };
     for (const auto& c : table)
         EXPECT_EQ(effectivePitch(TextStyles::fromInt(c.bits), Pitch::Cpi17), c.expected) << c.bits;
     EXPECT_NEAR(charactersPerInch(Pitch::Cpi17), 17.142857, 1e-6);
 }
 
-} // namespace
+}  // namespace
