@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
+#include "platform/files/atomic_file.h"
 #include "platform/report/report_error.h"
 #include "platform/ui/dialog_service.h"
 
@@ -52,14 +52,14 @@ QByteArray renderPdf(const Document& document, const PageProgress& progress)
 
 void writePdf(const Document& document, const QString& path, const PageProgress& progress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(
-            QStringLiteral("Não foi possível gravar o relatório em \"%1\": %2").arg(path, file.errorString()));
-    paintPdf(file, document, progress);  // on a throw the save file discards its temporary
-    if (!file.commit())
-        throw ReportError(
-            QStringLiteral("Não foi possível gravar o relatório em \"%1\": %2").arg(path, file.errorString()));
+    files::AtomicFile file(path);
+    try {
+        file.openOrThrow();
+        paintPdf(file, document, progress);  // on a throw the file discards its temporary
+        file.commitOrThrow();
+    } catch (const files::FileError& e) {
+        throw ReportError(QStringLiteral("Não foi possível gravar o relatório: %1").arg(e.message()));
+    }
 }
 
 void printDocument(const Document& document, QPrinter& printer, const PageProgress& progress)
