@@ -166,6 +166,7 @@ void Query::open()
     }
     state_ = State::Browse;
     first();
+    notify(Event::Opened);
     if (afterOpen)
         afterOpen(*this);
 }
@@ -190,6 +191,7 @@ void Query::close()
     active_.clear();
     current_ = -1;
     bof_ = eof_ = true;
+    notify(Event::Closed);
 }
 
 // --- navigation
@@ -212,6 +214,7 @@ void Query::first()
     setCurrent(0);
     bof_ = true;
     eof_ = rows_.empty();
+    notify(Event::Scrolled);
 }
 
 void Query::last()
@@ -221,6 +224,7 @@ void Query::last()
     setCurrent(static_cast<int>(rows_.size()) - 1);
     eof_ = true;
     bof_ = rows_.empty();
+    notify(Event::Scrolled);
 }
 
 void Query::next()
@@ -230,6 +234,7 @@ void Query::next()
     if (current_ + 1 < static_cast<int>(rows_.size())) {
         ++current_;
         bof_ = eof_ = false;
+        notify(Event::Scrolled);
     } else {
         eof_ = true;
         bof_ = bof_ && rows_.empty();
@@ -243,6 +248,7 @@ void Query::prior()
     if (current_ > 0) {
         --current_;
         bof_ = eof_ = false;
+        notify(Event::Scrolled);
     } else {
         bof_ = true;
         eof_ = eof_ && rows_.empty();
@@ -263,8 +269,11 @@ void Query::moveTo(int recNo)
 {
     requireActive("navigate");
     checkBrowseMode();
+    const int before = current_;
     setCurrent(recNo - 1);
     bof_ = eof_ = rows_.empty();
+    if (current_ != before)
+        notify(Event::Scrolled);
 }
 
 // --- fields
@@ -310,6 +319,34 @@ QVariant Query::currentValue(int column) const
     return rows_[static_cast<size_t>(current_)].values[static_cast<size_t>(column)];
 }
 
+QVariant Query::valueAt(int row, int column) const
+{
+    if (!active() || row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= fieldCount())
+        return {};
+    if (row == current_ && (state_ == State::Edit || state_ == State::Insert))
+        return buffer_[static_cast<size_t>(column)];
+    return rows_[static_cast<size_t>(row)].values[static_cast<size_t>(column)];
+}
+
+int Query::addObserver(Observer observer)
+{
+    observers_.emplace_back(nextObserverId_, std::move(observer));
+    return nextObserverId_++;
+}
+
+void Query::removeObserver(int id)
+{
+    std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
+}
+
+void Query::notify(Event event)
+{
+    // A copy: an observer may remove itself or another while being told.
+    const auto observers = observers_;
+    for (const auto& [id, observer] : observers)
+        observer(event);
+}
+
 QVariant Query::originalValue(int column) const
 {
     if (column < 0 || !active() || current_ < 0)
@@ -324,6 +361,7 @@ void Query::setBufferValue(int column, const QVariant& value)
     if (column < 0)
         throw DatabaseError(ErrorCategory::NoData, "Field is not part of the open dataset");
     buffer_[static_cast<size_t>(column)] = value;
+    notify(Event::RowChanged);
 }
 
 // --- cached updates
@@ -376,6 +414,7 @@ void Query::insertAt(int position)
     buffer_ = rows_[static_cast<size_t>(position)].values;
     bof_ = eof_ = false;
     state_ = State::Insert;
+    notify(Event::RowsChanged);
 }
 
 void Query::insert()
@@ -402,10 +441,12 @@ void Query::post()
         row.status = RowStatus::Modified;
     buffer_.clear();
     state_ = State::Browse;
+    notify(Event::RowChanged);
 }
 
 void Query::cancel()
 {
+    const State was = state_;
     if (state_ == State::Insert) {
         rows_.erase(rows_.begin() + current_);
         setCurrent(current_);
@@ -415,6 +456,10 @@ void Query::cancel()
         buffer_.clear();
         state_ = State::Browse;
     }
+    if (was == State::Insert)
+        notify(Event::RowsChanged);
+    else if (was == State::Edit)
+        notify(Event::RowChanged);
 }
 
 void Query::deleteRecord()
@@ -436,6 +481,7 @@ void Query::deleteRecord()
     }
     setCurrent(current_);
     bof_ = eof_ = rows_.empty();
+    notify(Event::RowsChanged);
 }
 
 bool Query::updatesPending() const
@@ -533,6 +579,7 @@ void Query::cancelUpdates()
     deleted_.clear();
     setCurrent(current_);
     bof_ = eof_ = rows_.empty();
+    notify(Event::RowsChanged);
 }
 
 }  // namespace tavro::db

@@ -27,6 +27,15 @@ class UpdateSql;
 class Query {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
+    // What observers (the UI's data-aware views) hear about.
+    enum class Event {
+        Opened,       // new rows and fields
+        Closed,       // no rows
+        Scrolled,     // the current row moved
+        RowChanged,   // the current row's values changed (post, cancel of an edit)
+        RowsChanged,  // rows came or went (insert, delete, cancel of updates)
+    };
+    using Observer = std::function<void(Event)>;
 
     explicit Query(QString databaseName = QStringLiteral("Data_Base"), Session& session = Session::defaultSession());
     ~Query();
@@ -62,6 +71,10 @@ public:
     std::function<void(Query&)> beforeOpen;
     std::function<void(Query&)> afterOpen;
 
+    // Views follow the query through observers; an id for removeObserver.
+    int addObserver(Observer observer);
+    void removeObserver(int id);
+
     // --- navigation (recNo counts from 1; 0 when there is no row)
     void first();
     void next();
@@ -73,6 +86,9 @@ public:
     int recNo() const;
     void moveTo(int recNo);
     bool isEmpty() const { return recordCount() == 0; }
+    // A row's value without moving to it (row counts from 0); the current row
+    // shows its pending edit. Null outside the rows or columns.
+    QVariant valueAt(int row, int column) const;
 
     // --- fields
     int fieldCount() const { return static_cast<int>(active_.size()); }
@@ -127,6 +143,7 @@ private:
     void setBufferValue(int column, const QVariant& value);
     Field& fieldFor(const QString& name);
     void runUpdate(Connection& connection, const QStringList& sql, const Row& row);
+    void notify(Event event);
 
     Session& session_;
     QString databaseName_;
@@ -147,6 +164,9 @@ private:
 
     bool cachedUpdates_ = false;
     UpdateSql* updateObject_ = nullptr;
+
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextObserverId_ = 1;
 };
 
 }  // namespace tavro::db

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "plugin/qt_app.h"
 #include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 QApplication& app()
 {
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    return test::qtApp();
 }
 
 }  // namespace

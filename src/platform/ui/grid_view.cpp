@@ -1,0 +1,105 @@
+#include "platform/ui/grid_view.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace tavro::ui {
+
+GridView::GridView(QWidget* parent) : QTableView(parent), model_(new QueryModel(this))
+{
+    setModel(model_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 2);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &GridView::titleClick);
+    connect(model_, &QueryModel::currentRowChanged, this, &GridView::followQuery);
+    connect(model_, &QueryModel::columnsReset, this, &GridView::applyColumns);
+    connect(model_, &QAbstractItemModel::modelReset, this, &GridView::applyColumns);
+}
+
+void GridView::applyColumns()
+{
+    const auto& columns = model_->columns();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int c = static_cast<int>(i);
+        setColumnHidden(c, !columns[i].visible);
+        if (model_->declaredColumns())
+            setColumnWidth(c, columns[i].width);
+    }
+    if (!model_->declaredColumns())
+        resizeColumnsToContents();
+}
+
+void GridView::setColumnVisible(int index, bool visible)
+{
+    model_->column(index).visible = visible;
+    setColumnHidden(index, !visible);
+}
+
+void GridView::setColumnWidthOf(int index, int width)
+{
+    model_->column(index).width = width;
+    setColumnWidth(index, width);
+}
+
+void GridView::setColumnCaption(int index, const QString& caption)
+{
+    model_->column(index).caption = caption;
+    model_->columnChanged(index);
+}
+
+void GridView::followQuery(int row)
+{
+    if (row < 0)
+        return;
+    const QModelIndex now = currentIndex();
+    if (now.isValid() && now.row() == row)
+        return;
+    int column = now.isValid() ? now.column() : 0;
+    // The first visible column when the view had no current cell.
+    while (column < model_->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    setCurrentIndex(model_->index(row, column));
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        model_->moveToRow(current.row());
+    verticalHeader()->viewport()->update();
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (indexAt(event->position().toPoint()).isValid())
+        emit dblClick();
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QTableView::mouseReleaseEvent(event);
+    if (index.isValid() && event->button() == Qt::LeftButton &&
+        model_->columns()[static_cast<size_t>(index.column())].checkBox)
+        emit checkToggled(index.row(), index.column());
+}
+
+void GridView::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex index = currentIndex();
+    if (event->key() == Qt::Key_Space && index.isValid() &&
+        model_->columns()[static_cast<size_t>(index.column())].checkBox) {
+        emit checkToggled(index.row(), index.column());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace tavro::ui

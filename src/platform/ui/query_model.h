@@ -1,0 +1,109 @@
+#pragma once
+// The one Qt model over an engine-layer query, shared by the data grid
+// (DataGrid) and the table view (TableView). It follows the query through its
+// observers: a reopen resets the model, a posted edit repaints the row, moving
+// the query moves the views' current row and a view moving its current row
+// moves the query (data-aware, as screens expect: the query's current row is
+// the grid's).
+//
+// Rows reach the view lazily: rowCount() grows by kFetchBatch rows as the view
+// scrolls (canFetchMore/fetchMore), so a result of 100,000 rows never asks for
+// all of them at once.
+//
+// Columns are a collection of GridColumn. With none given, every field of the
+// open query becomes a column titled with its name (rebuilt at each open);
+// screens that declare columns keep them across reopens and bind them to
+// fields by name (a field that is missing shows empty cells).
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+#include "platform/db/query.h"
+
+namespace tavro::ui {
+
+struct GridColumn {
+    QString fieldName;
+    QString caption;  // empty: the field name
+    int width = 64;
+    bool visible = true;
+    Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment alignment = {};  // empty: numbers right, the rest left
+    bool checkBox = false;         // shows "1" as ticked, anything else unticked
+    QString objectName;
+    // Cell text from the value; empty: the model's formatter.
+    std::function<QString(const QVariant&)> format;
+};
+
+class QueryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kFetchBatch = 256;
+    // Role of the raw value of a cell.
+    static constexpr int ValueRole = Qt::UserRole + 1;
+
+    explicit QueryModel(QObject* parent = nullptr);
+    ~QueryModel() override;
+
+    void setQuery(db::Query* query);
+    db::Query* query() const { return query_; }
+
+    void setColumns(std::vector<GridColumn> columns);
+    // Back to one column per field.
+    void clearColumns();
+    bool declaredColumns() const { return declared_; }
+    const std::vector<GridColumn>& columns() const { return columns_; }
+    GridColumn& column(int index) { return columns_.at(static_cast<size_t>(index)); }
+    // Index of the column showing this field (any case), -1 when none.
+    int columnOfField(const QString& fieldName) const;
+    // The query field index behind a column, -1 when the field is missing.
+    int fieldIndexOf(int column) const;
+    // Tells the views a column's settings changed.
+    void columnChanged(int index);
+
+    // Text of values without a column format: null empty, numbers with the
+    // process's decimal separator, dates dd/MM/yyyy (with the time when it has one).
+    using Formatter = std::function<QString(const db::Field&, const QVariant&)>;
+    static void setDefaultFormatter(Formatter formatter);
+    static QString defaultText(const QVariant& value);
+    QString cellText(int row, int column) const;
+    QVariant cellValue(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // Makes rows up to `row` (from 0) known to the views.
+    void ensureFetched(int row);
+
+    // The query's current row, from 0; -1 when none.
+    int currentRow() const;
+    // Moves the query (and so every view) to a row.
+    void moveToRow(int row);
+
+signals:
+    // The query's current row moved (also after an open).
+    void currentRowChanged(int row);
+    // Columns were rebuilt (after an open without declared columns).
+    void columnsReset();
+
+private:
+    void onQueryEvent(db::Query::Event event);
+    void rebindFields();
+    void resetAll();
+
+    db::Query* query_ = nullptr;
+    int observer_ = 0;
+    bool declared_ = false;
+    std::vector<GridColumn> columns_;
+    std::vector<int> fieldIndex_;
+    int fetched_ = 0;
+    bool movingQuery_ = false;
+};
+
+}  // namespace tavro::ui
