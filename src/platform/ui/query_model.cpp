@@ -33,6 +33,8 @@ void QueryModel::setQuery(db::Query* query)
     if (query_)
         observer_ = query_->addObserver([this](db::Query::Event e) { onQueryEvent(e); });
     resetAll();
+    // Views start on the query's current row, not on their own first one.
+    emit currentRowChanged(currentRow());
 }
 
 void QueryModel::setColumns(std::vector<GridColumn> columns)
