@@ -29,6 +29,8 @@ function(tavro_tests)
   add_executable(${T_NAME} ${srcs})
   target_link_libraries(${T_NAME} PRIVATE ${T_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Helper scripts and fixtures beside the tests.
+  target_compile_definitions(${T_NAME} PRIVATE TAVRO_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   # An empty LABELS value would shift the property list, so add it only when given.
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(T_LABELS)

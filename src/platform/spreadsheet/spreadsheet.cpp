@@ -1,0 +1,54 @@
+#include "platform/spreadsheet/spreadsheet.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include "platform/spreadsheet/temporary_target.h"
+#include "platform/spreadsheet/writers.h"
+
+namespace tavro::spreadsheet {
+
+namespace detail {
+
+QString tooManyRowsMessage(FileFormat format)
+{
+    const int maximum = format == FileFormat::Xls ? kXlsMaxRows : kXlsxMaxRows;
+    const QString name = format == FileFormat::Xls ? QStringLiteral("XLS") : QStringLiteral("XLSX");
+    QString message = QStringLiteral("O formato %1 comporta no máximo %2 linhas; o grid tem mais.")
+                          .arg(name, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(maximum));
+    if (format == FileFormat::Xls)
+        message += QStringLiteral(" Exporte em XLSX.");
+    return message;
+}
+
+QString textTooLongMessage(qsizetype length, long row, qsizetype maximum)
+{
+    return QStringLiteral("O texto de %1 caracteres da linha %2 não cabe numa célula (máximo %3).")
+        .arg(length)
+        .arg(row)
+        .arg(maximum);
+}
+
+}  // namespace detail
+
+std::optional<FileFormat> formatForFileName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        return FileFormat::Xls;
+    if (suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
+        return FileFormat::Xlsx;
+    return std::nullopt;
+}
+
+void writeSpreadsheet(const QString& path, FileFormat format, const std::vector<Column>& columns, RowSource& rows)
+{
+    detail::TemporaryTarget temporary(path);
+    if (format == FileFormat::Xls)
+        detail::writeXlsFile(temporary.path(), columns, rows);
+    else
+        detail::writeXlsxFile(temporary.path(), columns, rows);
+    temporary.commit();
+}
+
+}  // namespace tavro::spreadsheet

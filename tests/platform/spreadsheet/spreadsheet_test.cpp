@@ -1,0 +1,347 @@
+#include "platform/spreadsheet/spreadsheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "platform/spreadsheet/cell_formats.h"
+#include "support/spreadsheet_reader.h"
+
+using namespace tavro::spreadsheet;
+using tavro::test::ReadSheet;
+using tavro::test::readSpreadsheet;
+
+namespace {
+
+class TableRows : public RowSource {
+public:
+    explicit TableRows(std::vector<std::vector<QVariant>> rows, int failAt = -1)
+        : rows_(std::move(rows)), failAt_(failAt)
+    {}
+    bool nextRow() override
+    {
+        if (++at_ == failAt_)
+            throw std::runtime_error("source failed");
+        return at_ < int(rows_.size());
+    }
+    QVariant value(int column) const override { return rows_.at(at_).at(column); }
+
+private:
+    std::vector<std::vector<QVariant>> rows_;
+    int failAt_;
+    int at_ = -1;
+};
+
+// Rows made up on the fly, for sizes that would not fit a table.
+class CountingRows : public RowSource {
+public:
+    explicit CountingRows(int count) : count_(count) {}
+    bool nextRow() override { return ++at_ < count_; }
+    QVariant value(int column) const override
+    {
+        return column == 0 ? QVariant(double(at_)) : QVariant(QStringLiteral("linha %1 com algum texto").arg(at_));
+    }
+
+private:
+    int count_;
+    int at_ = -1;
+};
+
+const QDateTime kIssue(QDate(2026, 12, 14), QTime(0, 0));
+const QDateTime kCancelled(QDate(2026, 12, 15), QTime(13, 45, 30, 250));
+
+std::vector<Column> invoiceColumns()
+{
+    return {
+        {QStringLiteral("Nota Saída"), 90, QString(), ColumnType::Number},
+        {QStringLiteral("Valor Total"), 85, QStringLiteral("#,###,###,##0.00"), ColumnType::Number},
+        {QStringLiteral("Emissão"), 75, QString(), ColumnType::DateTime},
+        {QStringLiteral("Data Cancelamento"), 130, QString(), ColumnType::DateTime},
+        {QStringLiteral("Cliente / Fornecedor"), 135, QString(), ColumnType::Text},
+        {QStringLiteral("Peso Bruto"), 60, QStringLiteral("##,##0.00"), ColumnType::Number},
+    };
+}
+
+std::vector<std::vector<QVariant>> invoiceRows()
+{
+    return {
+        {10001.0, 1234567.891, kIssue, kCancelled, QStringLiteral("10 - Comércio São João ltda"), 12.5},
+        {10002, -0.5, QDateTime(QDate(2020, 2, 29), QTime()), QVariant(), QStringLiteral("Ωmega € — 中文 \"aspas\""),
+         QVariant()},
+        {4294967296.0, QVariant(), QVariant(), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), QVariant(), 0.0},
+        {qlonglong(7), 1e15, QDate(2001, 1, 1), QVariant(), QStringLiteral("duas\nlinhas"), 99999.99},
+    };
+}
+
+QString iso(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+const char* name(FileFormat format)
+{
+    return format == FileFormat::Xls ? "xls" : "xlsx";
+}
+
+class RoundTrip : public ::testing::TestWithParam<FileFormat> {
+protected:
+    QString target(const char* base = "grid") const
+    {
+        return dir.filePath(QStringLiteral("%1.%2").arg(QLatin1String(base), QLatin1String(name(GetParam()))));
+    }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QTemporaryDir dir;
+};
+
+TEST_P(RoundTrip, IndependentReaderSeesCaptionsValuesAndNativeTypes)
+{
+    TableRows rows(invoiceRows());
+    writeSpreadsheet(target(), GetParam(), invoiceColumns(), rows);
+    const ReadSheet sheet = readSpreadsheet(target());
+    ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.reader, GetParam() == FileFormat::Xls ? "xlrd" : "openpyxl");
+    ASSERT_EQ(sheet.rows.size(), 5u);
+
+    const auto columns = invoiceColumns();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        EXPECT_EQ(sheet.rows[0][c].type, "text");
+        EXPECT_EQ(sheet.rows[0][c].value.toString(), columns[c].caption);
+        EXPECT_TRUE(sheet.rows[0][c].bold) << c;
+    }
+
+    struct Expected {
+        size_t row, column;
+        const char* type;
+        QVariant value;
+        const char* format;  // nullptr: not checked
+    };
+    const Expected cells[] = {
+        {1, 0, "number", 10001.0, "General"},
+        {1, 1, "number", 1234567.891, "#,##0.00"},
+        {1, 2, "date", iso(kIssue), "dd/mm/yyyy"},
+        {1, 3, "date", iso(kCancelled), "dd/mm/yyyy hh:mm:ss"},
+        {1, 4, "text", QStringLiteral("10 - Comércio São João ltda"), nullptr},
+        {1, 5, "number", 12.5, "#,##0.00"},
+        {2, 0, "number", 10002.0, nullptr},
+        {2, 1, "number", -0.5, "#,##0.00"},
+        {2, 2, "date", QStringLiteral("2020-02-29T00:00:00.000"), "dd/mm/yyyy"},
+        {2, 3, "empty", QVariant(), nullptr},
+        {2, 4, "text", QStringLiteral("Ωmega € — 中文 \"aspas\""), nullptr},
+        {2, 5, "empty", QVariant(), nullptr},
+        {3, 0, "number", 4294967296.0, nullptr},
+        {3, 1, "empty", QVariant(), nullptr},
+        {3, 2, "empty", QVariant(), nullptr},
+        {3, 3, "date", QStringLiteral("1999-12-31T23:59:59.000"), "dd/mm/yyyy hh:mm:ss"},
+        {3, 4, "empty", QVariant(), nullptr},
+        {3, 5, "number", 0.0, "#,##0.00"},
+        {4, 0, "number", 7.0, nullptr},
+        {4, 1, "number", 1e15, nullptr},
+        {4, 2, "date", QStringLiteral("2001-01-01T00:00:00.000"), "dd/mm/yyyy"},
+        {4, 4, "text", QStringLiteral("duas\nlinhas"), nullptr},
+        {4, 5, "number", 99999.99, "#,##0.00"},
+    };
+    for (const Expected& e : cells) {
+        SCOPED_TRACE(testing::Message() << "row " << e.row << " column " << e.column);
+        ASSERT_LT(e.column, sheet.rows[e.row].size());
+        const auto& cell = sheet.rows[e.row][e.column];
+        EXPECT_EQ(cell.type, e.type);
+        if (cell.type == "number") {
+            EXPECT_DOUBLE_EQ(cell.value.toDouble(), e.value.toDouble());
+        } else {
+            EXPECT_EQ(cell.value.toString(), e.value.toString());
+        }
+        if (e.format) {
+            EXPECT_EQ(cell.format, e.format);
+        }
+    }
+
+    // Widths follow the grid's pixels: 7 pixels a character plus padding.
+    ASSERT_EQ(sheet.widths.size(), columns.size());
+    for (size_t c = 0; c < columns.size(); ++c)
+        EXPECT_NEAR(sheet.widths[c], (columns[c].widthPixels - 5) / 7.0, 1.0) << c;
+}
+
+TEST_P(RoundTrip, HeaderOnlyWhenThereAreNoRows)
+{
+    TableRows rows({});
+    writeSpreadsheet(target(), GetParam(), invoiceColumns(), rows);
+    const ReadSheet sheet = readSpreadsheet(target());
+    ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+    ASSERT_EQ(sheet.rows.size(), 1u);
+    EXPECT_EQ(sheet.rows[0][4].value.toString(), QStringLiteral("Cliente / Fornecedor"));
+}
+
+// A failed export leaves the file that was there and nothing else.
+TEST_P(RoundTrip, FailureLeavesPreviousFileAndNoTemporary)
+{
+    {
+        QFile previous(target());
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("previous contents");
+    }
+    TableRows rows(invoiceRows(), 3);
+    EXPECT_THROW(writeSpreadsheet(target(), GetParam(), invoiceColumns(), rows), std::runtime_error);
+    QFile previous(target());
+    ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previous.readAll(), QByteArray("previous contents"));
+    EXPECT_EQ(entries(), QStringList{QFileInfo(target()).fileName()});
+}
+
+TEST_P(RoundTrip, UnwritableFolderNamesTheFile)
+{
+    const QString path = dir.filePath(QStringLiteral("missing/grid.") + QLatin1String(name(GetParam())));
+    TableRows rows(invoiceRows());
+    try {
+        writeSpreadsheet(path, GetParam(), invoiceColumns(), rows);
+        FAIL() << "no error";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("No such file or directory"))) << e.what();
+    }
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+// A disk that fills up: the process may not write more than a few kilobytes.
+// Many rows fill it while the rows are spooled; a few rows fill it only when
+// the file itself is written at the end.
+TEST_P(RoundTrip, FullDiskNamesTheCauseAndKeepsThePreviousFile)
+{
+    const struct {
+        rlim_t limit;
+        int rows;
+    } cases[] = {{16384, 20000}, {5000, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.limit << " bytes, " << c.rows << " rows");
+        {
+            QFile previous(target());
+            ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+            previous.write("previous contents");
+        }
+        struct rlimit saved;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        CountingRows rows(c.rows);
+        QString message;
+        try {
+            writeSpreadsheet(target(), GetParam(),
+                             {{QStringLiteral("N"), 40, QString(), ColumnType::Number},
+                              {QStringLiteral("T"), 200, QString(), ColumnType::Text}},
+                             rows);
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_TRUE(message.contains(QStringLiteral("File too large"))) << message.toStdString();
+        QFile previous(target());
+        ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+        EXPECT_EQ(previous.readAll(), QByteArray("previous contents"));
+        EXPECT_EQ(entries(), QStringList{QFileInfo(target()).fileName()});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::Values(FileFormat::Xls, FileFormat::Xlsx),
+                         [](const auto& info) { return std::string(name(info.param)); });
+
+TEST(XlsLimits, MoreRowsThanTheFormatHoldsIsRefusedWithNothingWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.xls"));
+    CountingRows rows(kXlsMaxRows);  // one more than fits under the header
+    try {
+        writeSpreadsheet(path, FileFormat::Xls, {{QStringLiteral("N"), 40, QString(), ColumnType::Number}}, rows);
+        FAIL() << "no error";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("O formato XLS comporta no máximo 65.536 linhas; o grid tem mais. Exporte em XLSX."));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    CountingRows fits(kXlsMaxRows - 1);
+    writeSpreadsheet(path, FileFormat::Xls, {{QStringLiteral("N"), 40, QString(), ColumnType::Number}}, fits);
+    const ReadSheet sheet = readSpreadsheet(path);
+    ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+    ASSERT_EQ(sheet.rows.size(), size_t(kXlsMaxRows));
+    EXPECT_EQ(sheet.rows.back()[0].value.toDouble(), kXlsMaxRows - 2);
+}
+
+TEST(FileNames, ExtensionChoosesTheFormatInAnyCase)
+{
+    const struct {
+        const char* path;
+        std::optional<FileFormat> format;
+    } cases[] = {
+        {"/tmp/a.xls", FileFormat::Xls},   {"/tmp/a.XLS", FileFormat::Xls},   {"/tmp/a.Xls", FileFormat::Xls},
+        {"/tmp/a.xlsx", FileFormat::Xlsx}, {"/tmp/a.XlsX", FileFormat::Xlsx}, {"/tmp/a.csv", std::nullopt},
+        {"/tmp/a", std::nullopt},          {"/tmp/a.xls.bak", std::nullopt},  {"/tmp/pasta.xls/a", std::nullopt},
+        {"/tmp/a.xlsm", std::nullopt},     {"/tmp/a.Null", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatForFileName(QString::fromUtf8(c.path)), c.format) << c.path;
+}
+
+TEST(NumberFormats, GridPatternsBecomeExcelFormats)
+{
+    const struct {
+        const char* pattern;
+        const char* excel;
+    } cases[] = {
+        {"", ""},
+        {"0", "0"},
+        {"#,###,###,##0.00", "#,##0.00"},
+        {"##,##0.00", "#,##0.00"},
+        {"000000", "000000"},
+        {"00#.###", "000.###"},
+        {",0", "#,##0"},
+        {"0,000", "0,000"},
+        {"000000,", "000,000"},
+        {"0.00%", "0.00\\%"},
+        {"R$ #,##0.00", "\\R\\$\\ #,##0.00"},
+        {"0.00 'kg'", "0.00\\ \\k\\g"},
+        {"000-000", "000\\-000"},
+        {"#,##0.00;(#,##0.00)", "#,##0.00;\\(#,##0.00\\)"},
+        {"0.00;;'zero'", "0.00;\\-0.00;\\z\\e\\r\\o"},
+        {"0.0E+00", "0.0E+00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(detail::excelNumberFormat(QString::fromUtf8(c.pattern)), QString::fromUtf8(c.excel)) << c.pattern;
+}
+
+TEST(DateFormats, GridPatternsBecomeExcelFormats)
+{
+    const struct {
+        const char* pattern;
+        const char* excel;
+    } cases[] = {
+        {"dd/mm/yyyy", "dd/mm/yyyy"},     {"dd/mm/yy hh:nn", "dd/mm/yy hh:mm"}, {"d/m/yyyy h:n:s", "d/m/yyyy h:m:s"},
+        {"hh:nn:ss.zzz", "hh:mm:ss.000"}, {"ddddd t", "dd/mm/yyyy hh:mm"},      {"c", "dd/mm/yyyy hh:mm:ss"},
+        {"hh:nn ampm", "hh:mm AM/PM"},    {"dd 'de' mmmm", "dd \\d\\e mmmm"},   {"yyyymmdd", "yyyymmdd"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(detail::excelDateFormat(QString::fromUtf8(c.pattern)), QString::fromUtf8(c.excel)) << c.pattern;
+}
+
+TEST(Cells, ValuesBecomeCellsOfTheirOwnKind)
+{
+    using Kind = detail::Cell::Kind;
+    EXPECT_EQ(detail::toCell(QVariant()).kind, Kind::Empty);
+    EXPECT_EQ(detail::toCell(QVariant(QMetaType(QMetaType::Double))).kind, Kind::Empty);
+    EXPECT_EQ(detail::toCell(QDateTime()).kind, Kind::Empty);
+    EXPECT_EQ(detail::toCell(qQNaN()).kind, Kind::Empty);
+    EXPECT_EQ(detail::toCell(QStringLiteral("12")).kind, Kind::Text);
+    EXPECT_EQ(detail::toCell(12).kind, Kind::Number);
+    const auto date = detail::toCell(QDateTime(QDate(1900, 3, 1), QTime()));
+    EXPECT_EQ(date.kind, Kind::Date);
+    EXPECT_EQ(date.number, 61);
+    const auto noon = detail::toCell(QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
+    EXPECT_EQ(noon.kind, Kind::DateTime);
+    EXPECT_EQ(noon.number, 46023.5);
+}
+
+}  // namespace
