@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include "platform/spreadsheet/temporary_target.h"
+#include "platform/files/atomic_file.h"
 #include "platform/spreadsheet/writers.h"
 
 namespace tavro::spreadsheet {
@@ -43,7 +43,7 @@ std::optional<FileFormat> formatForFileName(const QString& path)
 
 void writeSpreadsheet(const QString& path, FileFormat format, const std::vector<Column>& columns, RowSource& rows)
 {
-    detail::TemporaryTarget temporary(path);
+    files::TemporaryPath temporary(path);
     if (format == FileFormat::Xls)
         detail::writeXlsFile(temporary.path(), columns, rows);
     else

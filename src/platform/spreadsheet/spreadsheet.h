@@ -64,7 +64,8 @@ public:
 std::optional<FileFormat> formatForFileName(const QString& path);
 
 // Writes the header row and every row of the source to path; throws
-// SpreadsheetError (or what the source throws) with the target unchanged.
+// SpreadsheetError, files::FileError (the temporary file or the rename) or
+// what the source throws, with the target unchanged.
 void writeSpreadsheet(const QString& path, FileFormat format, const std::vector<Column>& columns, RowSource& rows);
 
 // The most rows (header included) each format holds.

@@ -21,8 +21,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/files/atomic_file.h"
 #include "platform/spreadsheet/cell_formats.h"
-#include "platform/spreadsheet/temporary_target.h"
 #include "platform/spreadsheet/writers.h"
 
 namespace tavro::spreadsheet::detail {
@@ -192,7 +192,7 @@ public:
     {
         if (!file_)
             throw SpreadsheetError(
-                QStringLiteral("Cannot create a temporary file for the sheet: %1").arg(systemErrorText(errno)));
+                QStringLiteral("Cannot create a temporary file for the sheet: %1").arg(files::systemErrorText(errno)));
     }
     ~Spool() { std::fclose(file_); }
     Spool(const Spool&) = delete;
@@ -221,7 +221,7 @@ private:
     [[noreturn]] void fail()
     {
         throw SpreadsheetError(
-            QStringLiteral("Cannot write the temporary file of the sheet: %1").arg(systemErrorText(errno)));
+            QStringLiteral("Cannot write the temporary file of the sheet: %1").arg(files::systemErrorText(errno)));
     }
     std::FILE* file_;
 };
@@ -259,7 +259,7 @@ private:
     [[noreturn]] void fail(GsfOutput* output)
     {
         const GError* error = gsf_output_error(output);
-        QString cause = error ? QString::fromUtf8(error->message) : systemErrorText(errno);
+        QString cause = error ? QString::fromUtf8(error->message) : files::systemErrorText(errno);
         throw SpreadsheetError(QStringLiteral("Cannot write \"%1\": %2").arg(path_, cause));
     }
     GsfOutput* output_;
@@ -327,7 +327,7 @@ void writeXlsFile(const QString& path, const std::vector<Column>& columns, RowSo
     GError* openError = nullptr;
     GPtr<GsfOutput> sink(gsf_output_stdio_new(QFile::encodeName(path).constData(), &openError));
     if (!sink) {
-        const QString cause = openError ? QString::fromUtf8(openError->message) : systemErrorText(errno);
+        const QString cause = openError ? QString::fromUtf8(openError->message) : files::systemErrorText(errno);
         if (openError)
             g_error_free(openError);
         throw SpreadsheetError(QStringLiteral("Cannot write \"%1\": %2").arg(path, cause));

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/files/atomic_file.h"
 #include "platform/spreadsheet/cell_formats.h"
-#include "platform/spreadsheet/temporary_target.h"
 #include "platform/spreadsheet/writers.h"
 
 namespace tavro::spreadsheet::detail {
@@ -29,7 +29,7 @@ struct WorkbookDeleter {
     if ((error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE ||
          error == LXW_ERROR_ZIP_FILE_OPERATION || error == LXW_ERROR_ZIP_FILE_ADD) &&
         errno != 0)
-        cause += QStringLiteral(" (%1)").arg(systemErrorText(errno));
+        cause += QStringLiteral(" (%1)").arg(files::systemErrorText(errno));
     throw SpreadsheetError(QStringLiteral("Cannot write \"%1\": %2").arg(path, cause));
 }
 
@@ -80,7 +80,7 @@ void writeXlsxFile(const QString& path, const std::vector<Column>& columns, RowS
     auto checkSpool = [&] {
         if (sheet->optimize_tmpfile && std::ferror(sheet->optimize_tmpfile))
             throw SpreadsheetError(QStringLiteral("Cannot write the temporary file of \"%1\": %2")
-                                       .arg(path, systemErrorText(errno ? errno : EIO)));
+                                       .arg(path, files::systemErrorText(errno ? errno : EIO)));
     };
     lxw_row_t row = 0;
     while (rows.nextRow()) {

@@ -197,9 +197,10 @@ TEST_P(RoundTrip, UnwritableFolderNamesTheFile)
     try {
         writeSpreadsheet(path, GetParam(), invoiceColumns(), rows);
         FAIL() << "no error";
-    } catch (const SpreadsheetError& e) {
-        EXPECT_TRUE(e.message().contains(path)) << e.what();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("No such file or directory"))) << e.what();
+    } catch (const std::runtime_error& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.contains(path)) << e.what();
+        EXPECT_TRUE(message.contains(QStringLiteral("No such file or directory"))) << e.what();
     }
     EXPECT_TRUE(entries().isEmpty());
 }
