@@ -19,6 +19,9 @@ int runDemoDb(const QStringList& args, QTextStream& out, QTextStream& err);
 // `schema [--dialect sqlite|postgresql]`
 int runSchema(const QStringList& args, QTextStream& out, QTextStream& err);
 
+// `soap-registry [--interface NAME] [--type NAMESPACE-PATH NAME]`
+int runSoapRegistry(const QStringList& args, QTextStream& out, QTextStream& err);
+
 // Finds the subcommand named by args[0] and runs it; prints the usage of all
 // subcommands and returns 2 when there is none or it is unknown.
 int dispatch(const QStringList& args, QTextStream& out, QTextStream& err);

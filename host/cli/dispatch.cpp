@@ -10,6 +10,7 @@ const Command kCommands[] = {
     {"demo-db", "demo-db --out PATH [--invoices N] [--seed N]", runDemoDb},
     {"schema", "schema [--dialect sqlite|postgresql]", runSchema},
     {"print", kPrintUsage, runPrint},
+    {"soap-registry", "soap-registry [--interface NAME] [--type NAMESPACE-PATH NAME]", runSoapRegistry},
 };
 
 int usage(QTextStream& err)

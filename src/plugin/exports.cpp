@@ -16,6 +16,7 @@
 #include "plugin/data_module.h"
 #include "plugin/invoice_query_launch.h"
 #include "plugin/session_sync.h"
+#include "soap_contracts/service_contracts.h"
 
 namespace {
 
@@ -24,10 +25,19 @@ std::exception_ptr startupError;
 __attribute__((constructor)) void libraryAttach()
 {
     try {
+        // The contracts are registered before the start-up, as the units load.
+        tavro::soap_contracts::RegisterServiceContracts();
         tavro::plugin::Application::instance().startup();
     } catch (...) {
         startupError = std::current_exception();
     }
+}
+
+// The registries live in a platform library that outlives the plug-in: take
+// back what this copy of the library put there.
+__attribute__((destructor)) void libraryDetach()
+{
+    tavro::soap_contracts::UnregisterServiceContracts();
 }
 
 void requireStarted(const char* entry)
