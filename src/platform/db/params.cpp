@@ -3,62 +3,26 @@
 #include <algorithm>
 
 #include "platform/db/error.h"
+#include "platform/db/sql/lexer.h"
 
 namespace tavro::db {
 
-namespace {
-
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
-}
-
-// Index just past a quoted run starting at `start` (the opening quote); a
-// doubled quote inside stays inside. An unterminated run ends the text.
-qsizetype skipQuoted(const QString& sql, qsizetype start)
-{
-    const QChar quote = sql.at(start);
-    qsizetype i = start + 1;
-    while (i < sql.size()) {
-        if (sql.at(i) == quote) {
-            if (i + 1 < sql.size() && sql.at(i + 1) == quote) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return i;
-}
-
-}  // namespace
-
 QStringList scanParameters(const QString& sql)
 {
+    const QByteArray utf8 = sql.toUtf8();
+    const std::string_view text(utf8.constData(), static_cast<size_t>(utf8.size()));
     QStringList names;
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            i = skipQuoted(sql, i);
-        } else if (c == u':') {
-            if (i + 1 < n && sql.at(i + 1) == u':') {
-                i += 2;  // a literal colon
-                continue;
-            }
-            qsizetype end = i + 1;
-            while (end < n && isNameChar(sql.at(end)))
-                ++end;
-            if (end > i + 1) {
-                const QString name = sql.mid(i + 1, end - i - 1);
-                if (!names.contains(name, Qt::CaseInsensitive))
-                    names.append(name);
-            }
-            i = end;
-        } else {
-            ++i;
+    auto declare = [&names](std::string_view name) {
+        const QString n = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        if (!names.contains(n, Qt::CaseInsensitive))
+            names.append(n);
+    };
+    for (const sql::Lexeme& l : sql::lexAll(text)) {
+        if (l.kind == sql::LexemeKind::Parameter) {
+            declare(sql::parameterName(text, l));
+        } else if (l.kind == sql::LexemeKind::LineComment || l.kind == sql::LexemeKind::BlockComment) {
+            for (std::string_view name : sql::parameterMarksInComment(text, l))
+                declare(name);
         }
     }
     return names;

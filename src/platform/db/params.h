@@ -10,9 +10,11 @@ namespace tavro::db {
 
 // Names of the parameters a text declares, in order of first appearance, each
 // once (compared without regard to case, first spelling kept). `:name` declares
-// a parameter (letters, digits, `_`, `$`, `#`); `::` is one literal colon;
-// quoted literals and quoted identifiers are skipped; comments are not, so a
-// clause switched off by doubling its colons declares nothing.
+// a parameter (Unicode letters and digits, `_`, `$`, `#`); `::` is one literal
+// colon; quoted literals and quoted identifiers are skipped. Comments are not:
+// a name in a comment still declares (a clause switched off by doubling its
+// colons declares nothing), but a quote in a comment opens no literal. Quotes,
+// comments and names are decided by the shared lexer (sql/lexer.h).
 QStringList scanParameters(const QString& sql);
 
 // The parameters of a text. A rewrite of the text that hides a parameter

@@ -40,7 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"name characters", "WHERE A = :a$b#c_1+1", {"a$b#c_1"}},
         ScanCase{"assignment and bare colon declare nothing", "BEGIN X := 1; END; :", {}},
         ScanCase{"unterminated literal ends the text", "WHERE A = 'abc :A", {}},
-        ScanCase{"parameter glued to parenthesis", "F(:A,:B)", {"A", "B"}}),
+        ScanCase{"parameter glued to parenthesis", "F(:A,:B)", {"A", "B"}},
+        ScanCase{
+            "apostrophe in a block comment opens no literal", "SELECT /* client's */ :A, :B FROM DUAL", {"A", "B"}},
+        ScanCase{"apostrophe in a line comment opens no literal", "SELECT 1 -- client's\n FROM T WHERE A = :A", {"A"}},
+        ScanCase{"comment marker inside a literal is text", "WHERE A = '/*' AND B = :B AND C = '*/'", {"B"}},
+        ScanCase{"name ends at a non-breaking space", QString::fromUtf8("WHERE A = :A\u00a0AND B = :B"), {"A", "B"}},
+        ScanCase{"name ends at a dash", QString::fromUtf8("WHERE A = :A\u2014:B - :C-1"), {"A", "B", "C"}},
+        ScanCase{"accented name", QString::fromUtf8("WHERE A = :Ação AND B = :AÇÃO"), {QString::fromUtf8("Ação")}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Params, RebuildKeepsValuesOfNamesStillPresent)

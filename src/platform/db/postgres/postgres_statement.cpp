@@ -12,6 +12,7 @@
 
 #include "platform/db/error.h"
 #include "platform/db/postgres/postgres_handle.h"
+#include "platform/db/sql/lexer.h"
 
 namespace tavro::db::postgres {
 
@@ -143,41 +144,18 @@ std::string inlineNulls(const std::string& sql, const std::vector<bool>& nulls)
 {
     std::string out;
     out.reserve(sql.size());
-    const size_t n = sql.size();
-    size_t i = 0;
-    auto copyUntil = [&](size_t end) {
-        out.append(sql, i, end - i);
-        i = end;
-    };
-    while (i < n) {
-        const char c = sql[i];
-        if (c == '\'' || c == '"') {
-            size_t j = i + 1;
-            while (j < n && !(sql[j] == c && (j + 1 >= n || sql[j + 1] != c)))
-                j += sql[j] == c ? 2 : 1;
-            copyUntil(std::min(n, j + 1));
-        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-            const size_t j = sql.find('\n', i);
-            copyUntil(j == std::string::npos ? n : j);
-        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-            const size_t j = sql.find("*/", i + 2);
-            copyUntil(j == std::string::npos ? n : j + 2);
-        } else if (c == '$' && i + 1 < n && sql[i + 1] >= '0' && sql[i + 1] <= '9' &&
-                   (i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_'))) {
-            size_t j = i + 1;
-            size_t number = 0;
-            while (j < n && sql[j] >= '0' && sql[j] <= '9')
-                number = number * 10 + size_t(sql[j++] - '0');
-            if (number >= 1 && number <= nulls.size() && nulls[number - 1]) {
-                out += "NULL";
-                i = j;
-            } else {
-                copyUntil(j);
-            }
-        } else {
-            out += c;
-            ++i;
+    for (const sql::Lexeme& l : sql::lexAll(sql)) {
+        const std::string_view piece(sql.data() + l.begin, l.end - l.begin);
+        size_t number = 0;
+        if (l.kind == sql::LexemeKind::DollarWord && piece.size() > 1 && piece[0] == '$' &&
+            std::all_of(piece.begin() + 1, piece.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            for (char c : piece.substr(1))
+                number = std::min<size_t>(number * 10 + size_t(c - '0'), nulls.size() + 1);
         }
+        if (number >= 1 && number <= nulls.size() && nulls[number - 1])
+            out += "NULL";
+        else
+            out.append(piece);
     }
     return out;
 }

@@ -7,6 +7,12 @@
 
 namespace tavro::db::sql {
 
+// How deep statements may nest: parentheses, calls, operators and subqueries
+// each count one level. Oracle itself stops at 255 nested subqueries; the
+// limit keeps every recursive stage (parser, passes, printers) far from the
+// end of a thread's stack.
+constexpr int kMaxNesting = 256;
+
 struct Query;
 struct Expr;
 using ExprPtr = std::shared_ptr<Expr>;
@@ -55,6 +61,7 @@ struct Expr {
     bool star = false;
     bool noParentheses = false;  // a routine called without an argument list
     bool nullSafe = false;       // an equality where null matches null (Binary "=")
+    int height = 1;              // levels of the tree below and including this node, subqueries included
 };
 
 struct SelectItem {
@@ -100,6 +107,7 @@ struct Query {
     std::vector<std::shared_ptr<Select>> selects;
     std::vector<std::string> setOps;  // between selects: UNION, UNION ALL, MINUS, INTERSECT
     std::vector<OrderItem> orderBy;
+    int height = 1;  // as Expr::height
 };
 
 struct Assignment {

@@ -1,5 +1,6 @@
 #include "platform/db/sql/parser.h"
 
+#include <algorithm>
 #include <set>
 
 #include "platform/db/error.h"
@@ -69,6 +70,84 @@ private:
     Context& ctx_;
     const std::vector<Token>& t_;
     size_t p_ = 0;
+    int depth_ = 0;  // recursion levels of expr() and query() now open
+
+    [[noreturn]] void tooDeep() const
+    {
+        throw DatabaseError(ErrorCategory::Syntax, "statement nested deeper than " + std::to_string(kMaxNesting) +
+                                                       " levels at offset " + std::to_string(peek().offset));
+    }
+
+    // Counts one level of recursion for as long as it lives.
+    struct Level {
+        Parser& p;
+        explicit Level(Parser& parser) : p(parser)
+        {
+            if (++p.depth_ > kMaxNesting) {
+                --p.depth_;
+                p.tooDeep();
+            }
+        }
+        ~Level() { --p.depth_; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+    };
+
+    // Records the height of a new node and refuses a tree taller than the limit
+    // (a chain of operators grows it without recursion).
+    ExprPtr sealed(ExprPtr e) const
+    {
+        int h = 0;
+        for (const auto& a : e->args)
+            h = std::max(h, a->height);
+        if (e->operand)
+            h = std::max(h, e->operand->height);
+        if (e->elseExpr)
+            h = std::max(h, e->elseExpr->height);
+        if (e->query)
+            h = std::max(h, e->query->height);
+        e->height = h + 1;
+        if (e->height > kMaxNesting)
+            tooDeep();
+        return e;
+    }
+
+    void sealQuery(Query& q) const
+    {
+        int h = 0;
+        auto take = [&h](const ExprPtr& e) {
+            if (e)
+                h = std::max(h, e->height);
+        };
+        for (const auto& s : q.selects) {
+            for (const auto& it : s->items)
+                take(it.expr);
+            for (const auto& t : s->from) {
+                if (t.subquery)
+                    h = std::max(h, t.subquery->height);
+                for (const auto& c : t.on)
+                    take(c);
+            }
+            take(s->where);
+            for (const auto& g : s->groupBy)
+                take(g);
+            take(s->having);
+        }
+        for (const auto& o : q.orderBy)
+            take(o.expr);
+        q.height = h + 1;
+        if (q.height > kMaxNesting)
+            tooDeep();
+    }
+
+    // AND and OR chains are built balanced, so a long list of conditions stays shallow.
+    ExprPtr balanced(const std::string& op, const std::vector<ExprPtr>& list, size_t from, size_t to) const
+    {
+        if (to - from == 1)
+            return list[from];
+        const size_t mid = from + (to - from) / 2;
+        return sealed(makeBinary(op, balanced(op, list, from, mid), balanced(op, list, mid, to)));
+    }
 
     const Token& peek(size_t ahead = 0) const
     {
@@ -355,6 +434,7 @@ private:
 
     QueryPtr query()
     {
+        Level level(*this);
         auto q = std::make_shared<Query>();
         q->selects.push_back(queryTerm());
         for (;;) {
@@ -377,6 +457,7 @@ private:
                 q->orderBy.push_back(orderItem());
             while (accept(","));
         }
+        sealQuery(*q);
         return q;
     }
 
@@ -513,30 +594,35 @@ private:
         return list;
     }
 
-    ExprPtr expr() { return orExpr(); }
+    ExprPtr expr()
+    {
+        Level level(*this);
+        return orExpr();
+    }
 
     ExprPtr orExpr()
     {
-        ExprPtr left = andExpr();
+        std::vector<ExprPtr> terms{andExpr()};
         while (acceptWord("OR"))
-            left = makeBinary("OR", left, andExpr());
-        return left;
+            terms.push_back(andExpr());
+        return balanced("OR", terms, 0, terms.size());
     }
 
     ExprPtr andExpr()
     {
-        ExprPtr left = notExpr();
+        std::vector<ExprPtr> terms{notExpr()};
         while (acceptWord("AND"))
-            left = makeBinary("AND", left, notExpr());
-        return left;
+            terms.push_back(notExpr());
+        return balanced("AND", terms, 0, terms.size());
     }
 
     ExprPtr notExpr()
     {
         if (acceptWord("NOT")) {
+            Level level(*this);
             auto e = makeExpr(ExprKind::Unary, "NOT");
             e->args = {notExpr()};
-            return e;
+            return sealed(e);
         }
         return comparison();
     }
@@ -549,7 +635,7 @@ private:
             auto e = makeExpr(ExprKind::Exists);
             e->query = query();
             expect(")");
-            return e;
+            return sealed(e);
         }
         ExprPtr left = additive();
         for (;;) {
@@ -560,7 +646,7 @@ private:
                 if (isWord("ANY") || isWord("SOME") || isWord("ALL"))
                     throw DatabaseError(ErrorCategory::Syntax,
                                         "untranslatable construct " + peek().upper + " comparison");
-                left = makeBinary(op, left, additive());
+                left = sealed(makeBinary(op, left, additive()));
                 continue;
             }
             bool negated = false;
@@ -574,17 +660,18 @@ private:
                 e->negated = acceptWord("NOT");
                 expectWord("NULL");
                 e->args = {left};
-                left = e;
+                left = sealed(e);
                 continue;
             }
             if (acceptWord("LIKE")) {
                 auto e = makeBinary("LIKE", left, additive());
                 if (acceptWord("ESCAPE"))
                     e->args.push_back(additive());
+                e = sealed(e);
                 if (negated) {
                     auto n = makeExpr(ExprKind::Unary, "NOT");
                     n->args = {e};
-                    e = n;
+                    e = sealed(n);
                 }
                 left = e;
                 continue;
@@ -595,7 +682,7 @@ private:
                 ExprPtr low = additive();
                 expectWord("AND");
                 e->args = {left, low, additive()};
-                left = e;
+                left = sealed(e);
                 continue;
             }
             if (acceptWord("IN")) {
@@ -605,14 +692,14 @@ private:
                     e->negated = negated;
                     e->args = {left};
                     e->query = query();
-                    left = e;
+                    left = sealed(e);
                 } else {
                     auto e = makeExpr(ExprKind::InList);
                     e->negated = negated;
                     e->args = {left};
                     for (auto& x : exprList())
                         e->args.push_back(x);
-                    left = e;
+                    left = sealed(e);
                 }
                 expect(")");
                 continue;
@@ -629,7 +716,7 @@ private:
         for (;;) {
             if (isOp("+") || isOp("-") || isOp("||")) {
                 std::string op = next().text;
-                left = makeBinary(op, left, multiplicative());
+                left = sealed(makeBinary(op, left, multiplicative()));
             } else {
                 return left;
             }
@@ -642,7 +729,7 @@ private:
         for (;;) {
             if (isOp("*") || isOp("/")) {
                 std::string op = next().text;
-                left = makeBinary(op, left, unary());
+                left = sealed(makeBinary(op, left, unary()));
             } else {
                 return left;
             }
@@ -652,13 +739,14 @@ private:
     ExprPtr unary()
     {
         if (isOp("-") || isOp("+")) {
+            Level level(*this);
             std::string op = next().text;
             ExprPtr operand = unary();
             if (op == "+")
                 return operand;
             auto e = makeExpr(ExprKind::Unary, "-");
             e->args = {operand};
-            return e;
+            return sealed(e);
         }
         return primary();
     }
@@ -691,7 +779,7 @@ private:
                     auto e = makeExpr(ExprKind::Subquery);
                     e->query = query();
                     expect(")");
-                    return e;
+                    return sealed(e);
                 }
                 ExprPtr inner = expr();
                 expect(")");
@@ -709,8 +797,8 @@ private:
                 // ANSI date literal: DATE 'YYYY-MM-DD'.
                 next();
                 std::string value = next().text;
-                return makeFunction("TO_DATE",
-                                    {makeExpr(ExprKind::String, value), makeExpr(ExprKind::String, "YYYY-MM-DD")});
+                return sealed(makeFunction(
+                    "TO_DATE", {makeExpr(ExprKind::String, value), makeExpr(ExprKind::String, "YYYY-MM-DD")}));
             }
             if (reservedWords().count(tok.upper) && tok.upper != "LEFT")
                 unexpected();
@@ -739,7 +827,7 @@ private:
         if (acceptWord("ELSE"))
             e->elseExpr = expr();
         expectWord("END");
-        return e;
+        return sealed(e);
     }
 
     ExprPtr nameExpr()
@@ -773,7 +861,7 @@ private:
                 throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct analytic function OVER");
             if (isWord("KEEP"))
                 throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct KEEP");
-            return f;
+            return sealed(f);
         }
         auto c = makeExpr(ExprKind::Column);
         c->name = parts;

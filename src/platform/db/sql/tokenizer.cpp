@@ -1,83 +1,17 @@
 #include "platform/db/sql/tokenizer.h"
 
-#include <array>
+#include <QString>
+#include <algorithm>
 
 #include "platform/db/error.h"
+#include "platform/db/sql/lexer.h"
 
 namespace tavro::db::sql {
 namespace {
 
-enum class CharClass : unsigned char {
-    Invalid,
-    Blank,
-    Letter,
-    Digit,
-    Quote,
-    DoubleQuote,
-    Colon,
-    Minus,
-    Slash,
-    Dot,
-    OpenParen,
-    Pipe,
-    Compare,
-    Bang,
-    Other
-};
-
-// One entry per byte; bytes of UTF-8 sequences count as letters so accented
-// names pass through whole.
-constexpr std::array<CharClass, 256> makeTable()
-{
-    std::array<CharClass, 256> t{};
-    for (auto& c : t)
-        c = CharClass::Invalid;
-    for (int c : {' ', '\t', '\r', '\n', '\f', '\v'})
-        t[c] = CharClass::Blank;
-    for (int c = 'A'; c <= 'Z'; ++c)
-        t[c] = CharClass::Letter;
-    for (int c = 'a'; c <= 'z'; ++c)
-        t[c] = CharClass::Letter;
-    for (int c = 0x80; c < 256; ++c)
-        t[c] = CharClass::Letter;
-    t['_'] = CharClass::Letter;
-    t['$'] = CharClass::Letter;
-    t['#'] = CharClass::Letter;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = CharClass::Digit;
-    t['\''] = CharClass::Quote;
-    t['"'] = CharClass::DoubleQuote;
-    t[':'] = CharClass::Colon;
-    t['-'] = CharClass::Minus;
-    t['/'] = CharClass::Slash;
-    t['.'] = CharClass::Dot;
-    t['('] = CharClass::OpenParen;
-    t['|'] = CharClass::Pipe;
-    t['<'] = CharClass::Compare;
-    t['>'] = CharClass::Compare;
-    t['='] = CharClass::Compare;
-    t['!'] = CharClass::Bang;
-    t['^'] = CharClass::Bang;
-    for (int c : {')', ',', ';', '+', '*', '%', '@'})
-        t[c] = CharClass::Other;
-    return t;
-}
-constexpr auto kClass = makeTable();
-
-CharClass classOf(char c)
-{
-    return kClass[static_cast<unsigned char>(c)];
-}
-
 [[noreturn]] void fail(const std::string& what, size_t offset)
 {
     throw DatabaseError(ErrorCategory::Syntax, what + " at offset " + std::to_string(offset));
-}
-
-bool isNameChar(char c)
-{
-    auto k = classOf(c);
-    return k == CharClass::Letter || k == CharClass::Digit;
 }
 
 bool foldsLikeUnquoted(const std::string& s)
@@ -88,6 +22,19 @@ bool foldsLikeUnquoted(const std::string& s)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#'))
             return false;
     return true;
+}
+
+// The value of a quoted run: the quotes dropped, doubled quotes undone.
+std::string unquote(std::string_view quoted)
+{
+    const char q = quoted.front();
+    std::string value;
+    for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+        value += quoted[i];
+        if (quoted[i] == q)
+            ++i;
+    }
+    return value;
 }
 
 }  // namespace
@@ -110,11 +57,15 @@ std::string asciiLower(const std::string& s)
     return r;
 }
 
+std::string parameterKey(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUpper().toStdString();
+}
+
 std::vector<Token> tokenize(const std::string& text)
 {
     std::vector<Token> out;
     const size_t n = text.size();
-    size_t i = 0;
     auto push = [&](TokenKind kind, std::string t, size_t at) {
         Token tok;
         tok.kind = kind;
@@ -123,177 +74,103 @@ std::vector<Token> tokenize(const std::string& text)
         tok.offset = at;
         out.push_back(std::move(tok));
     };
+    size_t i = 0;
     while (i < n) {
-        const char c = text[i];
-        const size_t start = i;
-        switch (classOf(c)) {
-        case CharClass::Blank:
-            ++i;
+        const Lexeme l = lexAt(text, i);
+        const size_t start = l.begin;
+        const std::string_view body(text.data() + l.begin, l.end - l.begin);
+        i = l.end;
+        switch (l.kind) {
+        case LexemeKind::Blank:
+        case LexemeKind::LineComment:
             break;
-        case CharClass::Letter: {
-            while (i < n && isNameChar(text[i]))
-                ++i;
-            push(TokenKind::Identifier, text.substr(start, i - start), start);
+        case LexemeKind::BlockComment:
+            if (l.unterminated)
+                fail("unterminated comment", start);
             break;
-        }
-        case CharClass::Digit:
-        case CharClass::Dot: {
-            if (classOf(c) == CharClass::Dot && !(i + 1 < n && classOf(text[i + 1]) == CharClass::Digit)) {
-                push(TokenKind::Operator, ".", start);
-                ++i;
-                break;
-            }
-            while (i < n && classOf(text[i]) == CharClass::Digit)
-                ++i;
-            if (i < n && text[i] == '.' && !(i + 1 < n && text[i + 1] == '.')) {
-                ++i;
-                while (i < n && classOf(text[i]) == CharClass::Digit)
-                    ++i;
-            }
-            if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-                size_t j = i + 1;
-                if (j < n && (text[j] == '+' || text[j] == '-'))
-                    ++j;
-                if (j < n && classOf(text[j]) == CharClass::Digit) {
-                    i = j;
-                    while (i < n && classOf(text[i]) == CharClass::Digit)
-                        ++i;
-                }
-            }
-            push(TokenKind::Number, text.substr(start, i - start), start);
+        case LexemeKind::String:
+            if (l.unterminated)
+                fail("unterminated string literal", start);
+            push(TokenKind::String, unquote(body), start);
             break;
-        }
-        case CharClass::Quote: {
-            std::string value;
-            ++i;
-            for (;;) {
-                if (i >= n)
-                    fail("unterminated string literal", start);
-                if (text[i] == '\'') {
-                    if (i + 1 < n && text[i + 1] == '\'') {
-                        value += '\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += text[i++];
-            }
-            push(TokenKind::String, value, start);
-            break;
-        }
-        case CharClass::DoubleQuote: {
-            std::string value;
-            ++i;
-            for (;;) {
-                if (i >= n)
-                    fail("unterminated quoted name", start);
-                if (text[i] == '"') {
-                    if (i + 1 < n && text[i + 1] == '"') {
-                        value += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += text[i++];
-            }
+        case LexemeKind::QuotedName: {
+            if (l.unterminated)
+                fail("unterminated quoted name", start);
+            std::string value = unquote(body);
             if (value.empty())
                 fail("empty quoted name", start);
             push(foldsLikeUnquoted(value) ? TokenKind::Identifier : TokenKind::QuotedIdentifier, value, start);
             break;
         }
-        case CharClass::Colon: {
-            if (i + 1 < n && text[i + 1] == ':') {
-                push(TokenKind::LiteralColon, ":", start);
-                i += 2;
-            } else if (i + 1 < n && isNameChar(text[i + 1])) {
-                ++i;
-                while (i < n && isNameChar(text[i]))
-                    ++i;
-                Token tok;
-                tok.kind = TokenKind::Parameter;
-                tok.text = asciiUpper(text.substr(start + 1, i - start - 1));
-                tok.upper = tok.text;
-                tok.offset = start;
-                out.push_back(tok);
-            } else {
-                fail("colon without a parameter name", start);
-            }
+        case LexemeKind::Word:
+            push(TokenKind::Identifier, std::string(body), start);
+            break;
+        case LexemeKind::DollarWord:
+            // $1 would reach the target as its own placeholder; Oracle names start with a letter.
+            fail("name starting with '" + std::string(1, body.front()) + "' (" + std::string(body) + ")", start);
+        case LexemeKind::Number:
+            push(TokenKind::Number, std::string(body), start);
+            break;
+        case LexemeKind::Parameter: {
+            Token tok;
+            tok.kind = TokenKind::Parameter;
+            tok.text = parameterKey(parameterName(text, l));
+            tok.upper = tok.text;
+            tok.offset = start;
+            out.push_back(std::move(tok));
             break;
         }
-        case CharClass::Minus:
-            if (i + 1 < n && text[i + 1] == '-') {
-                while (i < n && text[i] != '\n')
-                    ++i;
-            } else {
-                push(TokenKind::Operator, "-", start);
-                ++i;
-            }
+        case LexemeKind::LiteralColon:
+            push(TokenKind::LiteralColon, ":", start);
             break;
-        case CharClass::Slash:
-            if (i + 1 < n && text[i + 1] == '*') {
-                size_t end = text.find("*/", i + 2);
-                if (end == std::string::npos)
-                    fail("unterminated comment", start);
-                i = end + 2;
-            } else {
-                push(TokenKind::Operator, "/", start);
-                ++i;
-            }
-            break;
-        case CharClass::OpenParen: {
-            // (+) may carry blanks inside: ( + )
-            size_t j = i + 1;
-            while (j < n && classOf(text[j]) == CharClass::Blank)
-                ++j;
-            if (j < n && text[j] == '+') {
-                size_t k = j + 1;
-                while (k < n && classOf(text[k]) == CharClass::Blank)
-                    ++k;
-                if (k < n && text[k] == ')') {
-                    push(TokenKind::OuterMark, "(+)", start);
-                    i = k + 1;
-                    break;
+        case LexemeKind::Symbol: {
+            const char c = text[start];
+            if (c == '(') {
+                // (+) may carry blanks inside: ( + )
+                size_t j = start + 1;
+                while (j < n && lexAt(text, j).kind == LexemeKind::Blank)
+                    j = lexAt(text, j).end;
+                if (j < n && text[j] == '+') {
+                    size_t k = j + 1;
+                    while (k < n && lexAt(text, k).kind == LexemeKind::Blank)
+                        k = lexAt(text, k).end;
+                    if (k < n && text[k] == ')') {
+                        push(TokenKind::OuterMark, "(+)", start);
+                        i = k + 1;
+                        break;
+                    }
                 }
-            }
-            push(TokenKind::Operator, "(", start);
-            ++i;
-            break;
-        }
-        case CharClass::Pipe:
-            if (i + 1 < n && text[i + 1] == '|') {
-                push(TokenKind::Operator, "||", start);
-                i += 2;
+                push(TokenKind::Operator, "(", start);
+            } else if (c == '|') {
+                if (i < n && text[i] == '|') {
+                    push(TokenKind::Operator, "||", start);
+                    ++i;
+                } else {
+                    fail("unexpected '|'", start);
+                }
+            } else if (c == '<' || c == '>' || c == '=' || c == '!' || c == '^') {
+                std::string op(1, c);
+                if (i < n) {
+                    std::string two = text.substr(start, 2);
+                    if (two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "^=")
+                        op = two;
+                }
+                if (op == "!" || op == "^")
+                    fail("unexpected '" + op + "'", start);
+                i = start + op.size();
+                if (op == "!=" || op == "^=")
+                    op = "<>";
+                push(TokenKind::Operator, op, start);
+            } else if (c == ':') {
+                fail("colon without a parameter name", start);
+            } else if (c == ')' || c == ',' || c == ';' || c == '+' || c == '*' || c == '%' || c == '@' || c == '-' ||
+                       c == '/' || c == '.') {
+                push(TokenKind::Operator, std::string(1, c), start);
             } else {
-                fail("unexpected '|'", start);
+                fail("unexpected character", start);
             }
-            break;
-        case CharClass::Compare:
-        case CharClass::Bang: {
-            std::string op(1, c);
-            if (i + 1 < n) {
-                std::string two = text.substr(i, 2);
-                if (two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "^=")
-                    op = two;
-            }
-            if (op == "!" || op == "^")
-                fail("unexpected '" + op + "'", start);
-            i += op.size();
-            if (op == "!=" || op == "^=")
-                op = "<>";
-            push(TokenKind::Operator, op, start);
             break;
         }
-        case CharClass::Other:
-            push(TokenKind::Operator, std::string(1, c), start);
-            ++i;
-            break;
-        case CharClass::Invalid:
-        default:
-            fail("unexpected character", start);
         }
     }
     Token end;
@@ -301,6 +178,15 @@ std::vector<Token> tokenize(const std::string& text)
     end.offset = n;
     out.push_back(end);
     return out;
+}
+
+std::vector<std::string> parameterNames(const std::string& oracleSql)
+{
+    std::vector<std::string> names;
+    for (const Token& t : tokenize(oracleSql))
+        if (t.kind == TokenKind::Parameter && std::find(names.begin(), names.end(), t.text) == names.end())
+            names.push_back(t.text);
+    return names;
 }
 
 }  // namespace tavro::db::sql

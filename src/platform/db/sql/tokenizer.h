@@ -1,6 +1,7 @@
 #pragma once
 // Stage one of the translator: Oracle-dialect text to tokens.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavro::db::sql {
@@ -28,9 +29,23 @@ struct Token {
 // Unquoted identifiers keep their spelling in `text` and are compared through
 // `upper`; a quoted identifier made only of upper-case letters, digits and
 // underscores counts as unquoted. The list always ends with an End token.
-// Throws DatabaseError(Syntax) on an unterminated string, quoted name or comment,
-// and on a character that has no meaning in SQL.
+// Quotes, comments and parameter names are decided by the shared lexer
+// (lexer.h), which the parameter scanner and the PostgreSQL driver also read
+// through. Throws DatabaseError(Syntax) with the offset on an unterminated
+// string, quoted name or comment, on a name starting with `$` or `#` (so `$1`
+// can never reach a target as its placeholder), and on a character that has no
+// meaning in SQL.
 std::vector<Token> tokenize(const std::string& text);
+
+// The parameter names of a statement as the translator numbers them: in order
+// of first appearance, each once, upper-cased (parameterKey). Comments declare
+// none here, unlike the parameter scanner's rule for screen templates. Throws
+// as tokenize() does.
+std::vector<std::string> parameterNames(const std::string& oracleSql);
+
+// The key one parameter name is known by: its Unicode upper case, so names that
+// differ only in case, accented letters included, are one parameter.
+std::string parameterKey(std::string_view name);
 
 // ASCII upper case; other bytes (UTF-8 included) unchanged.
 std::string asciiUpper(const std::string& s);

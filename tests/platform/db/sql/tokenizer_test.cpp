@@ -68,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"a /* c:x */ b -- :y\nc", "id:a id:b id:c"}, TokenCase{"'a::b' :: x", "str:a::b colon:: id:x"},
         TokenCase{"\"Razão Social\" \"A\" \"Data\"", "qid:Razão Social id:A qid:Data"},
         TokenCase{"a <> b != c ^= d <= e >= f", "id:a op:<> id:b op:<> id:c op:<> id:d op:<= id:e op:>= id:f"},
-        TokenCase{"SELECT /*PRG#4304*/ x", "id:SELECT id:x"}, TokenCase{"código", "id:código"}));
+        TokenCase{"SELECT /*PRG#4304*/ x", "id:SELECT id:x"}, TokenCase{"código", "id:código"},
+        TokenCase{"a /* client's */ :b", "id:a param:B"},
+        TokenCase{"x\u00a0=\u00a0:p\u00a0y", "id:x op:= param:P id:y"},
+        TokenCase{"x = :p-1", "id:x op:= param:P op:- num:1"}, TokenCase{":ação", "param:AÇÃO"}));
 
 TEST(Tokenizer, FoldsUnquotedNamesForComparisonOnly)
 {
@@ -79,7 +82,7 @@ TEST(Tokenizer, FoldsUnquotedNamesForComparisonOnly)
 
 TEST(Tokenizer, RejectsUnterminatedText)
 {
-    for (const char* bad : {"'open", "\"open", "/* open", "a | b", "x = :", "a ! b"}) {
+    for (const char* bad : {"'open", "\"open", "/* open", "a | b", "x = :", "a ! b", "x \u2014 y", "\xff"}) {
         try {
             tokenize(bad);
             ADD_FAILURE() << bad;
@@ -87,6 +90,29 @@ TEST(Tokenizer, RejectsUnterminatedText)
             EXPECT_EQ(e.category(), ErrorCategory::Syntax) << bad;
         }
     }
+}
+
+}  // namespace
+}  // namespace tavro::db::sql
+
+namespace tavro::db::sql {
+namespace {
+
+TEST(Tokenizer, RefusesNamesStartingWithDollarOrHash)
+{
+    for (const char* bad : {"SELECT $1 X FROM DUAL", "SELECT a FROM t WHERE b = $2", "SELECT #x FROM t"}) {
+        try {
+            tokenize(bad);
+            ADD_FAILURE() << bad;
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.category(), ErrorCategory::Syntax) << bad;
+            EXPECT_NE(std::string(e.what()).find("name starting with"), std::string::npos) << e.what();
+            const std::string at = "offset " + std::to_string(std::string(bad).find_first_of("$#"));
+            EXPECT_NE(std::string(e.what()).find(at), std::string::npos) << e.what();
+        }
+    }
+    // Inside names, literals and parameter names they are ordinary characters.
+    EXPECT_NO_THROW(tokenize("SELECT a$1, '$1', :p$1 FROM t"));
 }
 
 }  // namespace
