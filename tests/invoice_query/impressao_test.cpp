@@ -4,6 +4,7 @@
 
 #include "host/host_db.h"
 #include "invoice_query/U_Consulta_Nota_Saida_Impressao.h"
+#include "platform/db/error.h"
 #include "platform/report/preview.h"
 #include "reports/reports_fixture.h"
 #include "support/qt_printers.h"
@@ -191,6 +192,16 @@ TEST_F(Impressao, PrintFromTheDetailWindowPreviewsAndFreesTheReport)
     pages = 0;
     EXPECT_FALSE(ImprimeNotaSaida(0, 0));
     EXPECT_EQ(pages, 0);
+    report::installPreviewPresenter(std::move(previous));
+}
+
+TEST_F(Impressao, AQueryErrorStopsThePrintAndReachesTheCaller)
+{
+    int shown = 0;
+    auto previous = report::installPreviewPresenter([&](report::Document&) { ++shown; });
+    native(QStringLiteral("drop table %1").arg(table("TAVRO_MAT", "ITEM_NOTA_SERVICO")));
+    EXPECT_THROW(ImprimeNotaSaida(1, 1), db::DatabaseError);
+    EXPECT_EQ(shown, 0);
     report::installPreviewPresenter(std::move(previous));
 }
 
