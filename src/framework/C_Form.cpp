@@ -20,9 +20,9 @@ void setupSingleFormFrame(ui::Form& form)
 TF_Single_Form::TF_Single_Form(QWidget* parent) : TF_Global_Form(parent)
 {
     setObjectName(QStringLiteral("F_Single_Form"));
-    B_Sair = toolbar()->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), 80,
-                                  QStringLiteral("Cerra la pantalla"));
-    B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Sair =
+        toolbar()->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), 80, QStringLiteral("Cerra la pantalla"),
+                             style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(B_Sair, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_SairClick(); }));
 
     PopupMenu3 = new ui::PopupMenu(QStringLiteral("PopupMenu3"), this);

@@ -11,9 +11,8 @@ namespace tavro::framework {
 TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
 {
     setObjectName(QStringLiteral("F_Single_Form5"));
-    B_Sair =
-        toolbar()->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), 65, QStringLiteral("Fechar a tela"));
-    B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Sair = toolbar()->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), 65,
+                                  QStringLiteral("Fechar a tela"), style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(B_Sair, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_SairClick(); }));
 
     PopupMenu3 = new ui::PopupMenu(QStringLiteral("PopupMenu3"), this);

@@ -13,6 +13,10 @@ void setupGlobalForm(ui::Form& form)
     QPalette p = form.palette();
     p.setColor(QPalette::Window, p.color(QPalette::Button));
     form.setPalette(p);
+    // The screens were laid out for 8-point text.
+    QFont f = form.font();
+    f.setPointSize(8);
+    form.setFont(f);
 }
 
 TF_Global_Form::TF_Global_Form(QWidget* parent) : ui::Form(parent)

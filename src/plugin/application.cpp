@@ -1,8 +1,12 @@
 #include "plugin/application.h"
 
 #include <QApplication>
+#include <stdexcept>
 
+#include "errors/U_Erro.h"
+#include "platform/db/field.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/query_model.h"
 #include "plugin/data_module.h"
 #include "plugin/guard.h"
 #include "textfmt/format_settings.h"
@@ -27,9 +31,24 @@ void Application::startup()
 {
     if (started_)
         return;
-    // Shared objects in their creation order. The lookup dialogs and the
-    // error dialog join here, in front of the data module, as they arrive.
+    // Shared objects in their creation order. Windows need the host's widget
+    // application; a headless host gets none (and keeps the plain handler).
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        adopt(errors::F_Erro, std::make_unique<errors::TF_Erro>());
+        setErrorDialogHandler([](const std::exception_ptr& error) {
+            if (!errors::F_Erro)
+                throw std::runtime_error("no error dialog");
+            errors::F_Erro->Translate(error);
+        });
+    }
     adopt(DataModule_Library, std::make_unique<TDataModule_Library>());
+    // Grid cells show numbers with their field's display format, dates in the
+    // short date format.
+    ui::QueryModel::setDefaultFormatter([](const db::Field& field, const QVariant& value) {
+        if (value.isValid() && field.type() == db::FieldType::Float && !field.displayFormat.isEmpty())
+            return textfmt::FormatFloat(field.displayFormat, value.toDouble());
+        return ui::QueryModel::defaultText(value);
+    });
 
     textfmt::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     started_ = true;
@@ -43,6 +62,8 @@ void Application::shutdown()
         step();
     errorDialogHandler_ = nullptr;
     handler_ = nullptr;
+    // The formatter's code lives in this library, which may be unloaded next.
+    ui::QueryModel::setDefaultFormatter(nullptr);
     // Widgets cannot outlive the host's QApplication safely; without one the
     // process is ending anyway.
     if (QCoreApplication::instance())

@@ -195,10 +195,13 @@ TEST(BaseForms, SettingsOfBothEditions)
     EXPECT_EQ(five.caption(), QStringLiteral("<Inserir um Título>"));
     EXPECT_TRUE(classic.keyPreview());
     EXPECT_TRUE(five.keyPreview());
-    EXPECT_EQ(classic.B_Sair->size(), QSize(80, 26));
+    // Design widths, widened only when the caption and glyph need it.
+    EXPECT_EQ(classic.B_Sair->height(), 26);
+    EXPECT_GE(classic.B_Sair->width(), 80);
     EXPECT_EQ(classic.B_Sair->toolTip(), QStringLiteral("Cerra la pantalla"));
     EXPECT_EQ(classic.Sair1->caption(), QStringLiteral("&Salir"));
-    EXPECT_EQ(five.B_Sair->size(), QSize(65, 26));
+    EXPECT_EQ(five.B_Sair->height(), 26);
+    EXPECT_GE(five.B_Sair->width(), 65);
     EXPECT_EQ(five.B_Sair->toolTip(), QStringLiteral("Fechar a tela"));
     EXPECT_EQ(five.Sair1->caption(), QStringLiteral("&Sair"));
     EXPECT_NE(five.findChild<QWidget*>(QStringLiteral("Panel_Separator_1")), nullptr);

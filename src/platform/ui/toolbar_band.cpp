@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/ui/speed_button.h"
 
@@ -18,6 +19,11 @@ void paintWhite(QWidget* w)
 }
 
 }  // namespace
+
+void ToolbarBand::fitButton(SpeedButton* button, int width)
+{
+    button->setFixedSize(std::max(width, button->sizeHint().width() + 4), kButtonHeight);
+}
 
 ToolbarBand::ToolbarBand(QWidget* parent) : QFrame(parent)
 {
@@ -60,10 +66,15 @@ void ToolbarBand::addWidget(QWidget* widget)
     row_->insertWidget(row_->count() - 1, widget, 0, Qt::AlignVCenter);
 }
 
-SpeedButton* ToolbarBand::addButton(const QString& objectName, const QString& caption, int width, const QString& hint)
+SpeedButton* ToolbarBand::addButton(const QString& objectName, const QString& caption, int width, const QString& hint,
+                                    const QIcon& glyph)
 {
     auto* button = new SpeedButton(objectName, caption, toolBar_);
+    if (!glyph.isNull())
+        button->setIcon(glyph);
     button->setFixedSize(width, kButtonHeight);
+    // A caption that needs more room than its design width widens the button.
+    fitButton(button, width);
     if (!hint.isEmpty())
         button->setHint(hint);
     addWidget(button);

@@ -9,6 +9,7 @@
 //   band->addDivider();
 //   layout->addWidget(band);                          // at the top of the form
 #include <QFrame>
+#include <QIcon>
 #include <QString>
 
 class QHBoxLayout;
@@ -31,7 +32,7 @@ public:
     QFrame* bevel() const { return bevel_; }       // Bevel_Panel
 
     SpeedButton* addButton(const QString& objectName, const QString& caption, int width = kButtonWidth,
-                           const QString& hint = {});
+                           const QString& hint = {}, const QIcon& glyph = {});
     // A thin vertical divider between groups of buttons.
     QFrame* addDivider(const QString& objectName = {});
     // A white panel of the given width (the newer edition's Panel_Separator_1).
@@ -40,6 +41,8 @@ public:
     void addWidget(QWidget* widget);
     // Pushes the following items to the right end.
     void addStretch();
+    // Widens a button whose caption and glyph need more than `width`.
+    static void fitButton(SpeedButton* button, int width);
 
 private:
     QWidget* top_;

@@ -1,0 +1,50 @@
+#pragma once
+// The list of accounting inconsistencies the error dialog opens after the
+// host's online accounting refused an operation: the rows of
+// TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO in a table view with a row count in
+// its footer, and a print button.
+//
+// The printed report is built elsewhere: it reads Q_Inconsistencia (the rows,
+// DESCRICAO_ERRO in full) and the two header texts sEmpresaContabil and
+// sPeriodoContabil. It is connected with setPrintHandler; B_Imprime runs it.
+#include <functional>
+#include <memory>
+
+#include "framework/C_Form5.h"
+#include "platform/db/query.h"
+#include "platform/ui/table_view.h"
+
+namespace tavro::errors {
+
+class TF_ProcessarContabilizacaoInconsistencia : public framework::TF_Single_Form5 {
+    Q_OBJECT
+public:
+    static constexpr const char* kSql = "select i.*,\n"
+                                        "       substr(i.descricao_erro, 1, 250) descricao\n"
+                                        "  from tavro_fis.inconsistencia_contabilizacao i\n"
+                                        "order by i.data,\n"
+                                        "         i.especie";
+
+    // Creation runs FormCreate: opens the query and reads the header texts;
+    // database errors propagate to the creator.
+    explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* parent = nullptr);
+    ~TF_ProcessarContabilizacaoInconsistencia() override;
+
+    QString sEmpresaContabil;
+    QString sPeriodoContabil;
+    db::Query Q_Inconsistencia;
+    db::Query* DS_Inconsistencia;  // the rows the grid and the report read
+    ui::TableView* cxGrid1;
+    ui::SpeedButton* B_Imprime;
+
+    // Sends the report to the printer (through the print handler).
+    void B_ImprimeClick();
+
+    using PrintHandler = std::function<void(TF_ProcessarContabilizacaoInconsistencia&)>;
+    static void setPrintHandler(PrintHandler handler);
+
+private:
+    void FormCreate();
+};
+
+}  // namespace tavro::errors
