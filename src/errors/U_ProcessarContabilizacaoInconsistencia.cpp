@@ -2,28 +2,13 @@
 
 #include <QHeaderView>
 #include <QStyle>
-#include <stdexcept>
 
 #include "dbhelpers/query_helpers.h"
 #include "plugin/guard.h"
+#include "reports/inconsistency_report.h"
 #include "textfmt/format_settings.h"
 
 namespace tavro::errors {
-
-namespace {
-
-TF_ProcessarContabilizacaoInconsistencia::PrintHandler& printHandler()
-{
-    static TF_ProcessarContabilizacaoInconsistencia::PrintHandler handler;
-    return handler;
-}
-
-}  // namespace
-
-void TF_ProcessarContabilizacaoInconsistencia::setPrintHandler(PrintHandler handler)
-{
-    printHandler() = std::move(handler);
-}
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
     : framework::TF_Single_Form5(parent), DS_Inconsistencia(&Q_Inconsistencia)
@@ -75,9 +60,7 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 {
-    if (!printHandler())
-        throw std::runtime_error("O relatório de inconsistências não está disponível nesta versão.");
-    printHandler()(*this);
+    reports::ImprimeRelatorioInconsistencia(Q_Inconsistencia, sEmpresaContabil, sPeriodoContabil);
 }
 
 }  // namespace tavro::errors

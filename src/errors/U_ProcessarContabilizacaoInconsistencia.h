@@ -4,11 +4,9 @@
 // TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO in a table view with a row count in
 // its footer, and a print button.
 //
-// The printed report is built elsewhere: it reads Q_Inconsistencia (the rows,
-// DESCRICAO_ERRO in full) and the two header texts sEmpresaContabil and
-// sPeriodoContabil. It is connected with setPrintHandler; B_Imprime runs it.
-#include <functional>
-#include <memory>
+// The printed report (reports/inconsistency_report) reads Q_Inconsistencia
+// (DESCRICAO_ERRO in full) and the two header texts sEmpresaContabil and
+// sPeriodoContabil.
 
 #include "framework/C_Form5.h"
 #include "platform/db/query.h"
@@ -37,11 +35,8 @@ public:
     ui::TableView* cxGrid1;
     ui::SpeedButton* B_Imprime;
 
-    // Sends the report to the printer (through the print handler).
+    // Sends the report to the printer.
     void B_ImprimeClick();
-
-    using PrintHandler = std::function<void(TF_ProcessarContabilizacaoInconsistencia&)>;
-    static void setPrintHandler(PrintHandler handler);
 
 private:
     void FormCreate();

@@ -183,15 +183,11 @@ TEST_F(ErrorDialog, HeaderTextsOfTheInconsistencyForm)
     EXPECT_EQ(form.sPeriodoContabil, today + QStringLiteral(" a ") + today);
     EXPECT_EQ(form.sEmpresaContabil, QStringLiteral("<Todas>"));  // company 0
     EXPECT_EQ(form.B_Imprime->toolTip(), QStringLiteral("Imprimir o relatório"));
-    // Nothing prints without the report connected: a clear message, not a crash.
-    QString shown;
-    test::whenModalShows([&](QWidget* modal) {
-        shown = F_Erro->Memo1->toPlainText();
-        QTest::keyClick(F_Erro->Memo1, Qt::Key_Return);
-        (void)modal;
-    });
+    // The print button asks for the printer (cancelled here: nothing printed, no error).
     form.B_Imprime->performClick();
-    EXPECT_TRUE(shown.contains(QStringLiteral("não está disponível"))) << shown.toStdString();
+    ASSERT_EQ(dialogs->asked.size(), 1u);
+    EXPECT_EQ(dialogs->asked[0].kind, test::AskedDialog::Kind::Print);
+    EXPECT_FALSE(F_Erro->isVisible());
 }
 
 TEST(ErrorDialogWithoutHostRoutines, FailuresOfItsOwnStatementsShowTheRawMessage)
