@@ -1,4 +1,5 @@
 #include "host/app/host_app.h"
+#include "host/app/qt_translations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,6 +105,8 @@ int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out
         application = std::make_unique<QCoreApplication>(argc, argv);
     else
         application = std::make_unique<QApplication>(argc, argv);
+    // Standard buttons and dialogs speak the session's language too.
+    installQtTranslations(o.language.toInt());
 
     if (!QFileInfo::exists(o.database)) {
         err << "tavro-host: no database at " << o.database << "; create one with: tavro-host demo-db --out "
