@@ -2,6 +2,8 @@
 
 #include "platform/db/error.h"
 #include "platform/db/params.h"
+#include "platform/db/sql/catalog.h"
+#include "platform/db/sql/tokenizer.h"
 #include "platform/db/sql/translator.h"
 
 namespace tavro::db {
@@ -57,9 +59,63 @@ void Connection::atomically(const std::function<void()>& work)
     --unitDepth_;
 }
 
+void Connection::readCatalog()
+{
+    catalogRead_ = true;
+    try {
+        catalog_ = sql::readCatalog(*driver_);
+    } catch (const DatabaseError&) {
+        // Without the catalog columns stay untyped; the statements still run.
+        catalog_.reset();
+    }
+}
+
+std::shared_ptr<const sql::Catalog> Connection::catalog()
+{
+    if (!catalogRead_)
+        readCatalog();
+    return catalog_;
+}
+
+namespace {
+
+sql::ValueType valueTypeOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Float:
+        return sql::ValueType::Number;
+    case FieldType::Text:
+        return sql::ValueType::Text;
+    case FieldType::DateTime:
+        return sql::ValueType::Date;
+    case FieldType::Blob:
+    case FieldType::Unknown:
+        break;
+    }
+    return sql::ValueType::Unknown;
+}
+
+}  // namespace
+
 std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const Params& params)
 {
-    const auto translation = sql::translate(oracleSql.toStdString(), dialect());
+    const std::string text = oracleSql.toStdString();
+    sql::TranslationInputs inputs;
+    inputs.catalog = catalog();
+    for (int i = 0; i < params.count(); ++i) {
+        const Param& p = params.at(i);
+        if (p.isBound())
+            inputs.parameterTypes[sql::parameterKey(p.name().toStdString())] = valueTypeOf(p.type());
+    }
+    auto translation = sql::translate(text, dialect(), inputs);
+    if (translation->unknownTables && inputs.catalog) {
+        // The schema may have changed since the catalog was read.
+        const std::string before = inputs.catalog->version;
+        readCatalog();
+        inputs.catalog = catalog_;
+        if (catalog_ && catalog_->version != before)
+            translation = sql::translate(text, dialect(), inputs);
+    }
 
     std::vector<QVariant> values;
     std::vector<FieldType> types;

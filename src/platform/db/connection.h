@@ -17,6 +17,10 @@
 
 namespace tavro::db {
 
+namespace sql {
+struct Catalog;
+}
+
 class Params;
 class Session;
 
@@ -38,6 +42,10 @@ public:
     // Same for a text without parameters; returns rows affected.
     long long execute(const QString& oracleSql);
 
+    // The column types of the database, read on first need and again when a
+    // statement names a table they do not hold. Null when they cannot be read.
+    std::shared_ptr<const sql::Catalog> catalog();
+
     // Runs `work` as one unit: a savepoint inside an open transaction, else a
     // transaction of its own. An exception undoes the unit and propagates.
     void atomically(const std::function<void()>& work);
@@ -46,6 +54,9 @@ private:
     Session& session_;
     std::unique_ptr<DriverConnection> driver_;
     int unitDepth_ = 0;
+    std::shared_ptr<const sql::Catalog> catalog_;
+    bool catalogRead_ = false;
+    void readCatalog();
 };
 
 }  // namespace tavro::db

@@ -13,6 +13,9 @@ namespace tavro::db::sql {
 // end of a thread's stack.
 constexpr int kMaxNesting = 256;
 
+// The type of a value as Oracle's rules need it.
+enum class ValueType { Unknown, Number, Text, Date, Boolean, Null };
+
 struct Query;
 struct Expr;
 using ExprPtr = std::shared_ptr<Expr>;
@@ -59,9 +62,11 @@ struct Expr {
     bool distinct = false;
     bool starArg = false;
     bool star = false;
-    bool noParentheses = false;  // a routine called without an argument list
-    bool nullSafe = false;       // an equality where null matches null (Binary "=")
-    int height = 1;              // levels of the tree below and including this node, subqueries included
+    bool noParentheses = false;           // a routine called without an argument list
+    bool nullSafe = false;                // an equality where null matches null (Binary "=")
+    int height = 1;                       // levels of the tree below and including this node, subqueries included
+    ValueType type = ValueType::Unknown;  // set by the typing pass
+    size_t offset = 0;                    // where the expression starts in the Oracle text
 };
 
 struct SelectItem {

@@ -1,16 +1,23 @@
 #pragma once
 // State one translation carries through every stage.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/db/dialect.h"
+#include "platform/db/sql/ast.h"
 
 namespace tavro::db::sql {
 
+struct Catalog;
+
 struct Context {
     Dialect target = Dialect::SQLite;
-    std::vector<std::string> parameters;  // upper-cased, in order of first use
-    int derivedTables = 0;                // names generated for unnamed inline views
+    std::vector<std::string> parameters;              // upper-cased, in order of first use
+    int derivedTables = 0;                            // names generated for unnamed inline views
+    const Catalog* catalog = nullptr;                 // column types of the target database; null: not known
+    std::map<std::string, ValueType> parameterTypes;  // by parameter key, as bound
+    bool unknownTables = false;                       // a table the catalog does not hold was named
 
     // The 1-based slot of a parameter name, adding it on first use.
     int parameterSlot(const std::string& upperName)

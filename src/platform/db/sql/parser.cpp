@@ -107,6 +107,8 @@ private:
         if (e->query)
             h = std::max(h, e->query->height);
         e->height = h + 1;
+        if (e->offset == 0 && !e->args.empty())
+            e->offset = e->args[0]->offset;
         if (e->height > kMaxNesting)
             tooDeep();
         return e;
@@ -755,16 +757,23 @@ private:
     {
         const Token& tok = peek();
         switch (tok.kind) {
-        case TokenKind::Number:
+        case TokenKind::Number: {
             next();
-            return makeExpr(ExprKind::Number, tok.text);
-        case TokenKind::String:
+            auto e = makeExpr(ExprKind::Number, tok.text);
+            e->offset = tok.offset;
+            return e;
+        }
+        case TokenKind::String: {
             next();
-            return makeExpr(ExprKind::String, tok.text);
+            auto e = makeExpr(ExprKind::String, tok.text);
+            e->offset = tok.offset;
+            return e;
+        }
         case TokenKind::Parameter: {
             next();
             auto e = makeExpr(ExprKind::Param, tok.text);
             e->paramIndex = ctx_.parameterSlot(tok.text);
+            e->offset = tok.offset;
             return e;
         }
         case TokenKind::LiteralColon:
@@ -830,8 +839,42 @@ private:
         return sealed(e);
     }
 
+    // TRIM([LEADING | TRAILING | BOTH] [set] FROM text) or TRIM(text), after
+    // its opening parenthesis: the one-sided forms are LTRIM and RTRIM.
+    ExprPtr trimForm(size_t start)
+    {
+        std::string side = "BOTH";
+        bool named = false;
+        if (isWord("LEADING") || isWord("TRAILING") || isWord("BOTH")) {
+            side = next().upper;
+            named = true;
+        }
+        ExprPtr set;
+        ExprPtr source;
+        if (acceptWord("FROM")) {
+            source = expr();
+        } else {
+            ExprPtr first = expr();
+            if (acceptWord("FROM")) {
+                set = first;
+                source = expr();
+            } else if (named) {
+                unexpected("expected FROM");
+            } else {
+                source = first;
+            }
+        }
+        expect(")");
+        auto f = makeFunction(side == "LEADING" ? "LTRIM" : side == "TRAILING" ? "RTRIM" : "TRIM", {source});
+        if (set)
+            f->args.push_back(set);
+        f->offset = start;
+        return sealed(f);
+    }
+
     ExprPtr nameExpr()
     {
+        const size_t start = peek().offset;
         std::vector<Ident> parts{ident()};
         bool star = false;
         while (isOp(".")) {
@@ -844,7 +887,10 @@ private:
         }
         if (!star && isOp("(")) {
             next();
+            if (parts.size() == 1 && !parts[0].quoted && parts[0].upper == "TRIM")
+                return trimForm(start);
             auto f = makeExpr(ExprKind::Function);
+            f->offset = start;
             f->name = parts;
             if (accept("*")) {
                 f->starArg = true;
@@ -864,6 +910,7 @@ private:
             return sealed(f);
         }
         auto c = makeExpr(ExprKind::Column);
+        c->offset = start;
         c->name = parts;
         c->star = star;
         if (peek().kind == TokenKind::OuterMark) {

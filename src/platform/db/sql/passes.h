@@ -32,6 +32,14 @@ void rewriteEmptyStrings(Context& ctx, Statement& st);
 // into a concatenation where null counts as empty and an empty result is null.
 void rewriteConcatenation(Context& ctx, Statement& st);
 
+// Gives every expression its type (Expr::type): literals their own, functions
+// theirs, parameters the type they are bound with, columns the declared type
+// the catalog gives (columns of inline views the type of the view's
+// expression), arithmetic Oracle's rules (date + number is a date, date - date
+// a number of days, text converts to a number). What nothing tells stays
+// Unknown. Notes in ctx.unknownTables a table the catalog does not hold.
+void inferTypes(Context& ctx, Statement& st);
+
 // ORDER BY names that are select-list aliases or columns become positions, as
 // Oracle resolves them to the select list first.
 void resolveOrderBy(Context& ctx, Statement& st);

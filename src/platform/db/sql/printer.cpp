@@ -63,19 +63,7 @@ int Printer::precedence(const Expr& e) const
 // Whether an expression is known to be a date, so + and - mean days.
 bool Printer::isDateExpr(const Expr& e)
 {
-    if (e.kind == ExprKind::Function && e.name.size() == 1) {
-        const std::string& n = e.name[0].upper;
-        if (n == "SYSDATE" || n == "TO_DATE" || n == "ADD_MONTHS" || n == "LAST_DAY")
-            return true;
-        if (n == "TRUNC" && !e.args.empty())
-            return isDateExpr(*e.args[0]) || (e.args.size() > 1 && e.args[1]->kind == ExprKind::String);
-        return false;
-    }
-    if (e.kind == ExprKind::Binary && (e.text == "+" || e.text == "-")) {
-        bool l = isDateExpr(*e.args[0]), r = isDateExpr(*e.args[1]);
-        return e.text == "+" ? (l != r) : (l && !r);
-    }
-    return false;
+    return e.type == ValueType::Date;
 }
 
 void Printer::additive(const Expr& e, int prec)
@@ -88,27 +76,32 @@ void Printer::additive(const Expr& e, int prec)
 // Whether an expression is sure to be a number (never a date).
 bool Printer::isNumericExpr(const Expr& e)
 {
-    switch (e.kind) {
-    case ExprKind::Number:
-        return true;
-    case ExprKind::Unary:
-        return e.text == "-" && isNumericExpr(*e.args[0]);
-    case ExprKind::Binary:
-        if (e.text == "*" || e.text == "/")
-            return true;
-        if (e.text == "+" || e.text == "-")
-            return isNumericExpr(*e.args[0]) && isNumericExpr(*e.args[1]);
-        return false;
-    case ExprKind::Function: {
-        if (e.name.size() != 1)
-            return false;
-        const std::string& n = e.name[0].upper;
-        return n == "COUNT" || n == "SUM" || n == "AVG" || n == "LENGTH" || n == "ROUND" || n == "TO_NUMBER" ||
-               n == "MOD" || n == "ABS" || n == "INSTR" || (n == "TRUNC" && !isDateExpr(e));
-    }
-    default:
-        return false;
-    }
+    return e.type == ValueType::Number;
+}
+
+namespace {
+
+bool isComparison(const std::string& op)
+{
+    return op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
+}
+
+}  // namespace
+
+void Printer::compared(const Expr& x, const Expr& other, int prec, bool rightSide)
+{
+    // Oracle compares text with a number as numbers, converting the text.
+    if (x.type == ValueType::Text && other.type == ValueType::Number)
+        textAsNumber(x);
+    else
+        expr(x, prec, rightSide);
+}
+
+void Printer::textAsNumber(const Expr& e)
+{
+    emit("CAST(");
+    expr(e);
+    emit(" AS numeric)");
 }
 
 void Printer::exprList(const std::vector<ExprPtr>& list, size_t from)
@@ -184,6 +177,10 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
                 emit(" ESCAPE ");
                 expr(*e.args[2], prec, true);
             }
+        } else if (isComparison(e.text)) {
+            compared(*e.args[0], *e.args[1], prec, false);
+            emit(" " + e.text + " ");
+            compared(*e.args[1], *e.args[0], prec, true);
         } else {
             expr(*e.args[0], prec, false);
             emit(" " + e.text + " ");
@@ -198,19 +195,35 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
         emit(e.text == "NOT" ? "NOT " : "-");
         expr(*e.args[0], prec, true);
         break;
-    case ExprKind::Between:
-        expr(*e.args[0], prec);
+    case ExprKind::Between: {
+        const bool numeric = e.args[1]->type == ValueType::Number || e.args[2]->type == ValueType::Number;
+        if (e.args[0]->type == ValueType::Text && numeric)
+            textAsNumber(*e.args[0]);
+        else
+            expr(*e.args[0], prec);
         emit(e.negated ? " NOT BETWEEN " : " BETWEEN ");
-        expr(*e.args[1], 5);
+        compared(*e.args[1], *e.args[0], 5, false);
         emit(" AND ");
-        expr(*e.args[2], 5);
+        compared(*e.args[2], *e.args[0], 5, false);
         break;
-    case ExprKind::InList:
-        expr(*e.args[0], prec);
+    }
+    case ExprKind::InList: {
+        bool numeric = false;
+        for (size_t i = 1; i < e.args.size(); ++i)
+            numeric = numeric || e.args[i]->type == ValueType::Number;
+        if (e.args[0]->type == ValueType::Text && numeric)
+            textAsNumber(*e.args[0]);
+        else
+            expr(*e.args[0], prec);
         emit(e.negated ? " NOT IN (" : " IN (");
-        exprList(e.args, 1);
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            if (i > 1)
+                emit(", ");
+            compared(*e.args[i], *e.args[0], 0, false);
+        }
         emit(")");
         break;
+    }
     case ExprKind::InQuery:
         expr(*e.args[0], prec);
         emit(e.negated ? " NOT IN (" : " IN (");

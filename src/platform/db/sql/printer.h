@@ -51,6 +51,9 @@ protected:
     virtual void additive(const Expr& e, int prec);                       // + and - of operands not known to be dates
     virtual void likeOperand(const Expr& e, int prec) { expr(e, prec); }  // left side of LIKE
     static bool isNumericExpr(const Expr& e);
+    // One side of a comparison: text facing a number is converted to a number.
+    void compared(const Expr& x, const Expr& other, int prec, bool rightSide);
+    virtual void textAsNumber(const Expr& e);
     virtual void typedNull(const Expr& e)
     {
         (void)e;

@@ -24,7 +24,7 @@ bool isNumericLiteral(const Expr& e)
 // Whether a select-list expression is sure to be a number.
 bool isNumeric(const Expr& e)
 {
-    if (isNumericLiteral(e))
+    if (isNumericLiteral(e) || e.type == ValueType::Number)
         return true;
     if (e.kind == ExprKind::Binary && (e.text == "*" || e.text == "/"))
         return true;
@@ -445,7 +445,7 @@ void PostgresPrinter::builtinFunction(const Expr& e)
         }
         emit("), '')");
     } else if (n == "TRIM" || n == "LTRIM" || n == "RTRIM") {
-        need(1, n == "TRIM" ? 1 : 2);
+        need(1, 2);
         emit("NULLIF(" + asciiLower(n == "TRIM" ? std::string("BTRIM") : n) + "(");
         asText(*e.args[0]);
         if (argc == 2) {
@@ -466,19 +466,18 @@ void PostgresPrinter::builtinFunction(const Expr& e)
         asText(*e.args[1]);
         emit(")");
     } else if (n == "REPLACE") {
+        // Oracle: a null or '' search leaves the text as it is; a null
+        // replacement removes; a result of '' is null.
         need(2, 3);
-        emit("replace(");
+        emit("pg_temp.tavro_replace(");
         asText(*e.args[0]);
         emit(", ");
         asText(*e.args[1]);
         emit(", ");
-        if (argc == 3) {
-            emit("COALESCE(");
+        if (argc == 3)
             asText(*e.args[2]);
-            emit(", '')");
-        } else {
-            emit("''");
-        }
+        else
+            emit("NULL");
         emit(")");
     } else if (n == "ROUND" || (n == "TRUNC" && !(isDateExpr(e)))) {
         need(1, 2);
@@ -546,28 +545,31 @@ void PostgresPrinter::builtinFunction(const Expr& e)
         asText(*e.args[0]);
         emit(" AS numeric)");
     } else if (n == "ADD_MONTHS") {
+        // The connection's helpers keep Oracle's last-day rule and the time of day.
         need(2, 2);
-        emit("CAST(");
-        expr(*e.args[0], 5);
-        emit(" + ");
-        integerArg(*e.args[1]);
-        emit(" * INTERVAL '1 month' AS timestamp(0))");
+        emit("pg_temp.tavro_add_months(");
+        expr(*e.args[0]);
+        emit(", ");
+        asNumeric(*e.args[1]);
+        emit(")");
     } else if (n == "LAST_DAY") {
         need(1, 1);
-        emit("CAST(date_trunc('month', ");
+        emit("pg_temp.tavro_last_day(");
         expr(*e.args[0]);
-        emit(") + INTERVAL '1 month' - INTERVAL '1 day' AS timestamp(0))");
+        emit(")");
     } else if (n == "MOD") {
+        // MOD(m, 0) is m in Oracle.
         need(2, 2);
-        emit("mod(");
+        emit("pg_temp.tavro_mod(");
         asNumeric(*e.args[0]);
         emit(", ");
         asNumeric(*e.args[1]);
         emit(")");
     } else if (n == "GREATEST" || n == "LEAST") {
+        // Oracle gives null when any argument is null; PostgreSQL skips nulls.
         if (argc < 2)
             need(2, 99);
-        emit(asciiLower(n) + "(");
+        emit("pg_temp.tavro_" + asciiLower(n) + "(");
         exprList(e.args);
         emit(")");
     } else if (n == "MAX" || n == "MIN" || n == "SUM" || n == "AVG" || n == "COUNT") {

@@ -113,10 +113,26 @@ void SqlitePrinter::division(const Expr& e, int prec)
     expr(*e.args[1], prec, true);
 }
 
+void SqlitePrinter::textAsNumber(const Expr& e)
+{
+    emit("ora_to_number(");
+    expr(e);
+    emit(")");
+}
+
 void SqlitePrinter::dateArithmetic(const Expr& e)
 {
     const Expr& a = *e.args[0];
     const Expr& b = *e.args[1];
+    if (a.type == ValueType::Unknown || b.type == ValueType::Unknown) {
+        // The other side may be a date as well; the values decide.
+        emit(e.text == "+" ? "ora_add(" : "ora_subtract(");
+        expr(a);
+        emit(", ");
+        expr(b);
+        emit(")");
+        return;
+    }
     if (e.text == "-" && isDateExpr(a) && isDateExpr(b)) {
         emit("ora_date_diff(");
         expr(a);
@@ -198,13 +214,16 @@ void SqlitePrinter::builtinFunction(const Expr& e)
         emit(" ELSE ");
         expr(*e.args[2]);
         emit(" END");
-    } else if (n == "COALESCE" || n == "NULLIF" || n == "ABS" || n == "UPPER" || n == "LOWER") {
+    } else if (n == "COALESCE" || n == "NULLIF" || n == "ABS") {
         call(asciiLower(n));
+    } else if (n == "UPPER" || n == "LOWER") {
+        need(1, 1);
+        call("ora_" + asciiLower(n));
     } else if (n == "SUBSTR") {
         need(2, 3);
         call("ora_substr");
     } else if (n == "TRIM" || n == "LTRIM" || n == "RTRIM") {
-        need(1, n == "TRIM" ? 1 : 2);
+        need(1, 2);
         call("ora_" + asciiLower(n));
     } else if (n == "LENGTH") {
         need(1, 1);

@@ -26,6 +26,7 @@ protected:
     int precedence(const Expr& e) const override;
     void setRole(const Statement& st) override;
     void dmlTable(const TableRef& t, bool withAlias) override;
+    void textAsNumber(const Expr& e) override;
 };
 
 }  // namespace tavro::db::sql

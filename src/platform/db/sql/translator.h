@@ -36,11 +36,13 @@
 // SQLite needs the ora_* functions of sqlite/oracle_functions.h on the
 // connection; tables SCHEMA.TABLE are schema__table there, routines
 // schema__package__routine; on PostgreSQL schema.package__routine.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/db/dialect.h"
+#include "platform/db/sql/ast.h"
 
 namespace tavro::db::sql {
 
@@ -51,8 +53,22 @@ struct Translation {
     std::vector<std::string> parameters;
     // True when the last statement returns rows.
     bool returnsRows = false;
+    // True when the text names a table the catalog given did not hold (it may
+    // be newer than the catalog).
+    bool unknownTables = false;
 };
 
-std::shared_ptr<const Translation> translate(const std::string& oracleSql, Dialect target);
+struct Catalog;
+
+// What the translation may know besides the text: the target's column types
+// and the types the parameters are bound with (by parameterKey). Without
+// them columns and parameters are of unknown type.
+struct TranslationInputs {
+    std::shared_ptr<const Catalog> catalog;
+    std::map<std::string, ValueType> parameterTypes;
+};
+
+std::shared_ptr<const Translation> translate(const std::string& oracleSql, Dialect target,
+                                             const TranslationInputs& inputs = {});
 
 }  // namespace tavro::db::sql

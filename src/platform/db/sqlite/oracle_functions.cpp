@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -412,10 +414,10 @@ std::optional<std::string> formatNumber(double value, std::string mask)
     std::string fracDigits = places ? num.substr(num.find('.') + 1) : std::string();
     if (intDigits == "0")
         intDigits.clear();
-    size_t slots = 0;
+    size_t digitSlots = 0;
     for (char c : intMask)
-        slots += (c == '9' || c == '0');
-    if (intDigits.size() > slots)
+        digitSlots += (c == '9' || c == '0');
+    if (intDigits.size() > digitSlots)
         return std::string(mask.size() + 1, '#');
     // Integer part, right to left.
     std::string intOut;
@@ -529,6 +531,17 @@ void fnTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return sqlite3_result_null(ctx);
     size_t e = Right ? s->find_last_not_of(set) : s->size() - 1;
     resultText(ctx, s->substr(b, e - b + 1));
+}
+
+// UPPER and LOWER on every letter, not only ASCII ones as SQLite's own.
+template <bool Upper>
+void fnCase(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto s = textOf(argv[0]);
+    if (!s)
+        return sqlite3_result_null(ctx);
+    const QString q = QString::fromUtf8(s->data(), static_cast<qsizetype>(s->size()));
+    resultText(ctx, (Upper ? q.toUpper() : q.toLower()).toStdString());
 }
 
 void fnLength(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -800,6 +813,9 @@ void registerOracleFunctions(sqlite3* db)
         {"ora_substr", 2, fnSubstr},
         {"ora_substr", 3, fnSubstr},
         {"ora_trim", 1, fnTrim<true, true>},
+        {"ora_trim", 2, fnTrim<true, true>},
+        {"ora_upper", 1, fnCase<true>},
+        {"ora_lower", 1, fnCase<false>},
         {"ora_ltrim", 1, fnTrim<true, false>},
         {"ora_ltrim", 2, fnTrim<true, false>},
         {"ora_rtrim", 1, fnTrim<false, true>},
