@@ -5,6 +5,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/table_view.h"
 
 namespace tavro::dbhelpers {
 
@@ -90,14 +91,30 @@ void ExportaGrid(const spreadsheet::ExportableGrid& grid)
                                           int(ui::Button::Ok));
 }
 
-QueryGridExport::QueryGridExport(db::Query& query, std::vector<GridColumn> columns)
+void ExportaGrid(ui::TableView& grid)
+{
+    if (!grid.dataSet())
+        return;
+    std::vector<ExportColumn> columns;
+    for (int i = 0; i < grid.columnCount(); ++i) {
+        const ui::GridColumn& column = grid.columnAt(i);
+        if (!column.visible)
+            continue;
+        const int shown = grid.site()->columnWidth(i);
+        columns.push_back({column.fieldName, column.caption.isEmpty() ? column.fieldName : column.caption,
+                           shown > 0 ? shown : column.width});
+    }
+    ExportaGrid(QueryGridExport(*grid.dataSet(), std::move(columns)));
+}
+
+QueryGridExport::QueryGridExport(db::Query& query, std::vector<ExportColumn> columns)
     : query_(query), columns_(std::move(columns))
 {}
 
 std::vector<spreadsheet::Column> QueryGridExport::exportColumns() const
 {
     std::vector<spreadsheet::Column> out;
-    for (const GridColumn& column : columns_) {
+    for (const ExportColumn& column : columns_) {
         const db::Field* field = query_.findField(column.fieldName);
         out.push_back({column.caption, column.widthPixels, field ? field->displayFormat : QString(),
                        field ? columnTypeOf(field->type()) : ColumnType::Text});
@@ -108,7 +125,7 @@ std::vector<spreadsheet::Column> QueryGridExport::exportColumns() const
 std::unique_ptr<spreadsheet::RowSource> QueryGridExport::exportRows() const
 {
     std::vector<db::Field*> fields;
-    for (const GridColumn& column : columns_)
+    for (const ExportColumn& column : columns_)
         fields.push_back(query_.findField(column.fieldName));
     return std::make_unique<QueryRows>(query_, std::move(fields));
 }

@@ -12,6 +12,9 @@
 namespace tavro::db {
 class Query;
 }
+namespace tavro::ui {
+class TableView;
+}
 
 namespace tavro::dbhelpers {
 
@@ -29,9 +32,12 @@ QString EscolheArquivoExportacao();
 // suportada!" before anything is written; then "Exportação do grid
 // concluída.". A cancelled dialog ends silently.
 void ExportaGrid(const spreadsheet::ExportableGrid& grid);
+// The same for a table view: its visible columns as they stand on the screen
+// (captions, widths), over every row of its query.
+void ExportaGrid(ui::TableView& grid);
 
 // One grid column over a query field.
-struct GridColumn {
+struct ExportColumn {
     QString fieldName;
     QString caption;
     int widthPixels = 64;
@@ -42,13 +48,13 @@ struct GridColumn {
 // the pass. Types and display formats come from the fields.
 class QueryGridExport : public spreadsheet::ExportableGrid {
 public:
-    QueryGridExport(db::Query& query, std::vector<GridColumn> columns);
+    QueryGridExport(db::Query& query, std::vector<ExportColumn> columns);
     std::vector<spreadsheet::Column> exportColumns() const override;
     std::unique_ptr<spreadsheet::RowSource> exportRows() const override;
 
 private:
     db::Query& query_;
-    std::vector<GridColumn> columns_;
+    std::vector<ExportColumn> columns_;
 };
 
 }  // namespace tavro::dbhelpers

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "invoice_query/U_Consulta_Nota_Saida.h"
 #include "mirror_invoice/U_ImpressaoNotaEspelhoTelvo.h"
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Borquel.h"
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Durmanto.h"
@@ -48,11 +49,6 @@ void requireStarted(const char* entry)
         throw std::logic_error(std::string(entry) + ": the library has already exited");
 }
 
-[[noreturn]] void notAvailable(const char* entry)
-{
-    throw std::runtime_error(std::string(entry) + ": not available in this build");
-}
-
 }  // namespace
 
 extern "C" {
@@ -75,8 +71,12 @@ void LibExit()
 void ex_consulta_nota_saida(void*, bool modal)
 {
     requireStarted("ex_consulta_nota_saida");
-    tavro::plugin::openInvoiceQuery(
-        modal, {[]() -> std::unique_ptr<QWidget> { notAvailable("ex_consulta_nota_saida"); }, {}, {}});
+    tavro::plugin::openInvoiceQuery(modal, {[]() -> std::unique_ptr<QWidget> {
+                                                return std::make_unique<tavro::invoice_query::TF_Consulta_Nota_Saida>(
+                                                    tavro::plugin::Application::instance().ownerWindow());
+                                            },
+                                            {},
+                                            {}});
 }
 
 void ex_impressao_nota_espelho_quenalo(TF_Espelho_Nota_Saida*& janela)

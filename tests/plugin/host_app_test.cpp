@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "host/demo/demo_data.h"
@@ -141,13 +143,28 @@ TEST(HostApp, MainWindowOnTheLoadedPlugin)
         plugin.dbSync(hostDb.handle());
         test::ScopedDialogs dialogs;
         host::app::HostMainWindow window(host::app::PluginCalls::of(plugin, "Host_Data"), path);
+        // The modal query screen opens on the session's company; closing it
+        // returns to the host.
+        QString seenCaption, seenCompany;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "F_Consulta_Nota_Saida" && w->isVisible() &&
+                    QApplication::activeModalWidget() == w) {
+                    seenCaption = w->windowTitle();
+                    seenCompany = w->findChild<QLineEdit*>("edEmpresa")->text();
+                    w->close();
+                }
+        });
+        closer.start(50);
         window.findChild<QAction*>("ConsultaNotaSaidaModal")->trigger();
-        ASSERT_EQ(dialogs->messages().size(), 1u);
-        EXPECT_TRUE(dialogs->messages()[0].text.contains("not available in this build"))
-            << dialogs->messages()[0].text.toStdString();
+        closer.stop();
+        EXPECT_EQ(seenCaption, QStringLiteral("Consulta Notas Fiscais"));
+        EXPECT_FALSE(seenCompany.isEmpty());
+        EXPECT_TRUE(dialogs->messages().empty());
 
         window.findChild<QAction*>("EspelhoNotaSaida")->trigger();
-        EXPECT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(dialogs->messages().size(), 0u);
         auto* mirror = qobject_cast<host::mirror::EspelhoNotaSaidaWindow*>(window.mirrorWindow());
         ASSERT_NE(mirror, nullptr);
         EXPECT_TRUE(mirror->isVisible());

@@ -1,0 +1,161 @@
+#include "framework/C_EntryGrid2.h"
+
+#include <QCoreApplication>
+
+#include "platform/db/query.h"
+#include "platform/ui/hourglass.h"
+#include "plugin/guard.h"
+
+namespace tavro::framework {
+
+namespace {
+
+const char* const kRightsSql = "SELECT NVL(tavro.pkg_tavro.get_NO_INSERT,0) NO_INSERT, "
+                               "NVL(tavro.pkg_tavro.get_NO_UPDATE,0) NO_UPDATE, "
+                               "NVL(tavro.pkg_tavro.get_NO_DELETE,0) NO_DELETE from DUAL";
+
+QString quotedField(const QString& name)
+{
+    QString doubled = name;
+    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+}  // namespace
+
+Rights ReadRights()
+{
+    db::Query q;
+    q.setSql(QString::fromLatin1(kRightsSql));
+    q.open();
+    auto flag = [&](const char* name) { return q.fieldByName(QLatin1String(name)).asFloat() == 1; };
+    return {flag("NO_INSERT"), flag("NO_UPDATE"), flag("NO_DELETE")};
+}
+
+TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : TF_Global_Form(parent)
+{
+    setObjectName(QStringLiteral("F_EntryGrid2"));
+    setCaption(QStringLiteral("F_EntryGrid2"));
+    resize(630, 341);
+    setKeyPreview(true);
+
+    auto bind = [this](ui::SpeedButton* button, std::function<void()> handler) {
+        connect(button, &QToolButton::clicked, this, plugin::guarded([handler](auto...) { handler(); }));
+    };
+    ui::ToolbarBand* band = toolbar();
+    B_Novo =
+        band->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), 67, QStringLiteral("Cria um novo registro"));
+    B_Altera = band->addButton(QStringLiteral("B_Altera"), QStringLiteral("&Altera"), 67,
+                               QStringLiteral("Altera o registro corrente"));
+    bind(B_Altera, [this] { B_AlteraClick(); });
+    B_Exclui = band->addButton(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"), 67,
+                               QStringLiteral("Exclui o registro corrente"));
+    bind(B_Exclui, [this] { B_ExcluiClick(); });
+    ToolButton5 = band->addDivider(QStringLiteral("ToolButton5"));
+    B_Filtro =
+        band->addButton(QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"), 67, QStringLiteral("Filtra os dados"));
+    B_Print = band->addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"), 67,
+                              QStringLiteral("Imprime relatório de conferência"));
+    B_Print->setEnabled(false);
+    ToolButton6 = band->addDivider(QStringLiteral("ToolButton6"));
+    B_Sair = band->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), 67, QStringLiteral("Fechar a tela"));
+    bind(B_Sair, [this] { B_SairClick(); });
+
+    PopupMenu1 = new ui::PopupMenu(QStringLiteral("PopupMenu1"), this);
+    auto click = [](ui::SpeedButton* button) { return [button] { button->performClick(); }; };
+    Novo1 = PopupMenu1->addItem(QStringLiteral("Novo1"), QStringLiteral("&Novo"), Qt::Key_Insert, click(B_Novo));
+    Altera1 = PopupMenu1->addItem(QStringLiteral("Altera1"), QStringLiteral("&Altera"),
+                                  QKeyCombination(Qt::AltModifier, Qt::Key_Return), click(B_Altera));
+    Exclui1 = PopupMenu1->addItem(QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
+                                  QKeyCombination(Qt::ControlModifier, Qt::Key_Delete), click(B_Exclui));
+    PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
+    Filtro1 = PopupMenu1->addItem(QStringLiteral("Filtro1"), QStringLiteral("&Filtro"),
+                                  QKeyCombination(Qt::ControlModifier, Qt::Key_F), click(B_Filtro));
+    Imprime1 = PopupMenu1->addItem(QStringLiteral("Imprime1"), QStringLiteral("&Imprime"),
+                                   QKeyCombination(Qt::ControlModifier, Qt::Key_P), click(B_Print));
+    PopupMenu1->addSeparatorItem(QStringLiteral("N2"));
+    Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"),
+                                QKeyCombination(Qt::AltModifier, Qt::Key_F4), click(B_Sair));
+    PopupMenu1->addSeparatorItem(QStringLiteral("N3"));
+    Permisses1 = PopupMenu1->addItem(QStringLiteral("Permisses1"), QStringLiteral("Permissões"));
+    setPopupMenu(this, PopupMenu1);
+}
+
+TF_EntryGrid2::~TF_EntryGrid2()
+{
+    if (MainTable)
+        MainTable->close();
+}
+
+void TF_EntryGrid2::formShow()
+{
+    plugin::runGuarded([this] {
+        try {
+            FormShow();
+        } catch (...) {
+            // A screen whose rights cannot be read is not shown.
+            hide();
+            throw;
+        }
+    });
+}
+
+void TF_EntryGrid2::FormShow()
+{
+    if (!MainTableFiltro)
+        MainTableFiltro = MainTable;
+    if (MainTableFiltro)
+        SQL_INICIAL_Filtro = MainTableFiltro->sqlText();
+    QCoreApplication::processEvents();
+    const Rights rights = ReadRights();
+    NO_Insert = rights.NO_Insert;
+    NO_Update = rights.NO_Update;
+    NO_Delete = rights.NO_Delete;
+    B_Novo->setEnabled(!NO_Insert);
+    B_Exclui->setEnabled(!NO_Delete);
+    B_Altera->setCaption(NO_Update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
+    Novo1->setEnabled(B_Novo->isEnabled());
+    Altera1->setEnabled(B_Altera->isEnabled());
+    Exclui1->setEnabled(B_Exclui->isEnabled());
+    if (MainTable)
+        MainTable->open();
+}
+
+void TF_EntryGrid2::formKeyPress(QChar& key)
+{
+    // Enter moves on from whatever control has the focus, grids included.
+    if (key != QChar(13))
+        return;
+    key = QChar();
+    selectNextControl();
+}
+
+void TF_EntryGrid2::B_SairClick()
+{
+    close();
+}
+
+void TF_EntryGrid2::OnCliqueTitulo(db::Query& dataSet, const QString& fieldName)
+{
+    ui::HourglassCursor wait;
+    const QString field = quotedField(fieldName);
+    QString sql = dataSet.sqlText();
+    const QString direction = sql.contains(QStringLiteral("ORDER BY ") + field + QStringLiteral(" ASC /* ORDER ASC */"))
+                                  ? QStringLiteral(" DESC /* ORDER DESC */")
+                                  : QStringLiteral(" ASC /* ORDER ASC */");
+    const QString marker = QStringLiteral("/* Clausula ORDER BY */");
+    const qsizetype at = sql.indexOf(marker);
+    QStringList lines;
+    if (at >= 0) {
+        lines << sql.left(at);
+    } else {
+        lines << QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") X");
+    }
+    lines << marker << QStringLiteral("ORDER BY ") + field + direction;
+    dataSet.setSql(lines.join(QStringLiteral("\r\n")));
+    dataSet.open();
+    if (&dataSet == MainTableFiltro)
+        ULTIMO_ORDER_BY_Filtro = field;
+}
+
+}  // namespace tavro::framework

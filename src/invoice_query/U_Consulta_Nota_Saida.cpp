@@ -1,0 +1,483 @@
+#include "invoice_query/U_Consulta_Nota_Saida.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <QResizeEvent>
+
+#include "dbhelpers/clause_switching.h"
+#include "dbhelpers/grid_export.h"
+#include "dbhelpers/query_helpers.h"
+#include "platform/db/field.h"
+#include "platform/ui/dialog_service.h"
+#include "platform/ui/hourglass.h"
+#include "platform/ui/table_view.h"
+#include "plugin/guard.h"
+#include "textfmt/format_settings.h"
+
+namespace tavro::invoice_query {
+
+namespace {
+
+const QStringList kClauseTags{QStringLiteral("NOTA_SAIDA"), QStringLiteral("DATA_EMISSAO"), QStringLiteral("EMPRESA"),
+                              QStringLiteral("CODIGO_CLIENTE")};
+
+const char* const kMoneyFields[] = {"VALOR_TOTAL", "TOTAL_PRODUTOS", "IMPOSTO_ICMS", "FRETE", "BASE_ICMS"};
+const char* const kWeightFields[] = {"PESO_BRUTO", "PESO_LIQUIDO"};
+
+QLabel* boldNavy(const QString& objectName, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: navy;"));
+    return label;
+}
+
+QLineEdit* digitsEdit(const QString& objectName, int maxDigits, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigits)), edit));
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+QDateEdit* dateEdit(const QString& objectName, QWidget* parent)
+{
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+}  // namespace
+
+QString consultaNotaSaidaSql()
+{
+    return QStringLiteral(R"(SELECT /*PRG#4304*/ NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA,
+       NOTA_SAIDA.NOTA_SAIDA,
+       NOTA_SAIDA.SEQUENCIAL_PEDIDO,
+       NOTA_SAIDA.ESPECIE,
+       NOTA_SAIDA.SERIE,
+       NOTA_SAIDA.DATA_SAIDA,
+       NOTA_SAIDA.DATA_EMISSAO,
+       NOTA_SAIDA.TOTAL_PRODUTOS,
+       NOTA_SAIDA.VALOR_TOTAL,
+       NOTA_SAIDA.FRETE,
+       NOTA_SAIDA.QUANTIDADE_VOLUMES,
+       NOTA_SAIDA.ESPECIE_VOLUMES,
+       NOTA_SAIDA.MARCA,
+       NOTA_SAIDA.SITUACAO,
+       CASE WHEN NOTA_SAIDA.SITUACAO = 'I' AND EXISTS ( SELECT 1 FROM TAVRO_VEN.DEVOLUCAO_CLIENTE_NOTA D WHERE D.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA ) THEN 'Devolvida'
+            WHEN NOTA_SAIDA.SITUACAO = 'I' AND NOT EXISTS ( SELECT 1 FROM TAVRO_VEN.DEVOLUCAO_CLIENTE_NOTA D WHERE D.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA ) THEN 'Impressa'
+            WHEN NOTA_SAIDA.SITUACAO = 'C' THEN 'Cancelada'
+            WHEN NOTA_SAIDA.SITUACAO = 'R' THEN 'Denegada'
+            WHEN NOTA_SAIDA.SITUACAO = 'G' THEN 'Gerada'
+       END DESCRICAO_SITUACAO,
+       case when (nota_saida.situacao in ('C','R')) then nota_saida.data_cancelamento else NULL end DATA_CANCELAMENTO,
+       CASE WHEN (nota_saida.situacao IN ('C','R')) THEN nota_saida.usuario_cancelamento ELSE '' END USUARIO_CANCELAMENTO,
+
+       NOTA_SAIDA.PRORROGACAO_VENCIMENTO,
+       NOTA_SAIDA.DESCONTO_VALOR,
+       NOTA_SAIDA.SEQUENCIAL_ROMANEIO,
+       NOTA_SAIDA.TIPO_FRETE,
+       NOTA_SAIDA.PESO_BRUTO,
+       NOTA_SAIDA.PESO_LIQUIDO,
+       NOTA_SAIDA.ORIGEM,
+       DECODE(CLIENTE.CODIGO_CLIENTE, NULL, 'Fornecedor', 'Cliente') LABEL_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.CODIGO_CLIENTE, FORNECEDOR.CODIGO_FORNECEDOR) CODIGO_CLIENTE_FORNECEDOR,
+       TO_CHAR(NVL(CLIENTE.CODIGO_CLIENTE, FORNECEDOR.CODIGO_FORNECEDOR)) || ' - ' || NVL(CLIENTE.RAZAO_SOCIAL, FORNECEDOR.RAZAO_SOCIAL) RAZAO_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.NOME_FANTAZIA, FORNECEDOR.NOME_FANTASIA) NOME_CLIENTE_FORNECEDOR,
+       DECODE(CLIENTE.ENDERECO,NULL,FORNECEDOR.ENDERECO ||' '|| FORNECEDOR.NUMERO,CLIENTE.ENDERECO ||' '|| CLIENTE.NUMERO) ENDERECO_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.BAIRRO, FORNECEDOR.BAIRRO) BAIRRO_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.CGC, FORNECEDOR.CGC) CGC_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.INSCRICAO_ESTADUAL, FORNECEDOR.INSCRICAO_ESTADUAL) INSCRICAO_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.E_MAIL, FORNECEDOR.E_MAIL) E_MAIL_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.FONE, FORNECEDOR.FONE) FONE_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.FAX, FORNECEDOR.FAX) FAX_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.CIDADE||' - '||CLIENTE.UF, FORNECEDOR.CIDADE||' - '||FORNECEDOR.UF) CIDADE_UF_CLIENTE_FORNECEDOR,
+       NVL(CLIENTE.CEP, FORNECEDOR.CEP) CEP_CLIENTE_FORNECEDOR,
+       TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA,
+       SUBSTR(ETR.CODIGO_ENTIDADE||' - '|| TRANSPORTADORA.RAZAO_SOCIAL,1,32)||'   '||ETR.FONE RAZAO_SOCIAL_TRANSPORTADORA,
+       TRANSPORTADORA.ENDERECO ||' '|| TRANSPORTADORA.NUMERO ENDERECO_TRANSPORTADORA,
+       TRANSPORTADORA.BAIRRO BAIRRO_TRANSPORTADORA,
+       TRANSPORTADORA.CIDADE CIDADE_TRANSPORTADORA,
+       TRANSPORTADORA.CEP CEP_TRANSPORTADORA,
+       TRANSPORTADORA.UF UF_TRANSPORTADORA,
+       TRANSPORTADORA.CGC CGC_TRANPORTADORA,
+       TRANSPORTADORA.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRANSP,
+       TRANSPORTADORA.TELEFONE FONE_TRANSPORTADORA,
+       TRANSPORTADORA.FAX FAX_TRANSPORTADORA,
+       NVL(TRANSPORTADORA.PLACA_VEICULO, ROMANEIO.PLACA_VEICULO) PLACA_VEICULO,
+       PEDIDO.NUMERO_PEDIDO,
+       SUBSTR(REPRESENTANTE.CODIGO_REPRESENTANTE || ' - ' || REPRESENTANTE.NOME_FANTASIA,1,22) || ' ' || REPRESENTANTE.FONE AGENTE,
+       ESPECIE_COBRANCA.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,
+       TRIM(SUBSTR(TAVRO_VEN.CODIGO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA),1,10)||' - '||SUBSTR(TAVRO_VEN.DESCRICAO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA),1,30)) NATUREZA_OPERACAO,
+       TAVRO_FIS.ALIQUOTA_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) ALIQUOTA_ICMS,
+       TAVRO_FIS.BASE_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) BASE_ICMS,
+       TAVRO_FIS.VALOR_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) IMPOSTO_ICMS,
+       DECODE(SETOR_ENTREGA.CODIGO_SETOR_ENTREGA, NULL, '', SETOR_ENTREGA.CODIGO_SETOR_ENTREGA || ' - ' || SETOR_ENTREGA.DESCRICAO) DESCRICAO_SETOR_ENTEGA,
+       DECODE(FUNCIONARIO.CODIGO_FUNCIONARIO, NULL, '', SUBSTR(FUNCIONARIO.CODIGO_FUNCIONARIO  || ' - ' || FUNCIONARIO.NOME,1,40)||'  '||EFU.FONE) DESCRICAO_MOTORISTA,
+       :NOTA_SAIDA P_NOTA_SAIDA,
+       :DATA_INICIAL P_DATA_INICIAL,
+       :DATA_FINAL P_DATA_FINAL,
+       :EMPRESA P_EMPRESA,
+       :CODIGO_CLIENTE
+  FROM TAVRO_FIN.CLIENTE,
+       TAVRO_MAT.FORNECEDOR,
+       TAVRO_VEN.TRANSPORTADORA,
+       TAVRO_VEN.ENTIDADE ETR,
+       TAVRO_MAT.NOTA_SAIDA,
+       TAVRO_VEN.PEDIDO,
+       TAVRO_FIN.REPRESENTANTE,
+       TAVRO_FIN.ESPECIE_COBRANCA,
+       TAVRO_VEN.CATEGORIA_PEDIDO,
+       TAVRO_VEN.ROMANEIO,
+       TAVRO_VEN.SETOR_ENTREGA,
+       TAVRO_RH.FUNCIONARIO,
+       TAVRO_VEN.ENTIDADE EFU
+ WHERE ROMANEIO.CODIGO_MOTORISTA                   = FUNCIONARIO.CODIGO_FUNCIONARIO (+)
+   AND FUNCIONARIO.ID_ENTIDADE                     = EFU.ID_ENTIDADE(+)
+   AND ROMANEIO.ID_SETOR_ENTREGA                   = SETOR_ENTREGA.ID_SETOR_ENTREGA (+)
+   AND ROMANEIO.SEQUENCIAL_ROMANEIO(+)             = NOTA_SAIDA.SEQUENCIAL_ROMANEIO
+   AND CLIENTE.CODIGO_CLIENTE(+)                   = NOTA_SAIDA.CODIGO_CLIENTE
+   AND FORNECEDOR.CODIGO_FORNECEDOR(+)             = NOTA_SAIDA.CODIGO_FORNECEDOR
+   AND TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA(+) = NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA
+   AND TRANSPORTADORA.ID_ENTIDADE                  = ETR.ID_ENTIDADE (+)
+   AND PEDIDO.SEQUENCIAL_PEDIDO(+)                 = NOTA_SAIDA.SEQUENCIAL_PEDIDO
+   
+   AND REPRESENTANTE.CODIGO_REPRESENTANTE(+)       = PEDIDO.CODIGO_REPRESENTANTE
+   AND ESPECIE_COBRANCA.ID_ESPECIE_COBRANCA(+)     = PEDIDO.ID_ESPECIE_COBRANCA
+   AND NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO      = CATEGORIA_PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO(+)
+   AND CATEGORIA_PEDIDO.LIVRO_FISCAL               = 1
+/*NOTA_SAIDA(I)*/     AND NOTA_SAIDA.NOTA_SAIDA               = :NOTA_SAIDA /*NOTA_SAIDA(F)*/
+/*DATA_EMISSAO(I)*/   AND NOTA_SAIDA.DATA_EMISSAO             BETWEEN :DATA_INICIAL AND :DATA_FINAL /*DATA_EMISSAO(F)*/
+/*EMPRESA(I)*/        AND NOTA_SAIDA.CODIGO_EMPRESA           = :EMPRESA /*EMPRESA(F)*/
+/*CODIGO_CLIENTE(I)*/ AND NOTA_SAIDA.CODIGO_CLIENTE           = :CODIGO_CLIENTE /*CODIGO_CLIENTE(F)*/)");
+}
+
+TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(parent)
+{
+    setObjectName(QStringLiteral("F_Consulta_Nota_Saida"));
+    setCaption(QStringLiteral("Consulta Notas Fiscais"));
+    resize(1003, 466);
+
+    // The inherited tool bar: a details button, the rest hidden but the
+    // filter and the exit, and the legend after them.
+    B_Novo->setCaption(QStringLiteral("&Detalhes"));
+    B_Novo->setHint(QStringLiteral("Exibe os detalhes da nota fiscal"));
+    B_Novo->setFixedWidth(113);
+    for (ui::SpeedButton* hidden : {B_Altera, B_Exclui, B_Print})
+        hidden->setVisible(false);
+    B_Altera->setEnabled(false);
+    B_Exclui->setEnabled(false);
+    Novo1->setCaption(QStringLiteral("&Detalhes da Nota"));
+    for (ui::MenuItem* item : {Altera1, Exclui1, Imprime1, Permisses1}) {
+        item->setVisible(false);
+        item->setEnabled(false);
+    }
+    ToolButton1 = toolbar()->addDivider(QStringLiteral("ToolButton1"));
+    B_Legenda = toolbar()->addButton(QStringLiteral("B_Legenda"), QStringLiteral("&Legenda"), 67,
+                                     QStringLiteral("Legenda das cores na grid"));
+    Legenda1 =
+        PopupMenu1->addItem(QStringLiteral("Legenda1"), QStringLiteral("Legenda"),
+                            QKeyCombination(Qt::ControlModifier, Qt::Key_L), [this] { B_Legenda->performClick(); });
+
+    // The filter panel.
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(118);
+    auto* grid = new QGridLayout(Panel1);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->addWidget(new QLabel(QStringLiteral("Empresa"), Panel1), 0, 0);
+    edEmpresa = digitsEdit(QStringLiteral("edEmpresa"), 9, Panel1);
+    edEmpresa->setFixedWidth(70);
+    grid->addWidget(edEmpresa, 0, 1);
+    b_empresa = new ui::SpeedButton(QStringLiteral("b_empresa"), QStringLiteral("..."), Panel1);
+    grid->addWidget(b_empresa, 0, 2);
+    L_Empresa = boldNavy(QStringLiteral("L_Empresa"), QString(), Panel1);
+    L_Empresa->setFixedWidth(492);
+    grid->addWidget(L_Empresa, 0, 3, 1, 4);
+
+    grid->addWidget(new QLabel(QStringLiteral("Emissão"), Panel1), 1, 0);
+    DataInicialEd = dateEdit(QStringLiteral("DataInicialEd"), Panel1);
+    grid->addWidget(DataInicialEd, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("a"), Panel1), 1, 3, Qt::AlignCenter);
+    DataFinalEd = dateEdit(QStringLiteral("DataFinalEd"), Panel1);
+    grid->addWidget(DataFinalEd, 1, 4);
+    b_executa = new ui::SpeedButton(QStringLiteral("b_executa"), QStringLiteral("&Pesquisar"), Panel1);
+    grid->addWidget(b_executa, 1, 5);
+
+    grid->addWidget(new QLabel(QStringLiteral("Cliente"), Panel1), 2, 0);
+    nEdit1 = digitsEdit(QStringLiteral("nEdit1"), 9, Panel1);
+    nEdit1->setFixedWidth(70);
+    grid->addWidget(nEdit1, 2, 1);
+    b_Cliente = new ui::SpeedButton(QStringLiteral("b_Cliente"), QStringLiteral("..."), Panel1);
+    grid->addWidget(b_Cliente, 2, 2);
+    Label3 = boldNavy(QStringLiteral("Label3"), QString(), Panel1);
+    grid->addWidget(Label3, 2, 3, 1, 4);
+
+    auto* numberLabel = new QLabel(QStringLiteral("&Nota Saída"), Panel1);
+    grid->addWidget(numberLabel, 3, 0);
+    SpinEdit1 = digitsEdit(QStringLiteral("SpinEdit1"), 9, Panel1);
+    numberLabel->setBuddy(SpinEdit1);
+    SpinEdit1->setFixedWidth(70);
+    grid->addWidget(SpinEdit1, 3, 1);
+    grid->setColumnStretch(6, 1);
+    bodyLayout()->addWidget(Panel1);
+
+    setTabOrder(edEmpresa, DataInicialEd);
+    setTabOrder(DataInicialEd, DataFinalEd);
+    setTabOrder(DataFinalEd, nEdit1);
+    setTabOrder(nEdit1, SpinEdit1);
+
+    // The grid.
+    cxGrid1 = new ui::TableView(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    auto formatted = [this](const char* fieldName) {
+        return [this, fieldName](const QVariant& value) -> QString {
+            if (!value.isValid())
+                return QString();
+            const db::Field* field = Q_Nota_Saida.findField(QLatin1String(fieldName));
+            if (!field || field->displayFormat.isEmpty())
+                return QString();
+            return textfmt::FormatFloat(field->displayFormat, value.toDouble());
+        };
+    };
+    const Qt::Alignment centred = Qt::AlignCenter;
+    std::vector<ui::GridColumn> columns = {
+        {QStringLiteral("NOTA_SAIDA"), QStringLiteral("Nota Saída"), 90, true, centred},
+        {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("Pedido"), 65, true, centred},
+        {QStringLiteral("SEQUENCIAL_ROMANEIO"), QStringLiteral("Romaneio"), 80, true, centred},
+        {QStringLiteral("CGC_CLIENTE_FORNECEDOR"), QStringLiteral("C.N.P.J."), 100, true, centred},
+        {QStringLiteral("RAZAO_CLIENTE_FORNECEDOR"), QStringLiteral("Cliente / Fornecedor"), 135, true, centred},
+        {QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 75, true, centred},
+        {QStringLiteral("DATA_SAIDA"), QStringLiteral("Saída"), 75, true, centred},
+        {QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 85, true, centred},
+        {QStringLiteral("DESCRICAO_SITUACAO"), QStringLiteral("Situação"), 70, true, centred},
+        {QStringLiteral("DATA_CANCELAMENTO"), QStringLiteral("Data Cancelamento"), 130, true, centred},
+        {QStringLiteral("USUARIO_CANCELAMENTO"), QStringLiteral("Usuário Cancelamento"), 140, true, centred},
+    };
+    columns[7].format = formatted("VALOR_TOTAL");
+    for (const ui::GridColumn& c : columns)
+        designWidths_.push_back(c.width);
+    cxGrid1->setColumns(std::move(columns));
+    cxGrid1->setDataSet(&Q_Nota_Saida);
+    cxGrid1->onCustomDrawCell = [this](ui::CellDraw& cell) { cxGrid1DBTableView1CustomDrawCell(cell); };
+    QFont gridFont = cxGrid1->font();
+    gridFont.setPointSizeF(gridFont.pointSizeF() * 0.9);
+    cxGrid1->setFont(gridFont);
+    cxGrid1->site()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bodyLayout()->addWidget(cxGrid1, 1);
+
+    pmlbuttonsSaida = new QWidget(this);
+    pmlbuttonsSaida->setObjectName(QStringLiteral("pmlbuttonsSaida"));
+    pmlbuttonsSaida->setFixedHeight(30);
+    auto* bottom = new QHBoxLayout(pmlbuttonsSaida);
+    bottom->setContentsMargins(6, 2, 6, 2);
+    btnExportaExcel =
+        new ui::SpeedButton(QStringLiteral("btnExportaExcel"), QStringLiteral("Exportar"), pmlbuttonsSaida);
+    btnExportaExcel->setHint(QStringLiteral("Exportar"));
+    bottom->addWidget(btnExportaExcel);
+    bottom->addStretch();
+    bodyLayout()->addWidget(pmlbuttonsSaida);
+
+    // The menu belongs to the filter panel and the grid, not to the form.
+    setPopupMenu(this, nullptr);
+    setPopupMenu(Panel1, PopupMenu1);
+    setPopupMenu(cxGrid1, PopupMenu1);
+
+    auto bind = [this](ui::SpeedButton* button, std::function<void()> handler) {
+        connect(button, &QToolButton::clicked, this, plugin::guarded([handler](auto...) { handler(); }));
+    };
+    bind(b_executa, [this] { b_executaClick(); });
+    bind(btnExportaExcel, [this] { btnExportaExcelClick(); });
+    bind(b_empresa, [this] { edEmpresa->setFocus(); });
+    bind(b_Cliente, [this] { nEdit1->setFocus(); });
+    for (QWidget* w : {static_cast<QWidget*>(edEmpresa), static_cast<QWidget*>(nEdit1)})
+        w->installEventFilter(this);
+
+    Q_Nota_Saida.setSql(consultaNotaSaidaSql());
+    Q_Nota_Saida.setCachedUpdates(true);
+    Q_Nota_Saida.beforeOpen = [this](db::Query& q) { Q_Nota_SaidaBeforeOpen(q); };
+    Q_Nota_Saida.afterOpen = [this](db::Query& q) { Q_Nota_SaidaAfterOpen(q); };
+    MainTable = &Q_Nota_Saida;
+    cxGridTV = cxGrid1;
+}
+
+TF_Consulta_Nota_Saida::~TF_Consulta_Nota_Saida()
+{
+    // The query is a member and goes before the base and the grid: both let
+    // go of it first.
+    cxGrid1->setDataSet(nullptr);
+    Q_Nota_Saida.close();
+    MainTable = nullptr;
+    MainTableFiltro = nullptr;
+}
+
+void TF_Consulta_Nota_Saida::resizeEvent(QResizeEvent* event)
+{
+    TF_EntryGrid2::resizeEvent(event);
+    fitColumns();
+}
+
+void TF_Consulta_Nota_Saida::fitColumns()
+{
+    const int available = cxGrid1->site()->viewport()->width();
+    int total = 0;
+    for (int w : designWidths_)
+        total += w;
+    if (available <= 0 || total <= 0)
+        return;
+    int used = 0;
+    for (size_t i = 0; i < designWidths_.size(); ++i) {
+        const int width = i + 1 == designWidths_.size() ? available - used : designWidths_[i] * available / total;
+        cxGrid1->site()->setColumnWidthOf(int(i), width);
+        used += width;
+    }
+}
+
+bool TF_Consulta_Nota_Saida::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == edEmpresa)
+            plugin::runGuarded([this] { edEmpresaExit(); });
+        else if (watched == nEdit1)
+            plugin::runGuarded([this] { nEdit1Exit(); });
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+        if (watched == edEmpresa) {
+            b_empresa->performClick();
+            return true;
+        }
+        if (watched == nEdit1) {
+            b_Cliente->performClick();
+            return true;
+        }
+    }
+    return TF_EntryGrid2::eventFilter(watched, event);
+}
+
+double TF_Consulta_Nota_Saida::numberIn(const QLineEdit* edit) const
+{
+    return edit->text().trimmed().toDouble();  // empty reads as 0
+}
+
+void TF_Consulta_Nota_Saida::FormShow()
+{
+    nEdit1->clear();
+    edEmpresa->setText(QString::number(dbhelpers::EmpresaAtual().toInt()));
+    edEmpresaExit();
+    DataInicialEd->setDate(dbhelpers::DataHoraServidor().date());
+    DataFinalEd->setDate(dbhelpers::DataHoraServidor().date());
+    Q_Nota_Saida.paramByName(QStringLiteral("NOTA_SAIDA")).setFloat(-1);
+    TF_EntryGrid2::FormShow();
+    nEdit1->setFocus();
+}
+
+void TF_Consulta_Nota_Saida::Q_Nota_SaidaBeforeOpen(db::Query& q)
+{
+    db::Param& nota = q.paramByName(QStringLiteral("NOTA_SAIDA"));
+    if (!nota.isNull() && nota.value().toDouble() == -1) {
+        for (const char* name : {"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL", "EMPRESA", "CODIGO_CLIENTE"})
+            q.paramByName(QLatin1String(name)).setNull();
+        return;
+    }
+    const double empresa = numberIn(edEmpresa);
+    const double cliente = numberIn(nEdit1);
+    const double numero = numberIn(SpinEdit1);
+    q.paramByName(QStringLiteral("EMPRESA")).setFloat(empresa);
+    q.paramByName(QStringLiteral("DATA_INICIAL")).setDateTime(DataInicialEd->date().startOfDay());
+    q.paramByName(QStringLiteral("DATA_FINAL")).setDateTime(DataFinalEd->date().startOfDay());
+    q.paramByName(QStringLiteral("NOTA_SAIDA")).setFloat(numero);
+    q.paramByName(QStringLiteral("CODIGO_CLIENTE")).setFloat(cliente);
+    dbhelpers::AlternaClausulas(q, kClauseTags, false);
+    if (numero != 0) {
+        dbhelpers::AlternaClausulas(q, {QStringLiteral("NOTA_SAIDA")}, true);
+        return;
+    }
+    dbhelpers::AlternaClausulas(q, {QStringLiteral("DATA_EMISSAO")}, true);
+    if (empresa != 0)
+        dbhelpers::AlternaClausulas(q, {QStringLiteral("EMPRESA")}, true);
+    if (cliente != 0)
+        dbhelpers::AlternaClausulas(q, {QStringLiteral("CODIGO_CLIENTE")}, true);
+}
+
+void TF_Consulta_Nota_Saida::Q_Nota_SaidaAfterOpen(db::Query& q)
+{
+    QMetaObject::invokeMethod(
+        this, [this] { fitColumns(); }, Qt::QueuedConnection);
+    for (const char* name : kMoneyFields)
+        if (db::Field* f = q.findField(QLatin1String(name)))
+            f->displayFormat = QStringLiteral("#,###,###,##0.00");
+    for (const char* name : kWeightFields)
+        if (db::Field* f = q.findField(QLatin1String(name)))
+            f->displayFormat = QStringLiteral("##,##0.00");
+}
+
+void TF_Consulta_Nota_Saida::cxGrid1DBTableView1CustomDrawCell(ui::CellDraw& cell)
+{
+    if (cell.selected)
+        return;
+    const int situacao = cxGrid1->queryModel()->columnOfField(QStringLiteral("DESCRICAO_SITUACAO"));
+    const QString text = situacao < 0 ? QString() : cxGrid1->queryModel()->cellText(cell.row, situacao);
+    if (text == QLatin1String("Cancelada"))
+        cell.textColor = kCancelledColour;
+    else if (text == QLatin1String("Denegada"))
+        cell.textColor = kDeniedColour;
+    else
+        cell.textColor = palette().color(QPalette::WindowText);
+}
+
+void TF_Consulta_Nota_Saida::b_executaClick()
+{
+    // A search by dates needs them in order; the grid keeps what it shows.
+    if (numberIn(SpinEdit1) == 0 && DataInicialEd->date() > DataFinalEd->date()) {
+        ui::DialogService::instance().message(QStringLiteral("A data inicial é posterior à data final."),
+                                              ui::MessageType::Warning, int(ui::Button::Ok));
+        return;
+    }
+    ui::HourglassCursor wait;
+    Q_Nota_Saida.close();
+    Q_Nota_Saida.open();
+}
+
+void TF_Consulta_Nota_Saida::edEmpresaExit()
+{
+    const double code = numberIn(edEmpresa);
+    if (code == 0) {
+        L_Empresa->setText(QStringLiteral("< Todas >"));
+        return;
+    }
+    L_Empresa->setText(dbhelpers::BuscaValor(QStringLiteral("TAVRO_FIS.Empresa"), QStringLiteral("Razao_Social"),
+                                             QStringLiteral("Codigo_Empresa"), QString(), qlonglong(code))
+                           .toString());
+}
+
+void TF_Consulta_Nota_Saida::nEdit1Exit()
+{
+    const QString text = nEdit1->text().trimmed();
+    if (text.isEmpty()) {
+        Label3->setText(QStringLiteral("< Todos >"));
+        return;
+    }
+    Label3->setText(dbhelpers::BuscaValor(QStringLiteral("TAVRO_FIN.CLIENTE"), QStringLiteral("Razao_Social"),
+                                          QStringLiteral("Codigo_Cliente"), QString(), text)
+                        .toString());
+}
+
+void TF_Consulta_Nota_Saida::btnExportaExcelClick()
+{
+    if (!Q_Nota_Saida.active() || Q_Nota_Saida.isEmpty())
+        return;
+    dbhelpers::ExportaGrid(*cxGrid1);
+}
+
+}  // namespace tavro::invoice_query

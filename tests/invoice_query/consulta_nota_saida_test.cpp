@@ -1,0 +1,267 @@
+// The invoice query screen on a demo database, driven through its controls.
+#include "invoice_query/U_Consulta_Nota_Saida.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "dbhelpers/query_helpers.h"
+#include "host/demo/demo_data.h"
+#include "host/routines/connection_setup.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/ui/table_view.h"
+#include "support/scripted_dialogs.h"
+#include "support/spreadsheet_reader.h"
+
+using namespace tavro;
+using invoice_query::TF_Consulta_Nota_Saida;
+
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_invoice_query";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+// One demo database for the suite, on "Data_Base", company 1 current.
+class ConsultaNotaSaida : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        app();
+        dir_ = new QTemporaryDir;
+        const QString path = dir_->filePath(QStringLiteral("demo.db"));
+        host::demo::DemoOptions options;
+        options.invoices = 400;
+        host::demo::createDemoDatabase(path, options);
+        host::routines::installConnectionSetup(db::Session::defaultSession());
+        database_ = new db::Database(db::Session::defaultSession());
+        database_->setParams({QStringLiteral("DATABASE NAME=") + path});
+        database_->open();
+        run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(1); END;"));
+    }
+    static void TearDownTestSuite()
+    {
+        database_->close();
+        delete database_;
+        delete dir_;
+    }
+    static void run(const QString& sql)
+    {
+        db::Query q;
+        q.setSql(sql);
+        q.execSql();
+    }
+    // Count and total of the fiscal-book invoices matching a condition, read
+    // straight from the host tables.
+    static std::pair<int, double> direct(const QString& condition)
+    {
+        db::Query q;
+        q.setSql(QStringLiteral("SELECT COUNT(*) N, SUM(NS.VALOR_TOTAL) T FROM TAVRO_MAT.NOTA_SAIDA NS, "
+                                "TAVRO_VEN.CATEGORIA_PEDIDO CP WHERE NS.SEQUENCIAL_CATEGORIA_PEDIDO = "
+                                "CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CP.LIVRO_FISCAL = 1 AND ") +
+                 condition);
+        q.open();
+        return {int(q.fieldByName("N").asFloat()), q.fieldByName("T").asFloat()};
+    }
+    std::pair<int, double> shown()
+    {
+        db::Query& q = screen->Q_Nota_Saida;
+        double total = 0;
+        for (q.first(); !q.eof(); q.next())
+            total += q.fieldByName("VALOR_TOTAL").asFloat();
+        return {q.recordCount(), total};
+    }
+    void SetUp() override
+    {
+        screen = std::make_unique<TF_Consulta_Nota_Saida>();
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    }
+    void type(const char* objectName, const QString& text)
+    {
+        auto* edit = screen->findChild<QLineEdit*>(QLatin1String(objectName));
+        ASSERT_NE(edit, nullptr) << objectName;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+    void setDates(const QDate& from, const QDate& to)
+    {
+        screen->findChild<QDateEdit*>("DataInicialEd")->setDate(from);
+        screen->findChild<QDateEdit*>("DataFinalEd")->setDate(to);
+    }
+    void search() { QTest::mouseClick(screen->findChild<QToolButton*>("b_executa"), Qt::LeftButton); }
+
+    std::unique_ptr<TF_Consulta_Nota_Saida> screen;
+    static QTemporaryDir* dir_;
+    static db::Database* database_;
+};
+
+QTemporaryDir* ConsultaNotaSaida::dir_ = nullptr;
+db::Database* ConsultaNotaSaida::database_ = nullptr;
+
+const QDate kFrom(2000, 1, 1), kTo(2099, 12, 31);
+
+TEST_F(ConsultaNotaSaida, OpensEmptyOnTheServerDateAndTheSessionCompany)
+{
+    EXPECT_EQ(screen->windowTitle(), QStringLiteral("Consulta Notas Fiscais"));
+    EXPECT_TRUE(screen->Q_Nota_Saida.active());
+    EXPECT_EQ(screen->Q_Nota_Saida.recordCount(), 0);
+    const QDate today = dbhelpers::DataHoraServidor().date();
+    EXPECT_EQ(screen->DataInicialEd->date(), today);
+    EXPECT_EQ(screen->DataFinalEd->date(), today);
+    EXPECT_EQ(screen->edEmpresa->text(), QStringLiteral("1"));
+    EXPECT_EQ(screen->L_Empresa->text(),
+              dbhelpers::BuscaValor("TAVRO_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", 1).toString());
+    EXPECT_FALSE(screen->L_Empresa->text().isEmpty());
+    EXPECT_TRUE(screen->Label3->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), screen->nEdit1);
+}
+
+TEST_F(ConsultaNotaSaida, SearchesReturnWhatTheHostTablesHold)
+{
+    setDates(kFrom, kTo);
+    struct Case {
+        const char* empresa;
+        const char* cliente;
+        QString condition;
+    };
+    db::Query anyCustomer;
+    anyCustomer.setSql("SELECT MIN(CODIGO_CLIENTE) C FROM TAVRO_MAT.NOTA_SAIDA WHERE CODIGO_EMPRESA = 1");
+    anyCustomer.open();
+    const QString customer = QString::number(anyCustomer.fieldByName("C").asInteger());
+    const Case cases[] = {
+        {"0", "", QStringLiteral("1 = 1")},
+        {"1", "", QStringLiteral("NS.CODIGO_EMPRESA = 1")},
+        {"2", "", QStringLiteral("NS.CODIGO_EMPRESA = 2")},
+        {"1", nullptr, QStringLiteral("NS.CODIGO_EMPRESA = 1 AND NS.CODIGO_CLIENTE = ") + customer},
+        {"999", "", QStringLiteral("NS.CODIGO_EMPRESA = 999")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition.toStdString());
+        type("edEmpresa", QString::fromLatin1(c.empresa));
+        type("nEdit1", c.cliente ? QString::fromLatin1(c.cliente) : customer);
+        search();
+        const auto expected = direct(c.condition);
+        const auto got = shown();
+        EXPECT_EQ(got.first, expected.first);
+        EXPECT_NEAR(got.second, expected.second, 0.005);
+    }
+    EXPECT_GT(direct("1 = 1").first, 0);
+    EXPECT_EQ(screen->L_Empresa->text(), QString());  // company 999 does not exist
+
+    // A number finds that invoice in every company, whatever else is typed.
+    type("edEmpresa", "1");
+    setDates(QDate(2001, 1, 1), QDate(2001, 1, 1));
+    db::Query first;
+    first.setSql("SELECT MIN(NOTA_SAIDA) N FROM TAVRO_MAT.NOTA_SAIDA");
+    first.open();
+    const QString number = QString::number(first.fieldByName("N").asInteger());
+    type("SpinEdit1", number);
+    search();
+    const auto byNumber = direct(QStringLiteral("NS.NOTA_SAIDA = ") + number);
+    EXPECT_GT(byNumber.first, 0);
+    EXPECT_EQ(shown().first, byNumber.first);
+    type("SpinEdit1", "0");
+    search();
+    EXPECT_EQ(shown().first, 0);  // back to the date search of one day without invoices
+}
+
+TEST_F(ConsultaNotaSaida, CancelledRedDeniedTealUnlessSelected)
+{
+    type("edEmpresa", "0");
+    setDates(kFrom, kTo);
+    search();
+    ui::QueryModel* model = screen->cxGrid1->queryModel();
+    const int situacao = model->columnOfField("DESCRICAO_SITUACAO");
+    const QColor normal = screen->palette().color(QPalette::WindowText);
+    std::map<QString, int> seen;
+    for (int row = 0; row < screen->Q_Nota_Saida.recordCount(); ++row) {
+        model->ensureFetched(row);
+        const QString text = model->cellText(row, situacao);
+        ui::CellDraw cell;
+        cell.row = row;
+        cell.column = 0;
+        cell.textColor = Qt::green;
+        screen->cxGrid1->onCustomDrawCell(cell);
+        const QColor expected = text == "Cancelada"  ? QColor(255, 0, 0)
+                                : text == "Denegada" ? QColor(29, 158, 165)
+                                                     : normal;
+        EXPECT_EQ(cell.textColor, expected) << text.toStdString();
+        cell.selected = true;
+        cell.textColor = Qt::green;
+        screen->cxGrid1->onCustomDrawCell(cell);
+        EXPECT_EQ(cell.textColor, QColor(Qt::green));
+        ++seen[text];
+    }
+    EXPECT_GT(seen["Cancelada"], 0);
+    EXPECT_GT(seen["Impressa"], 0);
+}
+
+TEST_F(ConsultaNotaSaida, ExportButtonWritesTheGridAndDoesNothingOnAnEmptyResult)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath("notas.xlsx");
+    test::ScopedDialogs dialogs;
+    dialogs->fileAnswers.push_back(path);
+    auto* button = screen->findChild<QToolButton*>("btnExportaExcel");
+    QTest::mouseClick(button, Qt::LeftButton);  // empty grid: nothing asked
+    EXPECT_TRUE(dialogs->asked.empty());
+
+    type("edEmpresa", "1");
+    setDates(kFrom, kTo);
+    search();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages()[0].text, QStringLiteral("Exportação do grid concluída."));
+    const test::ReadSheet sheet = test::readSpreadsheet(path);
+    ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+    ASSERT_EQ(int(sheet.rows.size()), screen->Q_Nota_Saida.recordCount() + 1);
+    EXPECT_EQ(sheet.rows[0][0].value.toString(), QStringLiteral("Nota Saída"));
+    EXPECT_EQ(sheet.rows[0][10].value.toString(), QStringLiteral("Usuário Cancelamento"));
+    EXPECT_EQ(sheet.rows[1][5].type, QStringLiteral("date"));
+    EXPECT_EQ(sheet.rows[1][7].type, QStringLiteral("number"));
+    EXPECT_EQ(sheet.rows[1][7].format, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(sheet.rows[1][4].type, QStringLiteral("text"));
+
+    // The screen after a search, for a person to look at.
+    screen->grab().save(QStringLiteral(TAVRO_TESTS_DIR "/../build/consulta_nota_saida.png"));
+}
+
+TEST_F(ConsultaNotaSaida, StartAfterEndIsRefusedAndTheGridStays)
+{
+    type("edEmpresa", "0");
+    setDates(kFrom, kTo);
+    search();
+    const int before = screen->Q_Nota_Saida.recordCount();
+    ASSERT_GT(before, 0);
+    test::ScopedDialogs dialogs;
+    setDates(QDate(2026, 2, 1), QDate(2026, 1, 1));
+    search();
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages()[0].text, QStringLiteral("A data inicial é posterior à data final."));
+    EXPECT_EQ(screen->Q_Nota_Saida.recordCount(), before);
+}
+
+TEST_F(ConsultaNotaSaida, LabelsFollowTheCodesWhenTheFieldsAreLeft)
+{
+    type("edEmpresa", "0");
+    type("nEdit1", "");
+    screen->SpinEdit1->setFocus();
+    EXPECT_EQ(screen->L_Empresa->text(), QStringLiteral("< Todas >"));
+    EXPECT_EQ(screen->Label3->text(), QStringLiteral("< Todos >"));
+    type("nEdit1", "99999999");
+    screen->SpinEdit1->setFocus();
+    EXPECT_EQ(screen->Label3->text(), QString());
+}
+
+}  // namespace
