@@ -5,6 +5,8 @@
 #include "platform/db/query.h"
 #include "platform/ui/hourglass.h"
 #include "plugin/guard.h"
+#include "reports/U_Listagem.h"
+#include "reports/U_Listagem5.h"
 
 namespace tavro::framework {
 
@@ -57,6 +59,7 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : TF_Global_Form(parent)
     B_Print = band->addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"), 67,
                               QStringLiteral("Imprime relatório de conferência"));
     B_Print->setEnabled(false);
+    bind(B_Print, [this] { B_PrintClick(); });
     ToolButton6 = band->addDivider(QStringLiteral("ToolButton6"));
     B_Sair = band->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), 67, QStringLiteral("Fechar a tela"));
     bind(B_Sair, [this] { B_SairClick(); });
@@ -133,6 +136,22 @@ void TF_EntryGrid2::formKeyPress(QChar& key)
 void TF_EntryGrid2::B_SairClick()
 {
     close();
+}
+
+void TF_EntryGrid2::B_PrintClick()
+{
+    const QString title = QStringLiteral("Listagem ") + caption();
+    if (Grid) {
+        reports::TF_Listagem listing;
+        listing.CriaRelatorio(*Grid);
+        listing.QRLabel1().text = title;
+        listing.Preview();
+    } else if (cxGridTV) {
+        reports::TF_Listagem5 listing;
+        listing.CriaRelatorio(*cxGridTV);
+        listing.QRLabel1().text = title;
+        listing.Preview();
+    }
 }
 
 void TF_EntryGrid2::OnCliqueTitulo(db::Query& dataSet, const QString& fieldName)

@@ -77,6 +77,9 @@ public:
     // same field sorts descending. Descendants bind it to a title click.
     void OnCliqueTitulo(db::Query& dataSet, const QString& fieldName);
 
+    // The listing of Grid, else of cxGridTV, in the print preview; nothing
+    // when neither is set.
+    void B_PrintClick();
     virtual void B_AlteraClick() {}
     virtual void B_ExcluiClick() {}
     void B_SairClick() override;

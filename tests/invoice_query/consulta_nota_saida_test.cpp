@@ -8,6 +8,7 @@
 
 #include "dbhelpers/query_helpers.h"
 #include "host/demo/demo_data.h"
+#include "host/host_db.h"
 #include "host/routines/connection_setup.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -26,8 +27,9 @@ QApplication& app()
     static int argc = 1;
     static char name[] = "test_invoice_query";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: at exit Qt's own globals may already be gone.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 // One demo database for the suite, on "Data_Base", company 1 current.
@@ -110,6 +112,12 @@ QTemporaryDir* ConsultaNotaSaida::dir_ = nullptr;
 db::Database* ConsultaNotaSaida::database_ = nullptr;
 
 const QDate kFrom(2000, 1, 1), kTo(2099, 12, 31);
+
+TEST(ConsultaNotaSaidaStatement, IsTheOneTheHostStatementTestsRun)
+{
+    EXPECT_EQ(invoice_query::consultaNotaSaidaSql().trimmed(),
+              host::testing::statement("consulta_nota_saida").trimmed());
+}
 
 TEST_F(ConsultaNotaSaida, OpensEmptyOnTheServerDateAndTheSessionCompany)
 {
@@ -262,6 +270,109 @@ TEST_F(ConsultaNotaSaida, LabelsFollowTheCodesWhenTheFieldsAreLeft)
     type("nEdit1", "99999999");
     screen->SpinEdit1->setFocus();
     EXPECT_EQ(screen->Label3->text(), QString());
+}
+
+}  // namespace
+
+namespace {
+
+// A list screen over the companies, as a descendant of the entry-grid form
+// builds it.
+class CompanyList : public framework::TF_EntryGrid2 {
+public:
+    CompanyList()
+    {
+        query.setSql("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TAVRO_FIS.EMPRESA");
+        grid = new ui::TableView(this);
+        grid->setObjectName("cxGrid1");
+        grid->setDataSet(&query);
+        bodyLayout()->addWidget(grid);
+        after = new QLineEdit(this);
+        after->setObjectName("after");
+        bodyLayout()->addWidget(after);
+        MainTable = &query;
+        cxGridTV = grid;
+    }
+    ~CompanyList() override
+    {
+        grid->setDataSet(nullptr);
+        query.close();
+        MainTable = nullptr;
+        MainTableFiltro = nullptr;
+    }
+    QStringList column(const char* name)
+    {
+        QStringList out;
+        for (query.first(); !query.eof(); query.next())
+            out << query.fieldByName(name).asString();
+        return out;
+    }
+    db::Query query;
+    ui::TableView* grid;
+    QLineEdit* after;
+};
+
+using EntryGrid2 = ConsultaNotaSaida;
+
+TEST_F(EntryGrid2, RightsDecideTheButtonsAndTheQueryOpens)
+{
+    const struct {
+        int insert, update, remove;
+    } cases[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.insert << c.update << c.remove);
+        run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(%1, %2, %3); END;")
+                .arg(c.insert)
+                .arg(c.update)
+                .arg(c.remove));
+        CompanyList list;
+        list.show();
+        EXPECT_TRUE(list.query.active());
+        EXPECT_GT(list.query.recordCount(), 0);
+        EXPECT_EQ(list.B_Novo->isEnabled(), c.insert == 0);
+        EXPECT_EQ(list.Novo1->isEnabled(), c.insert == 0);
+        EXPECT_TRUE(list.B_Altera->isEnabled());
+        EXPECT_EQ(list.B_Altera->caption(), c.update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
+        EXPECT_EQ(list.B_Exclui->isEnabled(), c.remove == 0);
+        EXPECT_EQ(list.Exclui1->isEnabled(), c.remove == 0);
+        EXPECT_FALSE(list.B_Print->isEnabled());
+    }
+    run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(0, 0, 0); END;"));
+}
+
+TEST_F(EntryGrid2, TitleClicksSortUpThenDown)
+{
+    CompanyList list;
+    list.show();
+    QStringList names = list.column("RAZAO_SOCIAL");
+    ASSERT_GT(names.size(), 2);
+    list.OnCliqueTitulo(list.query, "RAZAO_SOCIAL");
+    QStringList up = names;
+    std::sort(up.begin(), up.end());
+    EXPECT_EQ(list.column("RAZAO_SOCIAL"), up);
+    EXPECT_EQ(list.ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"RAZAO_SOCIAL\""));
+    list.OnCliqueTitulo(list.query, "RAZAO_SOCIAL");
+    QStringList down = up;
+    std::reverse(down.begin(), down.end());
+    EXPECT_EQ(list.column("RAZAO_SOCIAL"), down);
+    // Another title starts ascending again, on the same wrapped statement.
+    list.OnCliqueTitulo(list.query, "CODIGO_EMPRESA");
+    QStringList codes = list.column("CODIGO_EMPRESA");
+    QStringList sortedCodes = codes;
+    std::sort(sortedCodes.begin(), sortedCodes.end(),
+              [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
+    EXPECT_EQ(codes, sortedCodes);
+    EXPECT_EQ(list.query.sqlText().count("SELECT * FROM ("), 1);
+}
+
+TEST_F(EntryGrid2, EnterInTheGridMovesToTheNextControl)
+{
+    CompanyList list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.grid->site()->setFocus();
+    QTest::keyClick(list.grid->site(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), list.after);
 }
 
 }  // namespace
