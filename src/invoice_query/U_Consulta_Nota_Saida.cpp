@@ -16,7 +16,6 @@
 #include "platform/ui/hourglass.h"
 #include "platform/ui/table_view.h"
 #include "plugin/guard.h"
-#include "textfmt/format_settings.h"
 
 namespace tavro::invoice_query {
 
@@ -242,16 +241,6 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     // The grid.
     cxGrid1 = new ui::TableView(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    auto formatted = [this](const char* fieldName) {
-        return [this, fieldName](const QVariant& value) -> QString {
-            if (!value.isValid())
-                return QString();
-            const db::Field* field = Q_Nota_Saida.findField(QLatin1String(fieldName));
-            if (!field || field->displayFormat.isEmpty())
-                return QString();
-            return textfmt::FormatFloat(field->displayFormat, value.toDouble());
-        };
-    };
     const Qt::Alignment centred = Qt::AlignCenter;
     std::vector<ui::GridColumn> columns = {
         {QStringLiteral("NOTA_SAIDA"), QStringLiteral("Nota Saída"), 90, true, centred},
@@ -266,7 +255,6 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
         {QStringLiteral("DATA_CANCELAMENTO"), QStringLiteral("Data Cancelamento"), 130, true, centred},
         {QStringLiteral("USUARIO_CANCELAMENTO"), QStringLiteral("Usuário Cancelamento"), 140, true, centred},
     };
-    columns[7].format = formatted("VALOR_TOTAL");
     for (const ui::GridColumn& c : columns)
         designWidths_.push_back(c.width);
     cxGrid1->setColumns(std::move(columns));
