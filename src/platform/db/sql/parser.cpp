@@ -202,10 +202,11 @@ private:
     {
         const Token& tok = peek();
         std::string construct = unsupportedConstruct(tok, peek(1));
+        const std::string at = " at offset " + std::to_string(tok.offset);
         if (!construct.empty())
-            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + construct);
+            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + construct + at);
         if (tok.kind == TokenKind::OuterMark)
-            throw DatabaseError(ErrorCategory::Syntax, "outer-join mark (+) in a place it cannot apply");
+            throw DatabaseError(ErrorCategory::Syntax, "outer-join mark (+) in a place it cannot apply" + at);
         std::string what = tok.kind == TokenKind::End         ? std::string("end of text")
                            : tok.kind == TokenKind::String    ? std::string("a string literal")
                            : tok.kind == TokenKind::Parameter ? ":" + tok.text
@@ -268,7 +269,9 @@ private:
     Statement block()
     {
         if (isWord("DECLARE"))
-            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct DECLARE section in a PL/SQL block");
+            throw DatabaseError(ErrorCategory::Syntax,
+                                "untranslatable construct DECLARE section in a PL/SQL block at offset " +
+                                    std::to_string(peek().offset));
         expectWord("BEGIN");
         Statement st;
         st.kind = StatementKind::Block;
@@ -282,9 +285,12 @@ private:
                 continue;
             }
             if (isWord("SELECT") || isWord("INSERT") || isWord("UPDATE") || isWord("DELETE")) {
+                const size_t at = peek().offset;
                 Statement inner = oneStatement(true);
                 if (inner.kind == StatementKind::Query)
-                    throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct SELECT inside a PL/SQL block");
+                    throw DatabaseError(ErrorCategory::Syntax,
+                                        "untranslatable construct SELECT inside a PL/SQL block at offset " +
+                                            std::to_string(at));
                 st.body.push_back(std::move(inner));
             } else if (isRoutineCall()) {
                 Statement call;
@@ -302,8 +308,9 @@ private:
                 call.call = e;
                 st.body.push_back(std::move(call));
             } else {
-                throw DatabaseError(ErrorCategory::Syntax,
-                                    "untranslatable construct " + describe(peek()) + " inside a PL/SQL block");
+                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + describe(peek()) +
+                                                               " inside a PL/SQL block at offset " +
+                                                               std::to_string(peek().offset));
             }
             expect(";");
         }
@@ -511,7 +518,8 @@ private:
             s->items.push_back(selectItem());
         while (accept(","));
         if (acceptWord("INTO"))
-            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct SELECT INTO");
+            throw DatabaseError(ErrorCategory::Syntax,
+                                "untranslatable construct SELECT INTO at offset " + std::to_string(peek().offset));
         expectWord("FROM");
         s->from.push_back(tableRef(JoinKind::Comma));
         for (;;) {
@@ -564,7 +572,8 @@ private:
         } else {
             t.name = dottedName();
             if (isOp("@"))
-                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct database link");
+                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct database link at offset " +
+                                                               std::to_string(peek().offset));
         }
         if (canBeAlias())
             t.alias = ident();
@@ -904,9 +913,12 @@ private:
                 expect(")");
             }
             if (isWord("OVER"))
-                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct analytic function OVER");
+                throw DatabaseError(ErrorCategory::Syntax,
+                                    "untranslatable construct analytic function OVER at offset " +
+                                        std::to_string(peek().offset));
             if (isWord("KEEP"))
-                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct KEEP");
+                throw DatabaseError(ErrorCategory::Syntax,
+                                    "untranslatable construct KEEP at offset " + std::to_string(peek().offset));
             return sealed(f);
         }
         auto c = makeExpr(ExprKind::Column);

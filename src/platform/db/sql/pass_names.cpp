@@ -44,9 +44,11 @@ public:
                 return f;
             }
             if (parts[0].upper == "ROWNUM")
-                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct ROWNUM");
+                throw DatabaseError(ErrorCategory::Syntax,
+                                    "untranslatable construct ROWNUM at offset " + std::to_string(e->offset));
             if (parts[0].upper == "LEVEL")
-                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct LEVEL");
+                throw DatabaseError(ErrorCategory::Syntax,
+                                    "untranslatable construct LEVEL at offset " + std::to_string(e->offset));
         }
         if (parts.size() == 3) {
             if (inScope(parts[1].upper)) {

@@ -7,9 +7,10 @@
 namespace tavro::db::sql {
 namespace {
 
-[[noreturn]] void cannotPlace(const std::string& why)
+[[noreturn]] void cannotPlace(const std::string& why, size_t offset)
 {
-    throw DatabaseError(ErrorCategory::Syntax, "outer-join mark (+) cannot be placed: " + why);
+    throw DatabaseError(ErrorCategory::Syntax,
+                        "outer-join mark (+) cannot be placed: " + why + " at offset " + std::to_string(offset));
 }
 
 void splitAnd(const ExprPtr& e, std::vector<ExprPtr>& out)
@@ -105,22 +106,22 @@ void rewriteSelect(Select& s)
         }
         any = true;
         if (ms.markUnderOrNot)
-            cannotPlace("a mark under OR or NOT");
+            cannotPlace("a mark under OR or NOT", c->offset);
         std::string optional;
         for (const Expr* m : ms.marked) {
             std::string q = qualifier(*m);
             if (q.empty())
-                cannotPlace("unqualified column " + m->name.back().text + "(+)");
+                cannotPlace("unqualified column " + m->name.back().text + "(+)", m->offset);
             if (!optional.empty() && q != optional)
-                cannotPlace("marks on two tables in one condition");
+                cannotPlace("marks on two tables in one condition", c->offset);
             optional = q;
         }
         auto it = byName.find(optional);
         if (it == byName.end())
-            cannotPlace("no table " + optional + " in FROM");
+            cannotPlace("no table " + optional + " in FROM", c->offset);
         size_t target = it->second;
         if (s.from[target].join != JoinKind::Comma)
-            cannotPlace("mixed with an explicit JOIN");
+            cannotPlace("mixed with an explicit JOIN", c->offset);
         for (const Expr* pcol : ms.plain) {
             std::string q = qualifier(*pcol);
             if (q.empty())
@@ -147,7 +148,7 @@ void rewriteSelect(Select& s)
         }
     }
     if (ordered.empty())
-        cannotPlace("every table of FROM is outer-joined");
+        cannotPlace("every table of FROM is outer-joined", s.where->offset);
     for (;;) {
         bool progress = false, left = false;
         for (size_t i = 0; i < s.from.size(); ++i) {
@@ -170,7 +171,7 @@ void rewriteSelect(Select& s)
         if (!left)
             break;
         if (!progress)
-            cannotPlace("outer joins that depend on each other in a cycle");
+            cannotPlace("outer joins that depend on each other in a cycle", s.where->offset);
     }
     s.from = std::move(ordered);
     s.where = joinAnd(remaining);
@@ -189,7 +190,7 @@ public:
     ExprPtr leave(ExprPtr e) override
     {
         if (e->kind == ExprKind::Column && e->outerMark)
-            cannotPlace("column " + e->name.back().text + " is not in a WHERE condition of its query");
+            cannotPlace("column " + e->name.back().text + " is not in a WHERE condition of its query", e->offset);
         return e;
     }
 };

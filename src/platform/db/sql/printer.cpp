@@ -6,7 +6,8 @@ namespace tavro::db::sql {
 
 void Printer::unsupportedFunction(const Expr& e)
 {
-    throw DatabaseError(ErrorCategory::Syntax, "untranslatable function " + functionName(e));
+    throw DatabaseError(ErrorCategory::Syntax,
+                        "untranslatable function " + functionName(e) + " at offset " + std::to_string(e.offset));
 }
 
 void Printer::ident(const Ident& id)

@@ -336,7 +336,8 @@ void PostgresPrinter::builtinFunction(const Expr& e)
     const size_t argc = e.args.size();
     auto need = [&](size_t lo, size_t hi) {
         if (argc < lo || argc > hi)
-            throw DatabaseError(ErrorCategory::Syntax, n + " with " + std::to_string(argc) + " arguments");
+            throw DatabaseError(ErrorCategory::Syntax, n + " with " + std::to_string(argc) + " arguments at offset " +
+                                                           std::to_string(e.offset));
     };
     auto integerArg = [&](const Expr& x) {
         if (x.kind == ExprKind::Number)

@@ -195,7 +195,8 @@ void SqlitePrinter::builtinFunction(const Expr& e)
     };
     auto need = [&](size_t lo, size_t hi) {
         if (argc < lo || argc > hi)
-            throw DatabaseError(ErrorCategory::Syntax, n + " with " + std::to_string(argc) + " arguments");
+            throw DatabaseError(ErrorCategory::Syntax, n + " with " + std::to_string(argc) + " arguments at offset " +
+                                                           std::to_string(e.offset));
     };
     if (n == "SYSDATE") {
         need(0, 0);

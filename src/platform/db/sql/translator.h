@@ -20,13 +20,20 @@
 // IS [NOT] NULL, searched and simple CASE; (+) outer joins; DUAL; ROWID;
 // schema.table of any schema; schema.function(...), schema.package.function(...)
 // and schema.package.function without parentheses; the functions DECODE, NVL,
-// NVL2, COALESCE, NULLIF, SUBSTR, TRIM, LTRIM, RTRIM, LENGTH, UPPER, LOWER,
-// INSTR (two arguments), REPLACE, ROUND, TRUNC (number and date), MOD, ABS,
-// GREATEST, LEAST, TO_CHAR, TO_DATE, TO_NUMBER, ADD_MONTHS, LAST_DAY, SYSDATE,
-// MAX, MIN, SUM, COUNT, AVG; DATE 'YYYY-MM-DD'; || with Oracle's null rule;
-// '' as NULL; date plus or minus days (on SQLite also for columns, decided at
-// run time; on PostgreSQL where the date side is SYSDATE, TO_DATE, TRUNC or
-// ADD_MONTHS, a timestamp column needs one of those);
+// NVL2, COALESCE, NULLIF, SUBSTR, TRIM (every form: LEADING, TRAILING, BOTH,
+// FROM), LTRIM, RTRIM, LENGTH, UPPER, LOWER (all letters), INSTR (two
+// arguments), REPLACE, ROUND, TRUNC (number and date), MOD (MOD(m, 0) = m),
+// ABS, GREATEST, LEAST (null when any argument is), TO_CHAR, TO_DATE,
+// TO_NUMBER, ADD_MONTHS (last day stays last day), LAST_DAY (keeps the time),
+// SYSDATE, MAX, MIN, SUM, COUNT, AVG; DATE 'YYYY-MM-DD'; || with Oracle's null
+// rule and numbers written as TO_CHAR writes them (.5); '' as NULL.
+//
+// Expressions are typed (TranslationInputs): date + or - a number is days,
+// date - date a number of days with fractions, text compared with a number is
+// converted to a number. Columns take the catalog's declared types; where a
+// type stays unknown, SQLite decides + and - by the values at run time.
+// Statements nest at most kMaxNesting (256) levels; deeper ones are refused.
+// Every refusal names the construct and its byte offset in the Oracle text;
 // INSERT (VALUES | SELECT), UPDATE, DELETE with or without FROM; SET ROLE r
 // IDENTIFIED BY password (a call of tavro.set_role); BEGIN call; call(args);
 // DML; NULL; END. Not supported, refused by name: CONNECT BY, START WITH,

@@ -27,6 +27,7 @@ TEST_P(Untranslatable, RaisesSyntaxErrorNamingTheConstruct)
         } catch (const DatabaseError& e) {
             EXPECT_EQ(e.category(), ErrorCategory::Syntax);
             EXPECT_NE(std::string(e.what()).find(GetParam().named), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(" offset "), std::string::npos) << e.what();
         }
     }
 }
@@ -51,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BEGIN x := 1; END;", "colon"}, ErrorCase{"DECLARE v NUMBER; BEGIN NULL; END;", "DECLARE"},
         ErrorCase{"BEGIN SELECT a INTO b FROM t; END;", "SELECT"},
         ErrorCase{"WITH q AS (SELECT 1 FROM DUAL) SELECT * FROM q", "WITH"},
-        ErrorCase{"SELECT a FROM t RIGHT JOIN u ON t.a = u.a", "RIGHT JOIN"}));
+        ErrorCase{"SELECT a FROM t RIGHT JOIN u ON t.a = u.a", "RIGHT JOIN"},
+        ErrorCase{"SELECT UPPER(a, b) FROM t", "UPPER with 2 arguments at offset 7"},
+        ErrorCase{"SELECT a FROM t WHERE b = NO_SUCH_FUNCTION(1)", "NO_SUCH_FUNCTION at offset 26"},
+        ErrorCase{"SELECT TRIM(LEADING '0' '1') FROM t", "expected FROM"},
+        ErrorCase{"SELECT $1 X FROM DUAL", "name starting with '$'"}));
 
 TEST(SetRoleErrors, PasswordNeverInTheMessage)
 {
