@@ -117,6 +117,15 @@ const Conformance kCases[] = {
     {"SELECT LAST_DAY(DATE '2023-02-10') FROM DUAL", "2023-02-28 00:00:00"},
     {"SELECT TRUNC(t.dt, 'MM') FROM t", "2024-03-01 00:00:00"},
     {"SELECT TRUNC(t.dt, 'YYYY') FROM t", "2024-01-01 00:00:00"},
+    {"SELECT TO_CHAR(DATE '2024-03-05', 'DD/MM/YYYY') FROM DUAL", "05/03/2024"},
+    {"SELECT COALESCE(NULL, '', 'z') FROM DUAL", "z"},
+    {"SELECT NULLIF(1, 1) FROM DUAL", "<null>"},
+    {"SELECT LENGTH('ação') FROM DUAL", "4"},
+    {"SELECT SUBSTR('ação', 2, 2) FROM DUAL", "çã"},
+    {"SELECT TO_NUMBER('12.5') FROM DUAL", "12.5"},
+    {"SELECT ROUND(1.005, 2) FROM DUAL", "1.01"},
+    {"SELECT ABS(-2.5) FROM DUAL", "2.5"},
+    {"SELECT INSTR('abcabc', 'c') FROM DUAL", "3"},
 };
 
 TEST_P(OracleAnswers, EveryCaseGivesOraclesAnswer)
