@@ -12,8 +12,10 @@ QString InterfaceInfo::actionFor(const QString& operation) const
 
 InterfaceRegistry& InterfaceRegistry::instance()
 {
-    static InterfaceRegistry registry;
-    return registry;
+    // Never destroyed: the plug-in takes its registrations back from its own
+    // unload handler, which can run after this library's statics are gone.
+    static auto* registry = new InterfaceRegistry;
+    return *registry;
 }
 
 void InterfaceRegistry::registerInterface(InterfaceInfo info)

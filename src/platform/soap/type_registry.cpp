@@ -6,8 +6,10 @@ namespace tavro::soap {
 
 TypeRegistry& TypeRegistry::instance()
 {
-    static TypeRegistry registry;
-    return registry;
+    // Never destroyed: the plug-in takes its registrations back from its own
+    // unload handler, which can run after this library's statics are gone.
+    static auto* registry = new TypeRegistry;
+    return *registry;
 }
 
 void TypeRegistry::registerType(TypeInfo info)
