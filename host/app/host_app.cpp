@@ -12,6 +12,7 @@
 #include "host/routines/connection_setup.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "platform/db/driver_registry.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 
@@ -108,7 +109,7 @@ int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out
     // Standard buttons and dialogs speak the session's language too.
     installQtTranslations(o.language.toInt());
 
-    if (!QFileInfo::exists(o.database)) {
+    if (db::isFilePath(o.database) && !QFileInfo::exists(o.database)) {
         err << "tavro-host: no database at " << o.database << "; create one with: tavro-host demo-db --out "
             << o.database << "\n";
         return 1;

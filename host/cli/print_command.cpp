@@ -13,6 +13,7 @@
 #include "host/mirror_window/mirror_statements.h"
 #include "host/routines/connection_setup.h"
 #include "platform/db/database.h"
+#include "platform/db/driver_registry.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
@@ -143,9 +144,7 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
             suffix != QLatin1String("prn"))
             return usageError(err, QStringLiteral("the output must end in .txt, .json, .pdf or .prn"));
     }
-    const bool server =
-        request.db.startsWith(QLatin1String("postgresql://")) || request.db.startsWith(QLatin1String("postgres://"));
-    if (!server && !QFileInfo::exists(request.db))
+    if (tavro::db::isFilePath(request.db) && !QFileInfo::exists(request.db))
         return fail(err, QStringLiteral("no database at %1").arg(request.db));
 
     // Drawing a PDF or showing the preview needs a GUI application; headless

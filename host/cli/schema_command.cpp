@@ -1,6 +1,7 @@
 // tavro-host schema: prints the DDL of the host database for one engine.
 #include "host/cli/commands.h"
-#include "host/schema/host_schema.h"
+#include "host/routines/host_engine.h"
+#include "platform/db/driver_registry.h"
 
 namespace tavro::host::cli {
 
@@ -8,25 +9,18 @@ int runSchema(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QString dialect = QStringLiteral("sqlite");
     if (args.size() == 2 && args[0] == QLatin1String("--dialect"))
-        dialect = args[1].toLower();
+        dialect = args[1];
     else if (!args.isEmpty())
         dialect.clear();
-    std::vector<std::string> ddl;
-    auto add = [&ddl](const std::vector<std::string>& more) { ddl.insert(ddl.end(), more.begin(), more.end()); };
-    if (dialect == QLatin1String("sqlite")) {
-        add(schema::sqliteCreateTables());
-        add(schema::sqliteCreateIndexes());
-        add(schema::sqliteCreateConnectionTables());
-    } else if (dialect == QLatin1String("postgresql")) {
-        add(schema::postgresCreateSchemas());
-        add(schema::postgresCreateTables());
-        add(schema::postgresCreateIndexes());
-    } else {
+    const tavro::db::DriverEntry* driver = tavro::db::driverNamed(dialect);
+    if (!driver) {
         err << "usage: tavro-host schema [--dialect sqlite|postgresql]\n";
         return 2;
     }
-    for (const auto& s : ddl)
-        out << QString::fromStdString(s) << ";\n";
+    const routines::HostEngine& engine = routines::hostEngine(driver->dialect.id);
+    for (auto* part : {engine.createSchemas, engine.createTables, engine.createIndexes, engine.createConnectionTables})
+        for (const auto& s : part())
+            out << QString::fromStdString(s) << ";\n";
     return 0;
 }
 

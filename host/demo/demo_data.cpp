@@ -16,6 +16,7 @@
 #include "host/routines/connection_setup.h"
 #include "host/schema/schema_install.h"
 #include "platform/db/connection.h"
+#include "platform/db/driver_registry.h"
 #include "platform/db/error.h"
 #include "platform/db/session.h"
 
@@ -354,8 +355,10 @@ public:
         people();
         invoices();
         DemoSummary s;
-        for (const auto& [name, w] : writers_)
+        for (const auto& [name, w] : writers_) {
+            w->finish();
             s[name] = w->rowsWritten();
+        }
         return s;
     }
 
@@ -1245,9 +1248,8 @@ DemoSummary generateDemoData(tavro::db::Connection& connection, const DemoOption
 
 DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options)
 {
-    const bool postgres =
-        path.startsWith(QLatin1String("postgres://")) || path.startsWith(QLatin1String("postgresql://"));
-    if (!postgres)
+    const bool file = tavro::db::isFilePath(path);
+    if (file)
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             QFile::remove(path + QString::fromLatin1(suffix));
 
@@ -1258,13 +1260,13 @@ DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options)
     auto& driver = conn->driver();
     DemoSummary summary;
     try {
-        if (!postgres) {
+        if (file) {
             // Nothing else uses the file while it is built; a crash leaves a file to delete anyway.
             driver.executeNative("PRAGMA journal_mode = OFF");
             driver.executeNative("PRAGMA synchronous = OFF");
         }
         schema::createHostSchema(*conn, schema::Indexes::Later);
-        if (postgres) {
+        if (!file) {
             // A server database is not ours to wipe: it must not hold invoices yet.
             auto st = driver.prepare("SELECT count(*) FROM tavro_mat.nota_saida");
             st->execute({}, {});
@@ -1282,7 +1284,7 @@ DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options)
         }
         schema::createHostIndexes(*conn);
         driver.executeNative("ANALYZE");
-        if (!postgres)
+        if (file)
             driver.executeNative("PRAGMA journal_mode = DELETE");
     } catch (...) {
         session.close(conn);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "host/routines/host_engine.h"
 #include "host/schema/host_schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
@@ -14,21 +15,11 @@ TableWriter::TableWriter(tavro::db::Connection& connection, const std::string& s
                          const std::vector<std::string>& columns)
 {
     const schema::Table& t = schema::hostTable(schema, table);
-    const bool sqlite = connection.dialect() == tavro::db::Dialect::SQLite;
-    table_ = sqlite ? schema::sqliteTableName(t) : schema::postgresTableName(t);
-
-    std::string names;
-    std::string placeholders;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const schema::Column* c = t.column(columns[i]);
+    table_ = routines::hostEngine(connection).tableName(t);
+    for (const std::string& name : columns) {
+        const schema::Column* c = t.column(name);
         if (!c)
-            throw std::logic_error("no column " + columns[i] + " in " + schema + "." + table);
-        if (i) {
-            names += ", ";
-            placeholders += ", ";
-        }
-        names += columns[i];
-        placeholders += (sqlite ? "?" : "$") + std::to_string(i + 1);
+            throw std::logic_error("no column " + name + " in " + schema + "." + table);
         switch (c->type) {
         case schema::ColumnType::Key:
         case schema::ColumnType::Number:
@@ -45,9 +36,10 @@ TableWriter::TableWriter(tavro::db::Connection& connection, const std::string& s
             break;
         }
     }
-    statement_ =
-        connection.driver().prepare("INSERT INTO " + table_ + " (" + names + ") VALUES (" + placeholders + ")");
+    writer_ = tavro::db::openBulkWriter(connection.driver(), table_, columns, types_);
 }
+
+TableWriter::~TableWriter() = default;
 
 void TableWriter::insert(const std::vector<QVariant>& values)
 {
@@ -55,11 +47,20 @@ void TableWriter::insert(const std::vector<QVariant>& values)
         throw std::logic_error(table_ + ": " + std::to_string(values.size()) + " values for " +
                                std::to_string(types_.size()) + " columns");
     try {
-        statement_->execute(values, types_);
+        writer_->add(values);
     } catch (const tavro::db::DatabaseError& e) {
         throw e.withContext("insert into " + table_);
     }
     ++rows_;
+}
+
+void TableWriter::finish()
+{
+    try {
+        writer_->finish();
+    } catch (const tavro::db::DatabaseError& e) {
+        throw e.withContext("insert into " + table_);
+    }
 }
 
 }  // namespace tavro::host::demo

@@ -1,13 +1,13 @@
 #pragma once
-// Bulk insertion for one table: the INSERT is prepared once on the driver and
-// executed for every row with bound values, so loading a hundred thousand
-// invoices costs one statement preparation per table, not one per row.
+// Bulk insertion for one table through the driver's bulk writer: on SQLite an
+// INSERT prepared once and run per row, on PostgreSQL batches of COPY. Rows
+// may wait in memory until finish(), which comes before the commit.
 #include <QVariant>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/db/driver.h"
+#include "platform/db/bulk_writer.h"
 #include "platform/db/value.h"
 
 namespace tavro::db {
@@ -22,12 +22,16 @@ public:
     TableWriter(tavro::db::Connection& connection, const std::string& schema, const std::string& table,
                 const std::vector<std::string>& columns);
 
+    ~TableWriter();
+
     // One value per column; an invalid QVariant is null.
     void insert(const std::vector<QVariant>& values);
+    // Writes what still waits.
+    void finish();
     long long rowsWritten() const { return rows_; }
 
 private:
-    std::unique_ptr<tavro::db::DriverStatement> statement_;
+    std::unique_ptr<tavro::db::DriverBulkWriter> writer_;
     std::vector<tavro::db::FieldType> types_;
     std::string table_;
     long long rows_ = 0;

@@ -1,7 +1,6 @@
 #include "host/routines/connection_setup.h"
 
-#include "host/routines/sqlite_routines.h"
-#include "host/schema/host_schema.h"
+#include "host/routines/host_engine.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/session.h"
@@ -10,18 +9,16 @@ namespace tavro::host::routines {
 
 void setUpConnection(tavro::db::Connection& connection)
 {
+    const HostEngine& engine = hostEngine(connection);
     auto& driver = connection.driver();
-    if (connection.dialect() == tavro::db::Dialect::SQLite) {
-        installSqliteRoutines(static_cast<sqlite3*>(driver.nativeHandle()));
-        for (const auto& ddl : schema::sqliteCreateConnectionTables())
-            driver.executeNative(ddl);
-    } else {
-        // The PostgreSQL routines live in the database itself (created with the schema).
-        // A database whose schema is not created yet has nothing to clear.
-        for (const auto& sql : schema::postgresCreateConnectionTables()) {
-            try {
-                driver.executeNative(sql);
-            } catch (const tavro::db::DatabaseError&) {}
+    engine.installConnectionRoutines(driver);
+    for (const auto& ddl : engine.createConnectionTables())
+        driver.executeNative(ddl);
+    for (const auto& sql : engine.clearConnectionRows()) {
+        try {
+            driver.executeNative(sql);
+        } catch (const tavro::db::DatabaseError&) {
+            // A database whose schema is not created yet has nothing to clear.
         }
     }
 }

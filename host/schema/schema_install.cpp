@@ -1,31 +1,26 @@
 #include "host/schema/schema_install.h"
 
-#include "host/routines/postgres_routines.h"
-#include "host/schema/host_schema.h"
+#include "host/routines/host_engine.h"
 #include "platform/db/connection.h"
 
 namespace tavro::host::schema {
 
 void createHostSchema(tavro::db::Connection& connection, Indexes indexes)
 {
+    const routines::HostEngine& engine = routines::hostEngine(connection);
     auto& driver = connection.driver();
-    const bool sqlite = connection.dialect() == tavro::db::Dialect::SQLite;
-    if (!sqlite)
-        for (const auto& ddl : postgresCreateSchemas())
-            driver.executeNative(ddl);
-    for (const auto& ddl : sqlite ? sqliteCreateTables() : postgresCreateTables())
+    for (const auto& ddl : engine.createSchemas())
         driver.executeNative(ddl);
-    // On a server the routines live in the database (SQLite gets them per connection).
-    if (!sqlite)
-        routines::installPostgresRoutines(driver);
+    for (const auto& ddl : engine.createTables())
+        driver.executeNative(ddl);
+    engine.installStoredRoutines(driver);
     if (indexes == Indexes::Now)
         createHostIndexes(connection);
 }
 
 void createHostIndexes(tavro::db::Connection& connection)
 {
-    const bool sqlite = connection.dialect() == tavro::db::Dialect::SQLite;
-    for (const auto& ddl : sqlite ? sqliteCreateIndexes() : postgresCreateIndexes())
+    for (const auto& ddl : routines::hostEngine(connection).createIndexes())
         connection.driver().executeNative(ddl);
 }
 

@@ -55,7 +55,8 @@ TEST(CliValues, ParameterTypesFromText)
                  {"-3.5", tavro::db::FieldType::Float, QVariant(-3.5)},
                  {"12abc", tavro::db::FieldType::Text, QVariant(QString("12abc"))},
                  {"2025-13-40", tavro::db::FieldType::Text, QVariant(QString("2025-13-40"))},
-                 {"", tavro::db::FieldType::Text, QVariant(QString(""))},
+                 // As in Oracle, an empty text binds as null.
+                 {"", tavro::db::FieldType::Text, QVariant()},
                  {"nan", tavro::db::FieldType::Text, QVariant(QString("nan"))}};
     for (const Case& c : cases) {
         tavro::db::Param p("X");

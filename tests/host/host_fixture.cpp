@@ -31,6 +31,7 @@ void rows(tavro::db::Connection& c, const char* schema, const char* table, const
     TableWriter w(c, schema, table, cols);
     for (const auto& v : values)
         w.insert(v);
+    w.finish();
 }
 
 }  // namespace

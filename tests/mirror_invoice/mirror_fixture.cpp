@@ -76,6 +76,7 @@ void MirrorDatabase::insert(const std::string& schema, const std::string& table,
     }
     tavro::host::demo::TableWriter writer(*database_->handle(), schema, table, columns);
     writer.insert(values);
+    writer.finish();
 }
 
 void MirrorDatabase::exec(const QString& sql)

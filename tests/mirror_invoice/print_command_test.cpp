@@ -119,6 +119,10 @@ TEST_F(PrintCommandTest, BadArgumentsAreRefusedBeforeAnythingRuns)
         {{"--db", "/nonexistent-h6/x.db", "--layout", "borquel", "--invoices", "1", "--out", "a.txt"},
          1,
          "no database at"},
+        // A server URI in capitals is still a server, not a missing file.
+        {{"--db", "POSTGRESQL://tavro@127.0.0.1:1/none", "--layout", "borquel", "--invoices", "1", "--out", "a.txt"},
+         1,
+         "Cannot connect to the database"},
         {{"--layout", "borquel", "--invoices", "1", "--out", "a.txt"}, 2, "are required"},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/db/error.h"
+#include "platform/db/null_value.h"
 #include "platform/db/query.h"
 
 namespace tavro::db {
@@ -12,7 +13,7 @@ namespace {
 // Numbers and dates as they should sit in a field of the API.
 QVariant normalized(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    if (isNullValue(value))
         return {};
     switch (fieldTypeOf(value)) {
     case FieldType::Float:

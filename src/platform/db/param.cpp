@@ -15,7 +15,8 @@ void Param::setText(const QString& value)
 {
     type_ = FieldType::Text;
     state_ = State::Bound;
-    value_ = value;
+    // As in Oracle, the empty text is null.
+    value_ = value.isEmpty() ? QVariant() : QVariant(value);
 }
 
 void Param::setDateTime(const QDateTime& value)

@@ -41,6 +41,25 @@ QString uniqueName(const QString& name, const std::vector<QString>& taken)
     }
 }
 
+// A row keeps its fetched values apart only once it changes (nulls for an
+// inserted row); until then its values are the fetched ones, so opening a
+// query copies nothing. Templates, as the row type is the query's own.
+template <typename Row>
+const std::vector<QVariant>& fetchedValues(const Row& row)
+{
+    return row.status == decltype(row.status)::Unmodified ? row.values : row.original;
+}
+
+// Back to the fetched values, unchanged.
+template <typename Row>
+void restoreFetched(Row& row)
+{
+    if (row.status != decltype(row.status)::Unmodified)
+        row.values = std::move(row.original);
+    row.original.clear();
+    row.status = decltype(row.status)::Unmodified;
+}
+
 }  // namespace
 
 Query::Query(QString databaseName, Session& session) : session_(session), databaseName_(std::move(databaseName))
@@ -150,7 +169,6 @@ void Query::open()
             if (types[static_cast<size_t>(c)] == FieldType::Unknown)
                 types[static_cast<size_t>(c)] = statement->columnType(c);
         }
-        row.original = row.values;
         rows.push_back(std::move(row));
     }
 
@@ -351,7 +369,7 @@ QVariant Query::originalValue(int column) const
 {
     if (column < 0 || !active() || current_ < 0)
         return {};
-    return rows_[static_cast<size_t>(current_)].original[static_cast<size_t>(column)];
+    return fetchedValues(rows_[static_cast<size_t>(current_)])[static_cast<size_t>(column)];
 }
 
 void Query::setBufferValue(int column, const QVariant& value)
@@ -436,9 +454,11 @@ void Query::post()
     if (state_ != State::Edit && state_ != State::Insert)
         throw DatabaseError(ErrorCategory::State, "Dataset not in edit or insert mode");
     Row& row = rows_[static_cast<size_t>(current_)];
-    row.values = buffer_;
-    if (row.status == RowStatus::Unmodified)
+    if (row.status == RowStatus::Unmodified) {
+        row.original = std::move(row.values);
         row.status = RowStatus::Modified;
+    }
+    row.values = buffer_;
     buffer_.clear();
     state_ = State::Browse;
     notify(Event::RowChanged);
@@ -475,6 +495,8 @@ void Query::deleteRecord()
     Row row = std::move(rows_[static_cast<size_t>(current_)]);
     rows_.erase(rows_.begin() + current_);
     if (row.status != RowStatus::Inserted) {
+        if (row.status == RowStatus::Unmodified)
+            row.original = row.values;
         row.status = RowStatus::Deleted;
         row.position = current_;
         deleted_.push_back(std::move(row));
@@ -516,7 +538,7 @@ void Query::runUpdate(Connection& connection, const QStringList& sql, const Row&
         }
         if (!field)
             continue;  // left unbound: running names it
-        const auto& source = old || row.status == RowStatus::Deleted ? row.original : row.values;
+        const auto& source = old || row.status == RowStatus::Deleted ? fetchedValues(row) : row.values;
         param.setValue(source[static_cast<size_t>(field->column_)]);
     }
     connection.run(text, params);
@@ -549,7 +571,7 @@ void Query::commitUpdates()
     requireActive("commit updates of");
     checkBrowseMode();
     for (Row& row : rows_) {
-        row.original = row.values;
+        row.original.clear();
         row.status = RowStatus::Unmodified;
     }
     deleted_.clear();
@@ -564,15 +586,13 @@ void Query::cancelUpdates()
     for (Row& row : rows_) {
         if (row.status == RowStatus::Inserted)
             continue;
-        row.values = row.original;
-        row.status = RowStatus::Unmodified;
+        restoreFetched(row);
         kept.push_back(std::move(row));
     }
     rows_ = std::move(kept);
     for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
         Row row = std::move(*it);
-        row.values = row.original;
-        row.status = RowStatus::Unmodified;
+        restoreFetched(row);
         const int at = std::min(row.position, static_cast<int>(rows_.size()));
         rows_.insert(rows_.begin() + at, std::move(row));
     }

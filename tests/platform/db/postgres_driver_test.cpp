@@ -401,13 +401,5 @@ TEST(PostgresUriTest, RedactsPasswords)
         EXPECT_EQ(redactUri(c.in), c.out) << c.in;
 }
 
-TEST(PostgresUriTest, RecognisesServerNames)
-{
-    EXPECT_TRUE(isPostgresUri(QStringLiteral("postgresql://h/db")));
-    EXPECT_TRUE(isPostgresUri(QStringLiteral(" POSTGRES://h/db")));
-    EXPECT_FALSE(isPostgresUri(QStringLiteral("/tmp/postgresql.db")));
-    EXPECT_FALSE(isPostgresUri(QStringLiteral("demo.db")));
-}
-
 }  // namespace
 }  // namespace tavro::db::postgres

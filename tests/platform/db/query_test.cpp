@@ -72,13 +72,15 @@ TEST_P(QueryTest, FieldsByNameWithoutRegardToCase)
     }
 }
 
-TEST_P(QueryTest, NullIsNotEmptyText)
+TEST_P(QueryTest, EmptyTextIsNull)
 {
+    // Stored as '' by a statement of its own, read as Oracle reads it: null.
     auto q = query("SELECT name, price FROM item WHERE id = 2");
     q->open();
     ASSERT_FALSE(q->eof());
-    EXPECT_FALSE(q->fieldByName("NAME").isNull());
-    EXPECT_EQ(q->fieldByName("NAME").value(), QVariant(QString()));
+    EXPECT_TRUE(q->fieldByName("NAME").isNull());
+    EXPECT_FALSE(q->fieldByName("NAME").value().isValid());
+    EXPECT_EQ(q->fieldByName("NAME").asString(), "");
     EXPECT_TRUE(q->fieldByName("PRICE").isNull());
     EXPECT_EQ(q->fieldByName("PRICE").asString(), "");
     EXPECT_EQ(q->fieldByName("PRICE").asFloat(), 0.0);

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/db/connection_params.h"
+#include "platform/db/driver_registry.h"
 #include "platform/db/error.h"
+#include "platform/db/postgres/postgres_copy.h"
 #include "platform/db/postgres/postgres_handle.h"
 #include "platform/db/postgres/postgres_statement.h"
 
@@ -29,13 +31,6 @@ std::string quoteSavepoint(const std::string& name)
 }
 
 }  // namespace
-
-bool isPostgresUri(const QString& databaseName)
-{
-    const QString s = databaseName.trimmed();
-    return s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-           s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
-}
 
 // The text form of a value as Oracle's || and TO_CHAR write it: numbers without
 // trailing zeros whatever their scale, fixed character values with their
@@ -79,10 +74,7 @@ const char* const kTextHelpersSql =
 
 PostgresConnection::PostgresConnection(const ConnectionParams& params)
 {
-    QString uri = params.value(QStringLiteral("DATABASE NAME"));
-    if (uri.isEmpty())
-        uri = params.value(QStringLiteral("PATH"));
-    const std::string uriText = uri.trimmed().toStdString();
+    const std::string uriText = databaseNameOf(params).toStdString();
     const std::string user = params.value(QStringLiteral("USER NAME")).toStdString();
     const std::string password = params.value(QStringLiteral("PASSWORD")).toStdString();
 
@@ -153,6 +145,13 @@ void PostgresConnection::executeNative(const std::string& sql)
     handle_->exec(sql, "Cannot run the statement");
 }
 
+std::unique_ptr<DriverBulkWriter> PostgresConnection::copyWriter(const std::string& table,
+                                                                 const std::vector<std::string>& columns,
+                                                                 const std::vector<FieldType>& types)
+{
+    return std::make_unique<PostgresCopyWriter>(handle_, table, columns, types);
+}
+
 void PostgresConnection::begin()
 {
     if (inTransaction())
@@ -163,6 +162,7 @@ void PostgresConnection::begin()
 
 void PostgresConnection::commit()
 {
+    requireTransaction();
     if (PQtransactionStatus(handle_->conn) == PQTRANS_INERROR) {
         handle_->exec("ROLLBACK", "Cannot commit");
         throw DatabaseError(ErrorCategory::State, "Cannot commit: the transaction failed and was rolled back");
@@ -170,8 +170,16 @@ void PostgresConnection::commit()
     handle_->exec("COMMIT", "Cannot commit");
 }
 
+void PostgresConnection::requireTransaction() const
+{
+    // The server only warns about these; the engine layer says it.
+    if (!inTransaction())
+        throw DatabaseError(ErrorCategory::State, "No transaction is active");
+}
+
 void PostgresConnection::rollback()
 {
+    requireTransaction();
     handle_->exec("ROLLBACK", "Cannot roll back");
 }
 

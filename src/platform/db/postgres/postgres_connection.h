@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/db/bulk_writer.h"
 #include "platform/db/driver.h"
 
 typedef struct pg_conn PGconn;
@@ -16,9 +17,6 @@ class ConnectionParams;
 namespace tavro::db::postgres {
 
 struct PostgresHandle;
-
-// True for a text that names a PostgreSQL server rather than an SQLite file.
-bool isPostgresUri(const QString& databaseName);
 
 // Creates the session's pg_temp.tavro_text overloads that translated || and
 // TO_CHAR call; run on every new connection.
@@ -34,6 +32,9 @@ public:
     Dialect dialect() const override { return Dialect::PostgreSQL; }
     std::unique_ptr<DriverStatement> prepare(const std::string& sql) override;
     void executeNative(const std::string& sql) override;
+    // Bulk loading with COPY ... FROM STDIN.
+    std::unique_ptr<DriverBulkWriter> copyWriter(const std::string& table, const std::vector<std::string>& columns,
+                                                 const std::vector<FieldType>& types);
 
     void begin() override;
     void commit() override;
@@ -47,6 +48,7 @@ public:
 
 private:
     void createTextHelpers();
+    void requireTransaction() const;
 
     std::shared_ptr<PostgresHandle> handle_;
     // A savepoint set outside any transaction opens one; releasing it commits.

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/db/error.h"
+#include "platform/db/null_value.h"
 #include "platform/db/postgres/postgres_handle.h"
 #include "platform/db/sql/lexer.h"
 
@@ -178,6 +179,7 @@ void PostgresStatement::clearResult()
     result_ = nullptr;
     rows_ = 0;
     row_ = -1;
+    columns_.clear();
     rowsAffected_ = 0;
 }
 
@@ -195,7 +197,7 @@ PGresult* PostgresStatement::run(const std::vector<QVariant>& values, const std:
     for (size_t i = 0; i < n; ++i) {
         const QVariant& v = values[i];
         FieldType type = i < types.size() ? types[i] : FieldType::Unknown;
-        const bool null = !v.isValid() || v.isNull();
+        const bool null = isNullValue(v);
         if (type == FieldType::Unknown && !null)
             type = fieldTypeOf(v);
         oids[i] = oidOf(type, rule, null);
@@ -230,7 +232,7 @@ PGresult* PostgresStatement::run(const std::vector<QVariant>& values, const std:
     std::vector<bool> untypedNulls(n, false);
     bool anyUntypedNull = false;
     for (size_t i = 0; i < n; ++i) {
-        const bool null = !values[i].isValid() || values[i].isNull();
+        const bool null = isNullValue(values[i]);
         const FieldType type = i < types.size() ? types[i] : FieldType::Unknown;
         if (null && (type == FieldType::Unknown || type == FieldType::Text)) {
             untypedNulls[i] = anyUntypedNull = true;
@@ -289,8 +291,11 @@ void PostgresStatement::execute(const std::vector<QVariant>& values, const std::
         handle_->exec("RELEASE SAVEPOINT tavro_statement", "Cannot run the statement");
     result_ = result;
     rows_ = status == PGRES_TUPLES_OK ? PQntuples(result) : 0;
+    describeColumns();
     const char* affected = PQcmdTuples(result);
-    rowsAffected_ = affected && *affected ? std::strtoll(affected, nullptr, 10) : 0;
+    // A query changes nothing, though the server counts the rows it returned.
+    const bool query = std::strncmp(PQcmdStatus(result), "SELECT", 6) == 0;
+    rowsAffected_ = !query && affected && *affected ? std::strtoll(affected, nullptr, 10) : 0;
 }
 
 bool PostgresStatement::fetch()
@@ -303,47 +308,84 @@ bool PostgresStatement::fetch()
     return true;
 }
 
+void PostgresStatement::describeColumns()
+{
+    // How each column converts is settled once per result, not per value.
+    const int n = PQnfields(result_);
+    columns_.resize(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        Column& column = columns_[static_cast<size_t>(c)];
+        const Oid oid = PQftype(result_, c);
+        column.type = fieldTypeOfOid(oid);
+        switch (oid) {
+        case kBool:
+            column.kind = Column::Kind::Bool;
+            break;
+        case kInt8:
+        case kInt2:
+        case kInt4:
+        case kOid:
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+            column.kind = Column::Kind::Number;
+            break;
+        case kDate:
+        case kTimestamp:
+        case kTimestampTz:
+            column.kind = Column::Kind::DateTime;
+            break;
+        case kBytea:
+            column.kind = Column::Kind::Bytea;
+            break;
+        default:
+            column.kind = Column::Kind::Text;
+            break;
+        }
+        // The server folds unquoted names to lower case where Oracle folds them
+        // to upper case; a name with capitals was quoted and stays as it is.
+        const QString name = QString::fromUtf8(PQfname(result_, c));
+        column.name = name == name.toLower() ? name.toUpper() : name;
+    }
+}
+
 int PostgresStatement::columnCount() const
 {
-    return result_ ? PQnfields(result_) : 0;
+    return static_cast<int>(columns_.size());
+}
+
+void PostgresStatement::checkColumn(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        throw DatabaseError(ErrorCategory::NoData, "No column " + std::to_string(column));
 }
 
 QString PostgresStatement::columnName(int column) const
 {
-    if (!result_)
-        return {};
-    // The server folds unquoted names to lower case where Oracle folds them to
-    // upper case; a name with capitals was quoted and stays as it is.
-    const QString name = QString::fromUtf8(PQfname(result_, column));
-    return name == name.toLower() ? name.toUpper() : name;
+    checkColumn(column);
+    return columns_[static_cast<size_t>(column)].name;
 }
 
 FieldType PostgresStatement::columnType(int column) const
 {
-    return result_ ? fieldTypeOfOid(PQftype(result_, column)) : FieldType::Unknown;
+    checkColumn(column);
+    return columns_[static_cast<size_t>(column)].type;
 }
 
 QVariant PostgresStatement::value(int column) const
 {
-    if (!result_ || row_ < 0 || row_ >= rows_)
+    if (row_ < 0 || row_ >= rows_)
         throw DatabaseError(ErrorCategory::State, "No current row");
-    if (column < 0 || column >= PQnfields(result_))
-        throw DatabaseError(ErrorCategory::NoData, "No column " + std::to_string(column));
+    checkColumn(column);
     if (PQgetisnull(result_, row_, column))
         return {};
     const char* text = PQgetvalue(result_, row_, column);
     const int length = PQgetlength(result_, row_, column);
-    const Oid oid = PQftype(result_, column);
-    switch (oid) {
-    case kBool:
+    const Column& c = columns_[static_cast<size_t>(column)];
+    switch (c.kind) {
+    case Column::Kind::Bool:
         return QVariant(text[0] == 't' ? 1.0 : 0.0);
-    case kInt8:
-    case kInt2:
-    case kInt4:
-    case kOid:
-    case kFloat4:
-    case kFloat8:
-    case kNumeric: {
+    case Column::Kind::Number: {
         double d = 0;
         const char* begin = text;
         if (*begin == '+')
@@ -354,24 +396,33 @@ QVariant PostgresStatement::value(int column) const
         // Infinity, -Infinity
         return QVariant(QString::fromLatin1(text, length).toDouble());
     }
-    case kDate:
-    case kTimestamp:
-    case kTimestampTz: {
-        const QDateTime dt = parseTimestamp(text, length);
-        if (dt.isValid())
-            return QVariant(dt);
-        return QVariant(QString::fromUtf8(text, length));  // infinity, BC dates
-    }
-    case kBytea: {
+    case Column::Kind::Bytea: {
         size_t size = 0;
         unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
         QByteArray bytes(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(size));
         PQfreemem(raw);
         return QVariant(bytes);
     }
-    default:
-        return QVariant(QString::fromUtf8(text, length));
+    case Column::Kind::DateTime:
+    case Column::Kind::Text:
+        break;
     }
+    if (length == 0)
+        return {};  // an empty text is null
+    // Columns repeat their values row after row (a state, a city, a date):
+    // the value made for the same text last time is shared, not made again.
+    if (c.last.size() == static_cast<size_t>(length) && std::memcmp(c.last.data(), text, c.last.size()) == 0)
+        return c.lastValue;
+    QVariant v;
+    if (c.kind == Column::Kind::DateTime) {
+        const QDateTime dt = parseTimestamp(text, length);
+        v = dt.isValid() ? QVariant(dt) : QVariant(QString::fromUtf8(text, length));  // infinity, BC dates
+    } else {
+        v = QVariant(QString::fromUtf8(text, length));
+    }
+    c.last.assign(text, static_cast<size_t>(length));
+    c.lastValue = v;
+    return v;
 }
 
 }  // namespace tavro::db::postgres

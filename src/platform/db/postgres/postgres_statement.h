@@ -6,6 +6,8 @@
 // place has none. Results: every numeric type as double, timestamp and
 // date as QDateTime (local, no zone conversion), bytea as QByteArray, the rest
 // as QString, SQL null as an invalid QVariant.
+#include <QString>
+#include <QVariant>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,19 @@ private:
     PGresult* run(const std::vector<QVariant>& values, const std::vector<FieldType>& types, int untypedRule,
                   bool* hasUntyped);
     void clearResult();
+    void describeColumns();
+    // Throws DatabaseError(NoData) for a column the result does not have.
+    void checkColumn(int column) const;
+
+    struct Column {
+        enum class Kind { Number, Bool, DateTime, Bytea, Text };
+        Kind kind = Kind::Text;
+        FieldType type = FieldType::Text;
+        QString name;
+        // The last text read and the value it became.
+        mutable std::string last;
+        mutable QVariant lastValue;
+    };
 
     std::shared_ptr<PostgresHandle> handle_;
     std::string sql_;
@@ -42,6 +57,7 @@ private:
     int rows_ = 0;
     int row_ = -1;
     long long rowsAffected_ = 0;
+    std::vector<Column> columns_;  // of the current result
 };
 
 }  // namespace tavro::db::postgres

@@ -1,5 +1,6 @@
 #include "platform/db/sql/translator.h"
 
+#include <list>
 #include <map>
 #include <mutex>
 
@@ -44,9 +45,15 @@ std::shared_ptr<const Translation> translateUncached(const std::string& oracleSq
     return result;
 }
 
+// Bounded like the drivers' statement caches: a program that builds texts at
+// run time must not grow the process without end. The least recently used
+// translation goes first.
 struct Cache {
+    using Key = std::pair<std::string, std::string>;  // text, everything else it depends on
+    using Entry = std::pair<Key, std::shared_ptr<const Translation>>;
     std::mutex mutex;
-    std::map<std::pair<std::string, std::string>, std::shared_ptr<const Translation>> entries;
+    std::list<Entry> recent;  // most recently used first
+    std::map<Key, std::list<Entry>::iterator> entries;
 };
 
 Cache& cache()
@@ -72,18 +79,30 @@ std::string inputsKey(Dialect target, const TranslationInputs& inputs)
 std::shared_ptr<const Translation> translate(const std::string& oracleSql, Dialect target,
                                              const TranslationInputs& inputs)
 {
-    auto key = std::make_pair(oracleSql, inputsKey(target, inputs));
+    Cache& c = cache();
+    Cache::Key key(oracleSql, inputsKey(target, inputs));
     {
-        std::lock_guard<std::mutex> lock(cache().mutex);
-        auto it = cache().entries.find(key);
-        if (it != cache().entries.end())
-            return it->second;
+        std::lock_guard<std::mutex> lock(c.mutex);
+        auto it = c.entries.find(key);
+        if (it != c.entries.end()) {
+            c.recent.splice(c.recent.begin(), c.recent, it->second);
+            return it->second->second;
+        }
     }
     // Translated outside the lock: two threads may both translate one new text,
     // which is harmless, and nobody waits on a long statement of someone else.
     auto result = translateUncached(oracleSql, target, inputs);
-    std::lock_guard<std::mutex> lock(cache().mutex);
-    return cache().entries.emplace(std::move(key), std::move(result)).first->second;
+    std::lock_guard<std::mutex> lock(c.mutex);
+    auto it = c.entries.find(key);
+    if (it != c.entries.end())
+        return it->second->second;
+    c.recent.emplace_front(key, std::move(result));
+    c.entries.emplace(std::move(key), c.recent.begin());
+    if (c.recent.size() > kTranslationCacheSize) {
+        c.entries.erase(c.recent.back().first);
+        c.recent.pop_back();
+    }
+    return c.recent.front().second;
 }
 
 }  // namespace tavro::db::sql

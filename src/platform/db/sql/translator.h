@@ -75,6 +75,9 @@ struct TranslationInputs {
     std::map<std::string, ValueType> parameterTypes;
 };
 
+// Translations kept; beyond this the least recently used is dropped.
+inline constexpr size_t kTranslationCacheSize = 1024;
+
 std::shared_ptr<const Translation> translate(const std::string& oracleSql, Dialect target,
                                              const TranslationInputs& inputs = {});
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/connection_params.h"
+#include "platform/db/driver_registry.h"
 #include "platform/db/sqlite/oracle_functions.h"
 #include "platform/db/sqlite/sqlite_handle.h"
 #include "platform/db/sqlite/sqlite_statement.h"
@@ -23,9 +24,7 @@ DatabaseError openError(const std::string& file, const std::string& problem, int
 
 SqliteConnection::SqliteConnection(const ConnectionParams& params)
 {
-    QString path = params.value(QStringLiteral("DATABASE NAME")).trimmed();
-    if (path.isEmpty())
-        path = params.value(QStringLiteral("PATH")).trimmed();
+    const QString path = databaseNameOf(params);
     const std::string file = path.toStdString();
     if (path.isEmpty())
         throw DatabaseError(ErrorCategory::Connection, "Cannot open database: no DATABASE NAME parameter given");
@@ -83,7 +82,7 @@ void SqliteConnection::exec(const std::string& sql)
     const int rc = sqlite3_exec(handle_->db, sql.c_str(), nullptr, nullptr, &message);
     sqlite3_free(message);
     if (rc != SQLITE_OK)
-        throw handle_->error(ErrorCategory::Other, "while running: " + sql);
+        throw handle_->error(ErrorCategory::Syntax, "while running: " + sql);
 }
 
 void SqliteConnection::executeNative(const std::string& sql)
@@ -102,12 +101,20 @@ void SqliteConnection::begin()
 
 void SqliteConnection::commit()
 {
+    requireTransaction();
     exec("COMMIT");
 }
 
 void SqliteConnection::rollback()
 {
+    requireTransaction();
     exec("ROLLBACK");
+}
+
+void SqliteConnection::requireTransaction() const
+{
+    if (!inTransaction())
+        throw DatabaseError(ErrorCategory::State, "No transaction is active");
 }
 
 void SqliteConnection::savepoint(const std::string& name)

@@ -39,6 +39,7 @@ public:
 
 private:
     void exec(const std::string& sql);
+    void requireTransaction() const;
 
     std::shared_ptr<SqliteHandle> handle_;
 };

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/db/null_value.h"
 #include "platform/db/sqlite/sqlite_handle.h"
 
 namespace tavro::db::sqlite {
@@ -87,7 +88,7 @@ SqliteStatement::~SqliteStatement()
 void SqliteStatement::bind(int index, const QVariant& value, FieldType type)
 {
     int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
+    if (isNullValue(value)) {
         rc = sqlite3_bind_null(stmt_, index);
     } else if (type == FieldType::DateTime || value.typeId() == QMetaType::QDateTime) {
         const QByteArray text = value.toDateTime().toString(kDateTimeFormat).toUtf8();
@@ -162,8 +163,15 @@ int SqliteStatement::columnCount() const
     return sqlite3_column_count(stmt_);
 }
 
+void SqliteStatement::checkColumn(int column) const
+{
+    if (column < 0 || column >= sqlite3_column_count(stmt_))
+        throw DatabaseError(ErrorCategory::NoData, "No column " + std::to_string(column));
+}
+
 QString SqliteStatement::columnName(int column) const
 {
+    checkColumn(column);
     return QString::fromUtf8(sqlite3_column_name(stmt_, column));
 }
 
@@ -192,6 +200,7 @@ FieldType SqliteStatement::readDeclaredType(int column) const
 
 FieldType SqliteStatement::columnType(int column) const
 {
+    checkColumn(column);
     const FieldType declared = declaredType(column);
     if (declared != FieldType::Unknown || !onRow_)
         return declared;
@@ -201,7 +210,8 @@ FieldType SqliteStatement::columnType(int column) const
 QVariant SqliteStatement::value(int column) const
 {
     if (!onRow_)
-        return {};
+        throw DatabaseError(ErrorCategory::State, "No current row");
+    checkColumn(column);
     switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_NULL:
         return {};
@@ -219,6 +229,8 @@ QVariant SqliteStatement::value(int column) const
     default: {
         const unsigned char* text = sqlite3_column_text(stmt_, column);
         const int size = sqlite3_column_bytes(stmt_, column);
+        if (size == 0)
+            return {};  // an empty text is null
         const FieldType declared = declaredType(column);
         if (declared == FieldType::DateTime || (declared == FieldType::Unknown && looksLikeDateTime(text, size)))
             return dateAt(column, text, size);

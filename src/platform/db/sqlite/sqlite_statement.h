@@ -29,6 +29,8 @@ public:
 private:
     void bind(int index, const QVariant& value, FieldType type);
     int step();
+    // Throws DatabaseError(NoData) for a column the result does not have.
+    void checkColumn(int column) const;
     FieldType declaredType(int column) const;
     FieldType readDeclaredType(int column) const;
     QVariant dateAt(int column, const unsigned char* text, int size) const;
