@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,7 +30,11 @@ struct Inconsistency {
     std::string descricao;
 };
 
-// What an Oracle session keeps in package variables.
+// What an Oracle session keeps in package variables, and the look-up
+// statements of the routines, prepared on first use and kept for the life of
+// the connection. Closing the connection finalizes them (the engine layer's
+// SQLite driver finalizes what the connection's functions still hold); the
+// state never does, since SQLite frees it only once the connection is gone.
 struct SessionState {
     std::optional<double> empresa;
     bool empresaLoaded = false;
@@ -39,6 +44,8 @@ struct SessionState {
     bool nlsSet = false;
     std::string role;
     std::vector<Inconsistency> pending;
+    LookupStatements lookups = LookupStatements::Kept;
+    std::map<const char*, sqlite3_stmt*> statements;  // by text (the constants below)
 };
 
 SessionState& state(sqlite3_context* ctx)
@@ -89,17 +96,41 @@ void resultError(sqlite3_context* ctx, const std::string& message)
     sqlite3_result_error(ctx, message.c_str(), int(message.size()));
 }
 
-// One-row lookups on the calling connection. The statements are prepared per
-// call: a cached statement would keep the connection from closing.
+// One-row lookups on the calling connection, on the session's kept statement
+// for the text (reset when done), or on one prepared for this call alone.
 class Lookup {
 public:
-    Lookup(sqlite3* db, const char* sql)
+    Lookup(sqlite3_context* ctx, const char* sql) : db_(sqlite3_context_db_handle(ctx))
     {
-        rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-        if (rc_ != SQLITE_OK)
-            error_ = sqlite3_errmsg(db);
+        SessionState& s = state(ctx);
+        if (s.lookups == LookupStatements::Kept) {
+            auto it = s.statements.find(sql);
+            if (it != s.statements.end()) {
+                stmt_ = it->second;
+                kept_ = true;
+                return;
+            }
+        }
+        rc_ = sqlite3_prepare_v3(db_, sql, -1, s.lookups == LookupStatements::Kept ? SQLITE_PREPARE_PERSISTENT : 0,
+                                 &stmt_, nullptr);
+        if (rc_ != SQLITE_OK) {
+            error_ = sqlite3_errmsg(db_);
+            return;
+        }
+        if (s.lookups == LookupStatements::Kept) {
+            s.statements.emplace(sql, stmt_);
+            kept_ = true;
+        }
     }
-    ~Lookup() { sqlite3_finalize(stmt_); }
+    ~Lookup()
+    {
+        if (kept_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        } else {
+            sqlite3_finalize(stmt_);
+        }
+    }
     Lookup(const Lookup&) = delete;
     Lookup& operator=(const Lookup&) = delete;
 
@@ -130,7 +161,7 @@ public:
             return false;
         rc_ = sqlite3_step(stmt_);
         if (rc_ != SQLITE_ROW && rc_ != SQLITE_DONE)
-            error_ = sqlite3_errmsg(sqlite3_db_handle(stmt_));
+            error_ = sqlite3_errmsg(db_);
         return rc_ == SQLITE_ROW;
     }
     std::optional<double> number(int column) const
@@ -147,7 +178,9 @@ public:
     }
 
 private:
+    sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool kept_ = false;
     int rc_ = SQLITE_OK;
     std::string error_;
 };
@@ -161,7 +194,7 @@ void lookupByKey(sqlite3_context* ctx, sqlite3_value* key, const char* sql, Read
         sqlite3_result_null(ctx);
         return;
     }
-    Lookup q(sqlite3_context_db_handle(ctx), sql);
+    Lookup q(ctx, sql);
     q.bind(1, k);
     const bool found = q.row();
     if (!q.ok()) {
@@ -176,6 +209,8 @@ double round2(double v)
     return std::round(v * 100.0) / 100.0;
 }
 
+constexpr const char* kEmpresaPadraoSql = "SELECT codigo_empresa_padrao FROM tavro__config_tavro";
+
 // --- TAVRO.PKG_TAVRO ---------------------------------------------------------------------
 
 void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
@@ -184,7 +219,7 @@ void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
     if (!s.empresa && !s.empresaLoaded) {
         // Until the host sets one, the session starts in the installation's default company.
         s.empresaLoaded = true;
-        Lookup q(sqlite3_context_db_handle(ctx), "SELECT codigo_empresa_padrao FROM tavro__config_tavro");
+        Lookup q(ctx, kEmpresaPadraoSql);
         if (q.ok() && q.row())
             s.empresa = q.number(0);
     }
@@ -276,11 +311,13 @@ void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // --- TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL ---------------------------------------------
 
+constexpr const char* kInconsistenciaSql = "INSERT INTO tavro_fis__inconsistencia_contabilizacao"
+                                           " (codigo_empresa, data, chave, especie, documento, descricao_erro)"
+                                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+
 bool insertInconsistency(sqlite3_context* ctx, const Inconsistency& i)
 {
-    Lookup q(sqlite3_context_db_handle(ctx), "INSERT INTO tavro_fis__inconsistencia_contabilizacao"
-                                             " (codigo_empresa, data, chave, especie, documento, descricao_erro)"
-                                             " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    Lookup q(ctx, kInconsistenciaSql);
     q.bind(1, i.empresa).bind(2, i.data).bind(3, i.chave).bind(4, i.especie).bind(5, i.documento).bind(6, i.descricao);
     q.row();
     if (!q.ok()) {
@@ -451,11 +488,12 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void installSqliteRoutines(sqlite3* db)
+void installSqliteRoutines(sqlite3* db, LookupStatements lookups)
 {
     if (!db)
         throw std::runtime_error("installSqliteRoutines: no connection");
     auto* s = new SessionState;
+    s->lookups = lookups;
     bool owned = false;
     for (const Routine& r : kRoutines) {
         // The first registration owns the session state; SQLite frees it with

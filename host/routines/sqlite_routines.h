@@ -10,9 +10,16 @@ struct sqlite3;
 
 namespace tavro::host::routines {
 
+// How the routines run their look-ups (ICMS, nature of operation, ...): on
+// statements prepared once per connection and kept, or prepared on every
+// call (only to measure what keeping them saves).
+enum class LookupStatements { Kept, PreparedPerCall };
+
 // Registers every routine on the connection. Throws std::runtime_error when
-// SQLite refuses a registration.
-void installSqliteRoutines(sqlite3* db);
+// SQLite refuses a registration. Kept statements are finalized when the
+// connection closes through the engine layer; a caller that opened `db`
+// itself finalizes every statement (sqlite3_next_stmt) before closing it.
+void installSqliteRoutines(sqlite3* db, LookupStatements lookups = LookupStatements::Kept);
 
 // Default password of the TAVRO_USER role when the installation sets none
 // (environment TAVRO_ROLE_PASSWORD).

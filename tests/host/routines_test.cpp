@@ -7,6 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
 #include "host/host_db.h"
 #include "host/routines/error_wording.h"
 #include "host/routines/sqlite_routines.h"
@@ -67,6 +71,56 @@ TEST_F(Routines, IcmsOfAnInvoiceFromItsItems)
     EXPECT_EQ(value("SELECT tavro_fis__base_icms(NULL)"), "<null>");
     // A key bound as text names the same invoice.
     EXPECT_EQ(value("SELECT tavro_fis__base_icms('1')"), "255.0");
+}
+
+// Statements of the connection whose text contains `part`.
+int statementsWith(sqlite3* db, const char* part)
+{
+    int n = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (std::string(sqlite3_sql(st)).find(part) != std::string::npos)
+            ++n;
+    return n;
+}
+
+// Open descriptors of this process on `path`.
+int openDescriptorsOn(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int n = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        if (fd.symLinkTarget() == target)
+            ++n;
+    return n;
+}
+
+TEST_F(Routines, LookupsArePreparedOncePerConnection)
+{
+    EXPECT_EQ(statementsWith(handle_, "FROM tavro_ven__item_saida_produto"), 0);
+    for (const char* key : {"1", "2", "1", "'1'"})
+        value(std::string("SELECT tavro_fis__base_icms(") + key + ")");
+    EXPECT_EQ(statementsWith(handle_, "FROM tavro_ven__item_saida_produto"), 1);
+    // The kept statement answers every key afresh.
+    EXPECT_EQ(value("SELECT tavro_fis__base_icms(2)"), "0.0");
+    EXPECT_EQ(value("SELECT tavro_fis__base_icms(1)"), "255.0");
+    EXPECT_EQ(value("SELECT tavro_ven__codigo_natureza(1) || tavro_ven__descricao_natureza(2)"), "<null>");
+    EXPECT_EQ(value("SELECT tavro_ven__codigo_natureza(2) || tavro_ven__codigo_natureza(1)"), "<null>");
+    EXPECT_EQ(value("SELECT tavro_ven__codigo_natureza(1)"), "5.102");
+    EXPECT_EQ(statementsWith(handle_, "JOIN tavro_fis__natureza_operacao"), 1);
+}
+
+TEST(RoutinesConnection, ClosingFinalizesTheKeptLookups)
+{
+    auto db = std::make_unique<HostDb>();
+    loadFixture(db->connection());
+    const QString file = db->path();
+    auto* handle = static_cast<sqlite3*>(db->connection().driver().nativeHandle());
+    EXPECT_EQ(scalar(handle, "SELECT tavro_fis__base_icms(1)").value, "255.0");
+    EXPECT_EQ(statementsWith(handle, "FROM tavro_ven__item_saida_produto"), 1);
+    ASSERT_GE(openDescriptorsOn(file), 1);
+    db->database().close();
+    // A statement left behind would keep the file open on a zombie connection.
+    EXPECT_EQ(openDescriptorsOn(file), 0);
 }
 
 TEST_F(Routines, NatureOfOperation)

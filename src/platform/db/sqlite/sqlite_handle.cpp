@@ -14,6 +14,11 @@ SqliteHandle::~SqliteHandle()
     for (auto& [sql, stmts] : idle_)
         for (sqlite3_stmt* stmt : stmts)
             sqlite3_finalize(stmt);
+    // Statements the connection's SQL functions keep for themselves (the
+    // host's routines do): no statement of ours is left, and an unfinalized
+    // one would leave the connection open as a zombie.
+    while (sqlite3_stmt* stmt = sqlite3_next_stmt(db, nullptr))
+        sqlite3_finalize(stmt);
     sqlite3_close_v2(db);
 }
 
