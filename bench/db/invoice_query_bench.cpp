@@ -1,6 +1,9 @@
 // The outgoing-invoice search (one company, one month) on 100,000 demo invoices:
 // the engine layer against the client library alone running the very same
 // translated statement, so the difference is what the layer itself costs.
+// The same for the whole year of all companies (about 100,000 rows, what the
+// query screen's grid scrolls through), and the month's search with the host's
+// SQLite routines preparing their look-ups on every call instead of once.
 //
 // TAVRO_BENCH_DB=PATH keeps the SQLite demo file between runs (it is made when
 // missing). TAVRO_BENCH_PG=postgresql://... adds the PostgreSQL pair; an empty
@@ -25,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_support/ratio_reporter.h"
 #include "dbhelpers/clause_switching.h"
 #include "host/demo/demo_data.h"
 #include "host/routines/connection_setup.h"
@@ -38,6 +42,7 @@
 #include "platform/db/postgres/postgres_connection.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/db/sql/tokenizer.h"
 #include "platform/db/sql/translator.h"
 #include "platform/db/sqlite/oracle_functions.h"
 
@@ -64,6 +69,7 @@ QString env(const char* name)
 // What the search screen binds for a search by company and month.
 struct Search {
     double empresa = 0;
+    bool allCompanies = false;
     QDateTime dataInicial;
     QDateTime dataFinal;
     static constexpr double notaSaida = 0;
@@ -85,7 +91,18 @@ void prepareSearch(db::Query& q, const QString& statement, const Search& s)
                                  QStringLiteral("EMPRESA"), QStringLiteral("CODIGO_CLIENTE")},
                                 false);
     dbhelpers::AlternaClausulas(q, {QStringLiteral("DATA_EMISSAO")}, true);
-    dbhelpers::AlternaClausulas(q, {QStringLiteral("EMPRESA")}, true);
+    if (!s.allCompanies)
+        dbhelpers::AlternaClausulas(q, {QStringLiteral("EMPRESA")}, true);
+}
+
+// Every invoice of the demo's year, all companies.
+Search wholeYear()
+{
+    Search s;
+    s.allCompanies = true;
+    s.dataInicial = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    s.dataFinal = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
+    return s;
 }
 
 // Opens, walks every row reading every field as a grid does, closes.
@@ -138,6 +155,14 @@ struct Bound {
     std::vector<db::FieldType> types;
 };
 
+// One search as the raw side runs it: the translated text, its values, and
+// the rows the engine layer returned for it.
+struct RawCase {
+    std::string translated;
+    Bound bound;
+    int rows = 0;
+};
+
 Bound boundFor(const db::sql::Translation& t, db::Query& q)
 {
     Bound b;
@@ -153,6 +178,51 @@ Bound boundFor(const db::sql::Translation& t, db::Query& q)
     return b;
 }
 
+// Runs the search once through the engine layer and keeps what the raw side needs.
+RawCase rawCase(db::Session& session, db::Database& database, const QString& statement, const Search& search,
+                db::Dialect dialect)
+{
+    db::Query q(database.databaseName(), session);
+    prepareSearch(q, statement, search);
+    RawCase c;
+    c.rows = runEngineSearch(q);
+    // Translated with what the engine layer gives the translator: the
+    // catalog and the bound parameters' types.
+    db::sql::TranslationInputs inputs;
+    inputs.catalog = database.handle()->catalog();
+    for (int i = 0; i < q.params().count(); ++i) {
+        const db::Param& p = q.params().at(i);
+        if (!p.isBound())
+            continue;
+        const db::FieldType t = p.type();
+        inputs.parameterTypes[db::sql::parameterKey(p.name().toStdString())] =
+            t == db::FieldType::Float      ? db::sql::ValueType::Number
+            : t == db::FieldType::Text     ? db::sql::ValueType::Text
+            : t == db::FieldType::DateTime ? db::sql::ValueType::Date
+                                           : db::sql::ValueType::Unknown;
+    }
+    const auto translation = db::sql::translate(q.sqlText().toStdString(), dialect, inputs);
+    if (translation->statements.size() != 1)
+        throw std::runtime_error("the search translates into more than one statement");
+    c.translated = translation->statements.front();
+    c.bound = boundFor(*translation, q);
+    return c;
+}
+
+// Opens the search on the engine layer for every iteration; `expected` rows.
+void engineSearch(benchmark::State& state, db::Session& session, db::Database& database, const QString& statement,
+                  const Search& search, int expected)
+{
+    db::Query q(database.databaseName(), session);
+    prepareSearch(q, statement, search);
+    int rows = 0;
+    for (auto _ : state)
+        rows = runEngineSearch(q);
+    if (rows != expected)
+        state.SkipWithError("the engine layer returned another number of rows");
+    state.counters["rows"] = rows;
+}
+
 // ------------------------------------------------------------------ SQLite
 
 struct SqliteSetup {
@@ -160,9 +230,8 @@ struct SqliteSetup {
     QString path;
     QString statement;
     Search search;
-    int rows = 0;
-    std::string translated;
-    Bound bound;
+    RawCase month;
+    RawCase year;
 
     db::Session session;
     std::unique_ptr<db::Database> database;
@@ -187,15 +256,9 @@ struct SqliteSetup {
         statement = readStatement();
         search = pickSearch(session, database->databaseName());
 
-        db::Query q(database->databaseName(), session);
-        prepareSearch(q, statement, search);
-        rows = runEngineSearch(q);
-        const auto translation = db::sql::translate(q.sqlText().toStdString(), db::Dialect::SQLite);
-        if (translation->statements.size() != 1)
-            throw std::runtime_error("the search translates into more than one statement");
-        translated = translation->statements.front();
-        bound = boundFor(*translation, q);
-        std::printf("sqlite: the search returns %d rows\n", rows);
+        month = rawCase(session, *database, statement, search, db::Dialect::SQLite);
+        year = rawCase(session, *database, statement, wholeYear(), db::Dialect::SQLite);
+        std::printf("sqlite: the search returns %d rows, the year %d\n", month.rows, year.rows);
         std::fflush(stdout);
     }
 
@@ -221,7 +284,13 @@ public:
         for (const auto& ddl : host::schema::sqliteCreateConnectionTables())
             exec(ddl);
     }
-    ~RawSqlite() { sqlite3_close_v2(db_); }
+    ~RawSqlite()
+    {
+        // The routines keep their look-up statements; finalize them first.
+        while (sqlite3_stmt* stmt = sqlite3_next_stmt(db_, nullptr))
+            sqlite3_finalize(stmt);
+        sqlite3_close_v2(db_);
+    }
     RawSqlite(const RawSqlite&) = delete;
     RawSqlite& operator=(const RawSqlite&) = delete;
 
@@ -240,28 +309,44 @@ private:
 void SqliteEngineSearch(benchmark::State& state)
 {
     auto& setup = SqliteSetup::instance();
-    db::Query q(setup.database->databaseName(), setup.session);
-    prepareSearch(q, setup.statement, setup.search);
-    int rows = 0;
-    for (auto _ : state)
-        rows = runEngineSearch(q);
-    if (rows != setup.rows)
-        state.SkipWithError("the engine layer returned another number of rows");
-    state.counters["rows"] = rows;
+    engineSearch(state, setup.session, *setup.database, setup.statement, setup.search, setup.month.rows);
 }
 
-void SqliteRawSearch(benchmark::State& state)
+// The same search with the routines preparing their look-ups on every call,
+// as they did before they kept them.
+void SqliteEngineSearchPerCallLookups(benchmark::State& state)
+{
+    auto& setup = SqliteSetup::instance();
+    db::Session session;
+    session.addConnectionSetup([](db::Connection& connection) {
+        host::routines::setUpConnection(connection);
+        host::routines::installSqliteRoutines(static_cast<sqlite3*>(connection.driver().nativeHandle()),
+                                              host::routines::LookupStatements::PreparedPerCall);
+    });
+    db::Database database(session);
+    database.setParams({QStringLiteral("DATABASE NAME=") + setup.path});
+    database.open();
+    engineSearch(state, session, database, setup.statement, setup.search, setup.month.rows);
+}
+
+void SqliteEngineYear(benchmark::State& state)
+{
+    auto& setup = SqliteSetup::instance();
+    engineSearch(state, setup.session, *setup.database, setup.statement, wholeYear(), setup.year.rows);
+}
+
+void sqliteRaw(benchmark::State& state, const RawCase& c)
 {
     auto& setup = SqliteSetup::instance();
     RawSqlite raw(setup.path);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(raw.handle(), setup.translated.c_str(), static_cast<int>(setup.translated.size()), &stmt,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(raw.handle(), c.translated.c_str(), static_cast<int>(c.translated.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
         state.SkipWithError(sqlite3_errmsg(raw.handle()));
         return;
     }
     // Bound as the driver binds them: numbers as doubles, dates as their stored text.
-    const Bound& bound = setup.bound;
+    const Bound& bound = c.bound;
     std::vector<QByteArray> texts;
     for (size_t i = 0; i < bound.values.size(); ++i)
         texts.push_back(bound.types[i] == db::FieldType::DateTime
@@ -308,9 +393,19 @@ void SqliteRawSearch(benchmark::State& state)
         }
     }
     sqlite3_finalize(stmt);
-    if (rows != setup.rows)
+    if (rows != c.rows)
         state.SkipWithError("raw sqlite3 returned another number of rows");
     state.counters["rows"] = rows;
+}
+
+void SqliteRawSearch(benchmark::State& state)
+{
+    sqliteRaw(state, SqliteSetup::instance().month);
+}
+
+void SqliteRawYear(benchmark::State& state)
+{
+    sqliteRaw(state, SqliteSetup::instance().year);
 }
 
 // The text the engine hands the translator on every open: after the first
@@ -359,9 +454,8 @@ void TranslateNewText(benchmark::State& state)
 struct PostgresSetup {
     QString uri;
     Search search;
-    int rows = 0;
-    std::string translated;
-    Bound bound;
+    RawCase month;
+    RawCase year;
 
     db::Session session;
     std::unique_ptr<db::Database> database;
@@ -386,15 +480,9 @@ struct PostgresSetup {
         statement = readStatement();
         search = pickSearch(session, database->databaseName());
 
-        db::Query q(database->databaseName(), session);
-        prepareSearch(q, statement, search);
-        rows = runEngineSearch(q);
-        const auto translation = db::sql::translate(q.sqlText().toStdString(), db::Dialect::PostgreSQL);
-        if (translation->statements.size() != 1)
-            throw std::runtime_error("the search translates into more than one statement");
-        translated = translation->statements.front();
-        bound = boundFor(*translation, q);
-        std::printf("postgresql: the search returns %d rows\n", rows);
+        month = rawCase(session, *database, statement, search, db::Dialect::PostgreSQL);
+        year = rawCase(session, *database, statement, wholeYear(), db::Dialect::PostgreSQL);
+        std::printf("postgresql: the search returns %d rows, the year %d\n", month.rows, year.rows);
         std::fflush(stdout);
     }
 
@@ -420,14 +508,13 @@ struct PostgresSetup {
 void PostgresEngineSearch(benchmark::State& state)
 {
     auto& setup = PostgresSetup::instance();
-    db::Query q(setup.database->databaseName(), setup.session);
-    prepareSearch(q, setup.statement, setup.search);
-    int rows = 0;
-    for (auto _ : state)
-        rows = runEngineSearch(q);
-    if (rows != setup.rows)
-        state.SkipWithError("the engine layer returned another number of rows");
-    state.counters["rows"] = rows;
+    engineSearch(state, setup.session, *setup.database, setup.statement, setup.search, setup.month.rows);
+}
+
+void PostgresEngineYear(benchmark::State& state)
+{
+    auto& setup = PostgresSetup::instance();
+    engineSearch(state, setup.session, *setup.database, setup.statement, wholeYear(), setup.year.rows);
 }
 
 std::string numberText(double value)
@@ -437,7 +524,7 @@ std::string numberText(double value)
     return std::string(buffer, r.ptr);
 }
 
-void PostgresRawSearch(benchmark::State& state)
+void postgresRaw(benchmark::State& state, const RawCase& c)
 {
     auto& setup = PostgresSetup::instance();
     // The connection options the driver sets: dates come back in ISO form.
@@ -454,7 +541,7 @@ void PostgresRawSearch(benchmark::State& state)
     PQclear(PQexec(conn, tavro::db::postgres::kTextHelpersSql));
     // Parameter types and texts as the driver sends them: numbers as numeric,
     // dates as timestamp.
-    const Bound& bound = setup.bound;
+    const Bound& bound = c.bound;
     const size_t n = bound.values.size();
     std::vector<Oid> oids(n);
     std::vector<std::string> texts(n);
@@ -471,8 +558,8 @@ void PostgresRawSearch(benchmark::State& state)
     }
     int rows = 0;
     for (auto _ : state) {
-        PGresult* result = PQexecParams(conn, setup.translated.c_str(), static_cast<int>(n), oids.data(),
-                                        pointers.data(), nullptr, nullptr, 0);
+        PGresult* result = PQexecParams(conn, c.translated.c_str(), static_cast<int>(n), oids.data(), pointers.data(),
+                                        nullptr, nullptr, 0);
         if (PQresultStatus(result) != PGRES_TUPLES_OK) {
             state.SkipWithError(PQresultErrorMessage(result));
             PQclear(result);
@@ -491,67 +578,20 @@ void PostgresRawSearch(benchmark::State& state)
         PQclear(result);
     }
     PQfinish(conn);
-    if (rows != setup.rows)
+    if (rows != c.rows)
         state.SkipWithError("raw libpq returned another number of rows");
     state.counters["rows"] = rows;
 }
 
-// ------------------------------------------------------------------ ratios
+void PostgresRawSearch(benchmark::State& state)
+{
+    postgresRaw(state, PostgresSetup::instance().month);
+}
 
-// Prints as usual and keeps each benchmark's wall and CPU time in seconds (the
-// medians when repeated) to print the ratios at the end. The machine may be
-// shared, so both are shown: CPU time is the steadier one then.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const Times t{run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median")
-                    medians_[name] = t;
-            } else {
-                auto& [sum, count] = single_[name];
-                sum.wall += t.wall;
-                sum.cpu += t.cpu;
-                ++count;
-            }
-        }
-    }
-
-    void printRatio(const char* label, const std::string& a, const std::string& b) const
-    {
-        const auto ta = times(a), tb = times(b);
-        if (!ta || !tb || tb->wall <= 0 || tb->cpu <= 0)
-            return;
-        std::printf("%s: %s / %s = %.3f wall (%+.1f%%), %.3f CPU (%+.1f%%)\n", label, a.c_str(), b.c_str(),
-                    ta->wall / tb->wall, (ta->wall / tb->wall - 1) * 100, ta->cpu / tb->cpu,
-                    (ta->cpu / tb->cpu - 1) * 100);
-    }
-
-private:
-    struct Times {
-        double wall = 0;
-        double cpu = 0;
-    };
-
-    std::optional<Times> times(const std::string& name) const
-    {
-        if (auto it = medians_.find(name); it != medians_.end())
-            return it->second;
-        if (auto it = single_.find(name); it != single_.end() && it->second.second > 0)
-            return Times{it->second.first.wall / it->second.second, it->second.first.cpu / it->second.second};
-        return std::nullopt;
-    }
-
-    std::map<std::string, Times> medians_;
-    std::map<std::string, std::pair<Times, int>> single_;
-};
+void PostgresRawYear(benchmark::State& state)
+{
+    postgresRaw(state, PostgresSetup::instance().year);
+}
 
 }  // namespace
 
@@ -559,6 +599,11 @@ int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("SqliteEngineSearch", SqliteEngineSearch)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SqliteRawSearch", SqliteRawSearch)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SqliteEngineSearchPerCallLookups", SqliteEngineSearchPerCallLookups)
+        ->Unit(benchmark::kMillisecond);
+    // About 100,000 rows: a few rounds tell enough.
+    benchmark::RegisterBenchmark("SqliteEngineYear", SqliteEngineYear)->Iterations(2)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SqliteRawYear", SqliteRawYear)->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TranslateCachedText", TranslateCachedText);
     benchmark::RegisterBenchmark("HashLookupText", HashLookupText);
     benchmark::RegisterBenchmark("TranslateNewText", TranslateNewText)->Iterations(20)->Unit(benchmark::kMicrosecond);
@@ -572,11 +617,15 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("PostgresRawSearch", PostgresRawSearch)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PostgresEngineYear", PostgresEngineYear)
+            ->Iterations(2)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PostgresRawYear", PostgresRawYear)->Iterations(2)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    tavro::bench::RatioReporter reporter;
     try {
         benchmark::RunSpecifiedBenchmarks(&reporter);
     } catch (const std::exception& e) {
@@ -585,9 +634,16 @@ int main(int argc, char** argv)
     }
     benchmark::Shutdown();
     reporter.printRatio("sqlite, engine layer over raw sqlite3", "SqliteEngineSearch", "SqliteRawSearch");
+    reporter.printRatio("sqlite, look-ups prepared per call over kept per connection",
+                        "SqliteEngineSearchPerCallLookups", "SqliteEngineSearch");
+    reporter.printRatio("sqlite year (all companies), engine layer over raw sqlite3", "SqliteEngineYear",
+                        "SqliteRawYear");
     reporter.printRatio("translation cache hit over a hash look-up", "TranslateCachedText", "HashLookupText");
     reporter.printRatio("translating a new text over a cache hit", "TranslateNewText", "TranslateCachedText");
-    if (postgres)
+    if (postgres) {
         reporter.printRatio("postgresql, engine layer over raw libpq", "PostgresEngineSearch", "PostgresRawSearch");
+        reporter.printRatio("postgresql year (all companies), engine layer over raw libpq", "PostgresEngineYear",
+                            "PostgresRawYear");
+    }
     return 0;
 }

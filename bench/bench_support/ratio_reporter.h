@@ -1,0 +1,70 @@
+#pragma once
+// A console reporter that also keeps each benchmark's times, so a program can
+// print the ratios between pairs of benchmarks at the end of one run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavro::bench {
+
+// Prints as usual and keeps each benchmark's wall and CPU time in seconds (the
+// medians when repeated) to print the ratios at the end. The machine may be
+// shared, so both are shown: CPU time is the steadier one then.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const Times t{run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median")
+                    medians_[name] = t;
+            } else {
+                auto& [sum, count] = single_[name];
+                sum.wall += t.wall;
+                sum.cpu += t.cpu;
+                ++count;
+            }
+        }
+    }
+
+    void printRatio(const char* label, const std::string& a, const std::string& b) const
+    {
+        const auto ta = times(a), tb = times(b);
+        if (!ta || !tb || tb->wall <= 0 || tb->cpu <= 0)
+            return;
+        std::printf("%s: %s / %s = %.3f wall (%+.1f%%), %.3f CPU (%+.1f%%)\n", label, a.c_str(), b.c_str(),
+                    ta->wall / tb->wall, (ta->wall / tb->wall - 1) * 100, ta->cpu / tb->cpu,
+                    (ta->cpu / tb->cpu - 1) * 100);
+    }
+
+private:
+    struct Times {
+        double wall = 0;
+        double cpu = 0;
+    };
+
+    std::optional<Times> times(const std::string& name) const
+    {
+        if (auto it = medians_.find(name); it != medians_.end())
+            return it->second;
+        if (auto it = single_.find(name); it != single_.end() && it->second.second > 0)
+            return Times{it->second.first.wall / it->second.second, it->second.first.cpu / it->second.second};
+        return std::nullopt;
+    }
+
+    std::map<std::string, Times> medians_;
+    std::map<std::string, std::pair<Times, int>> single_;
+};
+
+}  // namespace tavro::bench
