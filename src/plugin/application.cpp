@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "errors/U_Erro.h"
+#include "framework/C_PesquisaGlobal.h"
 #include "platform/db/field.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/query_model.h"
@@ -34,6 +35,7 @@ void Application::startup()
     // Shared objects in their creation order. Windows need the host's widget
     // application; a headless host gets none (and keeps the plain handler).
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        adopt(framework::F_PesquisaGlobal, std::make_unique<framework::TF_PesquisaGlobal>());
         adopt(errors::F_Erro, std::make_unique<errors::TF_Erro>());
         setErrorDialogHandler([](const std::exception_ptr& error) {
             if (!errors::F_Erro)

@@ -69,6 +69,7 @@ Query::Query(QString databaseName, Session& session) : session_(session), databa
 
 Query::~Query()
 {
+    notify(Event::Destroyed);
     session_.unregisterQuery(this);
 }
 

@@ -34,6 +34,7 @@ public:
         Scrolled,     // the current row moved
         RowChanged,   // the current row's values changed (post, cancel of an edit)
         RowsChanged,  // rows came or went (insert, delete, cancel of updates)
+        Destroyed,    // the query is going: observers forget it
     };
     using Observer = std::function<void(Event)>;
 

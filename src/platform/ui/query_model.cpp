@@ -131,6 +131,11 @@ void QueryModel::resetAll()
 void QueryModel::onQueryEvent(db::Query::Event event)
 {
     switch (event) {
+    case db::Query::Event::Destroyed:
+        // A form's query member goes before the form's child widgets.
+        query_ = nullptr;
+        resetAll();
+        break;
     case db::Query::Event::Opened:
     case db::Query::Event::Closed:
     case db::Query::Event::RowsChanged: {
