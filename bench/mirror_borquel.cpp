@@ -88,14 +88,14 @@ void BM_EngineOnly(benchmark::State& state)
 {
     fixture();
     tavro::test::MirrorWindow window;
-    auto& j = *window.janela;
+    auto& j = *window.form;
     for (auto _ : state) {
         int fields = 0;
         j.Q_Imprime_Nota.close();
         j.Q_Imprime_Nota.setSql(j.SQL_Imprime_Nota);
         QStringList lines = j.Q_Imprime_Nota.sqlLines();
-        lines << QString::fromLatin1(tavro::mirror_invoice::kSelecaoNotas)
-              << QString::fromLatin1(tavro::mirror_invoice::kOrdemNotas);
+        lines << QString::fromLatin1(tavro::mirror_invoice::kPickedInvoicesClause)
+              << QString::fromLatin1(tavro::mirror_invoice::kInvoiceOrderClause);
         j.Q_Imprime_Nota.setSqlLines(lines);
         j.Q_Imprime_Nota.open();
         tavro::db::Query table, price, driver;
@@ -112,12 +112,12 @@ void BM_EngineOnly(benchmark::State& state)
         for (j.Q_Imprime_Nota.first(); !j.Q_Imprime_Nota.eof(); j.Q_Imprime_Nota.next()) {
             for (int i = 0; i < j.Q_Imprime_Nota.fieldCount(); ++i)
                 fields += j.Q_Imprime_Nota.field(i).value().isValid();
-            tavro::mirror_invoice::CarregaItens(j);
+            tavro::mirror_invoice::loadItems(j);
             readAll(j.Q_Item_Nota, fields);
-            tavro::mirror_invoice::CarregaObservacoes(j);
+            tavro::mirror_invoice::loadObservations(j);
             readAll(j.Q_Observacao, fields);
-            tavro::mirror_invoice::CarregaParametros(j);
-            tavro::mirror_invoice::CarregaFrete(j);
+            tavro::mirror_invoice::loadSalesParameters(j);
+            tavro::mirror_invoice::loadFreight(j);
             readAll(j.Q_Parametros, fields);
             readAll(j.Q_Frete, fields);
             j.Q_Resumo.close();
@@ -154,13 +154,13 @@ void BM_BorquelToPrn(benchmark::State& state)
 {
     Fixture& f = fixture();
     tavro::test::MirrorWindow window;
-    window.janela->RDprint.MostrarProgresso = false;
+    window.form->RDprint.MostrarProgresso = false;
     const QString path = f.dir.filePath(QStringLiteral("borquel.prn"));
     auto previous = tavro::ui::DialogService::install(std::make_unique<FileDialogs>(path));
     for (auto _ : state)
         tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel(window.variable);
     tavro::ui::DialogService::install(std::move(previous));
-    state.counters["pages"] = window.janela->RDprint.lastJob() ? window.janela->RDprint.lastJob()->pageCount() : 0;
+    state.counters["pages"] = window.form->RDprint.lastJob() ? window.form->RDprint.lastJob()->pageCount() : 0;
 }
 BENCHMARK(BM_BorquelToPrn)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -3,8 +3,8 @@
 // plug-in are both built from this one declaration: the host's window owns an
 // instance and hands the print exports a reference to its variable holding it.
 //
-// Plain members only, no virtual functions and nothing inline that could
-// differ between the two sides: the layout of the object is all they share.
+// No virtual functions. The inline code here (constructor, print dialog) is
+// compiled into both sides, so they must come from the same build.
 #include <QString>
 
 #include "platform/db/query.h"

@@ -16,7 +16,7 @@ PluginCalls PluginCalls::of(plugin::PluginLibrary& plugin, const QString& databa
 {
     return {[&plugin](bool modal) { plugin.consultaNotaSaida(modal); },
             [&plugin, databaseName]() -> std::unique_ptr<QWidget> {
-                return std::make_unique<mirror::EspelhoNotaSaidaWindow>(databaseName, plugin);
+                return std::make_unique<mirror::MirrorInvoiceWindow>(databaseName, plugin);
             },
             plugin.path()};
 }

@@ -190,8 +190,8 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
 
         auto janela = std::make_unique<TF_Espelho_Nota_Saida>(kHostDatabase);
         TF_Espelho_Nota_Saida* janelaVar = janela.get();
-        carregaInstrucoes(*janela);
-        abreConsultasDaJanela(*janela);
+        loadStatements(*janela);
+        openWindowQueries(*janela);
         // The list stands on the first picked invoice, as after a click in the window.
         tavro::db::Query& list = janela->Q_Nota_Saida;
         for (list.first(); !list.eof(); list.next())
@@ -199,7 +199,7 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
                 break;
         if (list.eof())
             list.first();
-        atualizaVerificacoesCarga(*janela);
+        refreshLoadChecks(*janela);
 
         tavro::ui::PrintTarget target;
         target.outputFile = request.out;
@@ -210,7 +210,7 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
 
         PluginLibrary plugin;
         plugin.dbSync(database.handle());
-        gravaClausulaIn(kHostDatabase, keys);
+        writePickedInvoices(kHostDatabase, keys);
         plugin.print(*request.layout, janelaVar);
 
         const auto& job = janela->RDprint.lastJob();

@@ -4,7 +4,7 @@
 
 namespace tavro::host::mirror {
 
-void gravaClausulaIn(const QString& databaseName, const std::vector<double>& keys)
+void writePickedInvoices(const QString& databaseName, const std::vector<double>& keys)
 {
     tavro::db::Query clear(databaseName);
     clear.setSql(QStringLiteral("DELETE FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 1"));

@@ -20,6 +20,6 @@ using plugin::PluginLibrary;
 
 // Replaces the rows under key 1 of TAVRO.CLAUSULA_IN by the given invoice keys
 // (SEQUENCIAL_NOTA_SAIDA), on the host database of that name.
-void gravaClausulaIn(const QString& databaseName, const std::vector<double>& keys);
+void writePickedInvoices(const QString& databaseName, const std::vector<double>& keys);
 
 }  // namespace tavro::host::mirror

@@ -242,49 +242,48 @@ const char* const kSqlNotaSaida =
 #undef TAVRO_VALOR_LINHA
 #undef TAVRO_PROXIMO_VENCIMENTO
 
-void carregaInstrucoes(TF_Espelho_Nota_Saida& janela)
+void loadStatements(TF_Espelho_Nota_Saida& form)
 {
     const auto set = [](tavro::db::Query& query, const char* sql) { query.setSql(QString::fromUtf8(sql)); };
-    janela.SQL_Imprime_Nota = QString::fromUtf8(kSqlImprimeNota);
-    set(janela.Q_Imprime_Nota, kSqlImprimeNota);
-    set(janela.Q_Item_Nota, kSqlItemNotaMetodoC);
-    set(janela.Q_Item_Nota_MetodoC, kSqlItemNotaMetodoC);
-    set(janela.Q_Item_Nota_Servico, kSqlItemNotaServico);
-    set(janela.Q_Observacao, kSqlObservacaoMetodoC);
-    set(janela.Q_Observacao_MetodoC, kSqlObservacaoMetodoC);
-    set(janela.Q_ObservacaoMarchant, kSqlObservacaoMarchant);
-    set(janela.Q_Parametros, kSqlParametros);
-    set(janela.Q_Frete, kSqlFrete);
-    set(janela.Q_VerificaMarchant, kSqlVerificaMarchant);
-    set(janela.Q_VerificaDistribuicao, kSqlVerificaDistribuicao);
-    set(janela.Q_Resumo, kSqlResumo);
-    set(janela.Q_PesoNota, kSqlPesoNota);
-    set(janela.Q_PesquisaEmpresa, kSqlPesquisaEmpresa);
-    set(janela.Q_Nota_Saida, kSqlNotaSaida);
+    form.SQL_Imprime_Nota = QString::fromUtf8(kSqlImprimeNota);
+    set(form.Q_Imprime_Nota, kSqlImprimeNota);
+    set(form.Q_Item_Nota, kSqlItemNotaMetodoC);
+    set(form.Q_Item_Nota_MetodoC, kSqlItemNotaMetodoC);
+    set(form.Q_Item_Nota_Servico, kSqlItemNotaServico);
+    set(form.Q_Observacao, kSqlObservacaoMetodoC);
+    set(form.Q_Observacao_MetodoC, kSqlObservacaoMetodoC);
+    set(form.Q_ObservacaoMarchant, kSqlObservacaoMarchant);
+    set(form.Q_Parametros, kSqlParametros);
+    set(form.Q_Frete, kSqlFrete);
+    set(form.Q_VerificaMarchant, kSqlVerificaMarchant);
+    set(form.Q_VerificaDistribuicao, kSqlVerificaDistribuicao);
+    set(form.Q_Resumo, kSqlResumo);
+    set(form.Q_PesoNota, kSqlPesoNota);
+    set(form.Q_PesquisaEmpresa, kSqlPesquisaEmpresa);
+    set(form.Q_Nota_Saida, kSqlNotaSaida);
 }
 
-void atualizaVerificacoesCarga(TF_Espelho_Nota_Saida& janela)
+void refreshLoadChecks(TF_Espelho_Nota_Saida& form)
 {
-    const double load = janela.Q_Nota_Saida.active()
-                            ? janela.Q_Nota_Saida.fieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).asFloat()
-                            : 0;
-    for (tavro::db::Query* check : {&janela.Q_VerificaMarchant, &janela.Q_VerificaDistribuicao}) {
+    const double load =
+        form.Q_Nota_Saida.active() ? form.Q_Nota_Saida.fieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).asFloat() : 0;
+    for (tavro::db::Query* check : {&form.Q_VerificaMarchant, &form.Q_VerificaDistribuicao}) {
         check->close();
         check->paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setFloat(load);
         check->open();
     }
 }
 
-void abreConsultasDaJanela(TF_Espelho_Nota_Saida& janela)
+void openWindowQueries(TF_Espelho_Nota_Saida& form)
 {
-    janela.Q_Nota_Saida.close();
-    janela.Q_Nota_Saida.open();
-    janela.Q_Nota_Saida.first();
-    janela.Q_Parametros.close();
-    janela.Q_Parametros.paramByName(QStringLiteral("CODIGO_EMPRESA"))
-        .setFloat(janela.Q_Nota_Saida.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat());
-    janela.Q_Parametros.open();
-    atualizaVerificacoesCarga(janela);
+    form.Q_Nota_Saida.close();
+    form.Q_Nota_Saida.open();
+    form.Q_Nota_Saida.first();
+    form.Q_Parametros.close();
+    form.Q_Parametros.paramByName(QStringLiteral("CODIGO_EMPRESA"))
+        .setFloat(form.Q_Nota_Saida.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat());
+    form.Q_Parametros.open();
+    refreshLoadChecks(form);
 }
 
 }  // namespace tavro::host::mirror

@@ -26,14 +26,14 @@ extern const char* const kSqlPesquisaEmpresa;
 extern const char* const kSqlNotaSaida;
 
 // Gives every query of the window its statement and SQL_Imprime_Nota its text.
-void carregaInstrucoes(TF_Espelho_Nota_Saida& janela);
+void loadStatements(TF_Espelho_Nota_Saida& form);
 
 // Opens what the window keeps open while it shows: the invoice list, the
 // sales parameters of the session's company and the two load checks, those
 // for the load of the list's current invoice.
-void abreConsultasDaJanela(TF_Espelho_Nota_Saida& janela);
+void openWindowQueries(TF_Espelho_Nota_Saida& form);
 
 // Re-reads the two load checks for the list's current invoice.
-void atualizaVerificacoesCarga(TF_Espelho_Nota_Saida& janela);
+void refreshLoadChecks(TF_Espelho_Nota_Saida& form);
 
 }  // namespace tavro::host::mirror

@@ -18,28 +18,28 @@ namespace tavro::host::mirror {
 
 namespace {
 
-enum Column { Picked, Numero, Emissao, Cliente, Valor, ColumnCount };
+enum Column { Picked, Number, IssueDate, Customer, Amount, ColumnCount };
 
 }  // namespace
 
-EspelhoNotaSaidaWindow::EspelhoNotaSaidaWindow(const QString& databaseName, PluginLibrary& plugin, QWidget* parent)
+MirrorInvoiceWindow::MirrorInvoiceWindow(const QString& databaseName, PluginLibrary& plugin, QWidget* parent)
     : QWidget(parent),
       databaseName_(databaseName),
       plugin_(plugin),
-      janela_(std::make_unique<TF_Espelho_Nota_Saida>(databaseName)),
-      janelaVar_(janela_.get())
+      form_(std::make_unique<TF_Espelho_Nota_Saida>(databaseName)),
+      formVariable_(form_.get())
 {
     setObjectName(QStringLiteral("F_Espelho_Nota_Saida"));
     setWindowTitle(QStringLiteral("Espelho de Nota Fiscal de Saída"));
 
-    notas_ = new QTableWidget(0, ColumnCount, this);
-    notas_->setObjectName(QStringLiteral("G_Notas"));
-    notas_->setHorizontalHeaderLabels({QString(), QStringLiteral("Nota"), QStringLiteral("Emissão"),
-                                       QStringLiteral("Cliente"), QStringLiteral("Valor")});
-    notas_->horizontalHeader()->setStretchLastSection(true);
-    notas_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    notas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    notas_->verticalHeader()->setVisible(false);
+    invoices_ = new QTableWidget(0, ColumnCount, this);
+    invoices_->setObjectName(QStringLiteral("G_Notas"));
+    invoices_->setHorizontalHeaderLabels({QString(), QStringLiteral("Nota"), QStringLiteral("Emissão"),
+                                          QStringLiteral("Customer"), QStringLiteral("Amount")});
+    invoices_->horizontalHeader()->setStretchLastSection(true);
+    invoices_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    invoices_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    invoices_->verticalHeader()->setVisible(false);
 
     layout_ = new QComboBox(this);
     layout_->setObjectName(QStringLiteral("CB_Layout"));
@@ -49,30 +49,30 @@ EspelhoNotaSaidaWindow::EspelhoNotaSaidaWindow(const QString& databaseName, Plug
     preview_ = new QCheckBox(QStringLiteral("Visualizar"), this);
     preview_->setObjectName(QStringLiteral("CK_Preview"));
 
-    imprimir_ = new QPushButton(QStringLiteral("Imprimir"), this);
-    imprimir_->setObjectName(QStringLiteral("B_Imprimir"));
+    printButton_ = new QPushButton(QStringLiteral("Imprimir"), this);
+    printButton_->setObjectName(QStringLiteral("B_Imprimir"));
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(layout_);
     bar->addWidget(preview_);
     bar->addStretch();
-    bar->addWidget(imprimir_);
+    bar->addWidget(printButton_);
     auto* box = new QVBoxLayout(this);
-    box->addWidget(notas_);
+    box->addWidget(invoices_);
     box->addLayout(bar);
 
-    carregaInstrucoes(*janela_);
+    loadStatements(*form_);
     refresh();
 
     // The list's current row is the invoice the load checks speak of.
-    connect(notas_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        tavro::db::Query& list = janela_->Q_Nota_Saida;
+    connect(invoices_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        tavro::db::Query& list = form_->Q_Nota_Saida;
         if (row < 0 || !list.active())
             return;
         list.moveTo(row + 1);
-        atualizaVerificacoesCarga(*janela_);
+        refreshLoadChecks(*form_);
     });
-    connect(imprimir_, &QPushButton::clicked, this, [this] {
+    connect(printButton_, &QPushButton::clicked, this, [this] {
         try {
             print();
         } catch (const std::exception& e) {
@@ -82,40 +82,41 @@ EspelhoNotaSaidaWindow::EspelhoNotaSaidaWindow(const QString& databaseName, Plug
     });
 }
 
-EspelhoNotaSaidaWindow::~EspelhoNotaSaidaWindow() = default;
+MirrorInvoiceWindow::~MirrorInvoiceWindow() = default;
 
-void EspelhoNotaSaidaWindow::refresh()
+void MirrorInvoiceWindow::refresh()
 {
-    abreConsultasDaJanela(*janela_);
-    tavro::db::Query& list = janela_->Q_Nota_Saida;
-    notas_->setRowCount(0);
-    notas_->setRowCount(list.recordCount());
+    openWindowQueries(*form_);
+    tavro::db::Query& list = form_->Q_Nota_Saida;
+    invoices_->setRowCount(0);
+    invoices_->setRowCount(list.recordCount());
     int row = 0;
     for (list.first(); !list.eof(); list.next(), ++row) {
         auto* tick = new QTableWidgetItem;
         tick->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         tick->setCheckState(Qt::Unchecked);
         tick->setData(Qt::UserRole, list.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).asFloat());
-        notas_->setItem(row, Picked, tick);
-        notas_->setItem(row, Numero, new QTableWidgetItem(list.fieldByName(QStringLiteral("NOTA_SAIDA")).asString()));
-        notas_->setItem(row, Emissao,
-                        new QTableWidgetItem(list.fieldByName(QStringLiteral("DATA_EMISSAO")).asString()));
-        notas_->setItem(row, Cliente,
-                        new QTableWidgetItem(list.fieldByName(QStringLiteral("NOME_CLIENTE")).asString()));
-        auto* valor =
+        invoices_->setItem(row, Picked, tick);
+        invoices_->setItem(row, Number,
+                           new QTableWidgetItem(list.fieldByName(QStringLiteral("NOTA_SAIDA")).asString()));
+        invoices_->setItem(row, IssueDate,
+                           new QTableWidgetItem(list.fieldByName(QStringLiteral("DATA_EMISSAO")).asString()));
+        invoices_->setItem(row, Customer,
+                           new QTableWidgetItem(list.fieldByName(QStringLiteral("NOME_CLIENTE")).asString()));
+        auto* amount =
             new QTableWidgetItem(QLocale(QLocale::Portuguese, QLocale::Brazil)
                                      .toString(list.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat(), 'f', 2));
-        valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        notas_->setItem(row, Valor, valor);
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        invoices_->setItem(row, Amount, amount);
     }
-    notas_->resizeColumnsToContents();
+    invoices_->resizeColumnsToContents();
     list.first();
 }
 
-bool EspelhoNotaSaidaWindow::pick(double sequencialNotaSaida, bool picked)
+bool MirrorInvoiceWindow::pick(double sequencialNotaSaida, bool picked)
 {
-    for (int row = 0; row < notas_->rowCount(); ++row) {
-        QTableWidgetItem* tick = notas_->item(row, Picked);
+    for (int row = 0; row < invoices_->rowCount(); ++row) {
+        QTableWidgetItem* tick = invoices_->item(row, Picked);
         if (tick && tick->data(Qt::UserRole).toDouble() == sequencialNotaSaida) {
             tick->setCheckState(picked ? Qt::Checked : Qt::Unchecked);
             return true;
@@ -124,25 +125,25 @@ bool EspelhoNotaSaidaWindow::pick(double sequencialNotaSaida, bool picked)
     return false;
 }
 
-std::vector<double> EspelhoNotaSaidaWindow::pickedKeys() const
+std::vector<double> MirrorInvoiceWindow::pickedKeys() const
 {
     std::vector<double> keys;
-    for (int row = 0; row < notas_->rowCount(); ++row) {
-        const QTableWidgetItem* tick = notas_->item(row, Picked);
+    for (int row = 0; row < invoices_->rowCount(); ++row) {
+        const QTableWidgetItem* tick = invoices_->item(row, Picked);
         if (tick && tick->checkState() == Qt::Checked)
             keys.push_back(tick->data(Qt::UserRole).toDouble());
     }
     return keys;
 }
 
-void EspelhoNotaSaidaWindow::print()
+void MirrorInvoiceWindow::print()
 {
     const auto layout = layoutByName(layout_->currentData().toString());
     if (!layout)
         return;
-    janela_->RDprint.OpcoesPreview.Preview = preview_->isChecked();
-    gravaClausulaIn(databaseName_, pickedKeys());
-    plugin_.print(*layout, janelaVar_);
+    form_->RDprint.OpcoesPreview.Preview = preview_->isChecked();
+    writePickedInvoices(databaseName_, pickedKeys());
+    plugin_.print(*layout, formVariable_);
 }
 
 }  // namespace tavro::host::mirror

@@ -16,15 +16,15 @@ class QTableWidget;
 
 namespace tavro::host::mirror {
 
-class EspelhoNotaSaidaWindow : public QWidget {
+class MirrorInvoiceWindow : public QWidget {
     Q_OBJECT
 public:
     // The window's queries run on the host database of that name; prints go
     // through the given plug-in, already joined to the host's session.
-    EspelhoNotaSaidaWindow(const QString& databaseName, PluginLibrary& plugin, QWidget* parent = nullptr);
-    ~EspelhoNotaSaidaWindow() override;
+    MirrorInvoiceWindow(const QString& databaseName, PluginLibrary& plugin, QWidget* parent = nullptr);
+    ~MirrorInvoiceWindow() override;
 
-    TF_Espelho_Nota_Saida& janela() { return *janela_; }
+    TF_Espelho_Nota_Saida& form() { return *form_; }
     // Re-reads the invoice list.
     void refresh();
     // Ticks the invoice with this key in the list; false when it is not listed.
@@ -38,13 +38,13 @@ private:
 
     QString databaseName_;
     PluginLibrary& plugin_;
-    std::unique_ptr<TF_Espelho_Nota_Saida> janela_;
-    TF_Espelho_Nota_Saida* janelaVar_ = nullptr;  // the variable the exports get by reference
+    std::unique_ptr<TF_Espelho_Nota_Saida> form_;
+    TF_Espelho_Nota_Saida* formVariable_ = nullptr;  // the variable the exports get by reference
 
-    QTableWidget* notas_ = nullptr;
+    QTableWidget* invoices_ = nullptr;
     QComboBox* layout_ = nullptr;
     QCheckBox* preview_ = nullptr;
-    QPushButton* imprimir_ = nullptr;
+    QPushButton* printButton_ = nullptr;
 };
 
 }  // namespace tavro::host::mirror

@@ -40,12 +40,12 @@ BorquelFamilyLayout telvoLayout()
 
 }  // namespace
 
-void ImpressaoNotaEspelhoTelvo(TF_Espelho_Nota_Saida*& janela)
+void ImpressaoNotaEspelhoTelvo(TF_Espelho_Nota_Saida*& window)
 {
     static const BorquelFamilyLayout layout = telvoLayout();
     MirrorPrintOptions options;
     options.geometry = MirrorGeometry{100, 165, TRDprint::LinhasPorPolegada::Oito, TRDprint::TamanhoFonte::S20cpp};
-    ImprimeNotasEspelho(*janela, options, [](MirrorPrintRun& run) { ImprimeNotaBorquelFamilia(run, layout); });
+    printMirrorInvoices(*window, options, [](MirrorPrintRun& run) { printBorquelFamilyInvoice(run, layout); });
 }
 
 }  // namespace tavro::mirror_invoice

@@ -4,11 +4,11 @@
 
 namespace tavro::mirror_invoice {
 
-void ImpressaoNotaEspelhoBorquel(TF_Espelho_Nota_Saida*& janela)
+void ImpressaoNotaEspelhoBorquel(TF_Espelho_Nota_Saida*& window)
 {
     static const BorquelFamilyLayout layout{};  // the family's base positions
-    ImprimeNotasEspelho(*janela, MirrorPrintOptions{},
-                        [](MirrorPrintRun& run) { ImprimeNotaBorquelFamilia(run, layout); });
+    printMirrorInvoices(*window, MirrorPrintOptions{},
+                        [](MirrorPrintRun& run) { printBorquelFamilyInvoice(run, layout); });
 }
 
 }  // namespace tavro::mirror_invoice

@@ -7,22 +7,11 @@
 
 namespace tavro::mirror_invoice {
 
-namespace durmanto {
-
-QString AlinhaDireita(const QString& text, int width)
-{
-    if (text.size() >= width)
-        return text;
-    return QString(width - text.size(), QLatin1Char(' ')) + text;
-}
-
-}  // namespace durmanto
-
 namespace {
 
-using durmanto::AlinhaDireita;
 using tavro::db::Field;
 using tavro::db::Query;
+using tavro::textfmt::FormatFloat;
 using tavro::textprinter::TextStyle;
 using tavro::textprinter::TextStyles;
 
@@ -35,10 +24,10 @@ const QString N15 = QStringLiteral("##,###,##0.00");
 const QString N16 = QStringLiteral("###.00");
 const QString N17 = QStringLiteral("00");
 
-constexpr int kItensPorPagina = 20;
-constexpr int kClassificacoesListadas = 8;
+constexpr int kItemRowsPerPage = 20;
+constexpr int kListedClassifications = 8;
 
-const QStringList kClassificacoes = {
+const QStringList kClassificationStatement = {
     QStringLiteral(" SELECT /*PRG#6197*/ DISTINCT CF.Codigo_Classificacao Codigo_Classificacao, "),
     QStringLiteral("        CF.CODIGO_NCM Classificacao_Fiscal "),
     QStringLiteral("   FROM Tavro_Fis.Classificacao_Fiscal CF, "),
@@ -48,16 +37,6 @@ const QStringList kClassificacoes = {
     QStringLiteral("    AND P.Sequencial_Produto                = NS.Sequencial_Produto "),
     QStringLiteral("    AND NS.SEQUENCIAL_NOTA_SAIDA            = :SEQ_NOTA "),
 };
-
-QString fmt(const QString& pattern, double value)
-{
-    return textfmt::FormatFloat(pattern, value);
-}
-
-QString part(const QString& text, int from, int to)
-{
-    return text.mid(from - 1, to - from + 1);
-}
 
 QString stars(int n)
 {
@@ -78,85 +57,88 @@ QString trimmed(const QString& text)
 
 class DurmantoInvoice {
 public:
-    explicit DurmantoInvoice(TF_Espelho_Nota_Saida& janela) : w_(janela), rd_(janela.RDprint), h_(janela.Q_Imprime_Nota)
+    explicit DurmantoInvoice(TF_Espelho_Nota_Saida& window)
+        : window_(window), printer_(window.RDprint), header_(window.Q_Imprime_Nota)
     {}
 
     void print()
     {
-        const TextStyles expandido(TextStyle::Expanded);
-        rd_.ImpF(4, 5, TextoCampo(h("EMPRESA")), expandido);
-        rd_.Imprime(5, 5, TextoCampo(h("EMDERECO")));
-        rd_.ImpF(5, 148, fmt(N0, double(h("NOTA_SAIDA").asInteger())), expandido);
-        rd_.Imprime(6, 5, TextoCampo(h("CIDADE")));
-        rd_.Imprime(7, 5, TextoCampo(h("CNPJ")));
-        rd_.Imprime(8, 5, TextoCampo(h("INSCRICAO_ESTADUAL")));
-        cliente(true);
+        const TextStyles expanded(TextStyle::Expanded);
+        printer_.ImpF(4, 5, fieldText(h("EMPRESA")), expanded);
+        printer_.Imprime(5, 5, fieldText(h("EMDERECO")));
+        printer_.ImpF(5, 148, FormatFloat(N0, double(h("NOTA_SAIDA").asInteger())), expanded);
+        printer_.Imprime(6, 5, fieldText(h("CIDADE")));
+        printer_.Imprime(7, 5, fieldText(h("CNPJ")));
+        printer_.Imprime(8, 5, fieldText(h("INSCRICAO_ESTADUAL")));
+        printCustomerBlock(true);
 
-        exempt_ = isentoSuframa();
+        exempt_ = freeTradeZoneExempt();
 
-        CarregaItens(w_);
-        Query& q = w_.Q_Item_Nota;
+        loadItems(window_);
+        Query& q = window_.Q_Item_Nota;
         count_ = q.recordCount();
         q.first();
-        pages_ = (count_ + kItensPorPagina - 1) / kItensPorPagina;
-        itens();
+        pages_ = (count_ + kItemRowsPerPage - 1) / kItemRowsPerPage;
+        printItems();
 
         // A single page keeps the parameters the host (or the last invoice) left open.
-        CarregaParametros(w_, pages_ > 1);
-        CarregaFrete(w_);
+        loadSalesParameters(window_, pages_ > 1);
+        loadFreight(window_);
         frete_ = h("frete").asFloat();
-        totais();
-        transportadora();
+        printTotals();
+        printCarrier();
         if (pages_ > 1)
-            rd_.Imprime(89, 153, fracao(pages_));
-        classificacoes();
+            printer_.Imprime(89, 153, pageFraction(pages_));
+        printClassifications();
     }
 
 private:
-    Field& h(const char* name) const { return h_.fieldByName(QLatin1String(name)); }
-    Field& i(const char* name) const { return w_.Q_Item_Nota.fieldByName(QLatin1String(name)); }
-    bool pessoaEstrangeira() const { return TextoCampo(h("tipo_pessoa")) == QLatin1String("E"); }
+    Field& h(const char* name) const { return header_.fieldByName(QLatin1String(name)); }
+    Field& i(const char* name) const { return window_.Q_Item_Nota.fieldByName(QLatin1String(name)); }
+    bool foreignCustomer() const { return fieldText(h("tipo_pessoa")) == QLatin1String("E"); }
 
-    QString fracao(int page) const { return fmt(N17, page) + QStringLiteral(" / ") + fmt(N17, pages_); }
+    QString pageFraction(int page) const
+    {
+        return FormatFloat(N17, page) + QStringLiteral(" / ") + FormatFloat(N17, pages_);
+    }
 
     // A free-trade-zone customer whose registration is still valid on the issue date.
-    bool isentoSuframa() const
+    bool freeTradeZoneExempt() const
     {
         if (h("SUFRAMA").isNull())
             return false;
-        const Field& validade = h("DATA_VALIDADE_SUFRAMA");
-        if (validade.isNull())
+        const Field& validity = h("DATA_VALIDADE_SUFRAMA");
+        if (validity.isNull())
             return false;
-        return h("DATA_EMISSAO").asDateTime() <= validade.asDateTime();
+        return h("DATA_EMISSAO").asDateTime() <= validity.asDateTime();
     }
 
-    void cliente(bool primeiraPagina)
+    void printCustomerBlock(bool firstPage)
     {
-        rd_.Imprime(11, 2, part(TextoCampo(h("DESCRICAO_NATUREZA_OPERACAO")), 1, 40));
-        const QString natureza = TextoCampo(h("CODIGO_NATUREZA_OPERACAO"));
-        rd_.Imprime(11, 62, trimmed(natureza).left(1) + QLatin1Char('.') + part(natureza, 2, 16));
-        rd_.Imprime(15, 2, TextoCampo(h("NOME_CLIENTE")));
-        QString documento;
-        if (pessoaEstrangeira())
-            documento =
-                primeiraPagina ? QStringLiteral("00.000.000/0000-0        0") : QStringLiteral("00.000.000/0000-00");
+        printer_.Imprime(11, 2, characters(fieldText(h("DESCRICAO_NATUREZA_OPERACAO")), 1, 40));
+        const QString nature = fieldText(h("CODIGO_NATUREZA_OPERACAO"));
+        printer_.Imprime(11, 62, trimmed(nature).left(1) + QLatin1Char('.') + characters(nature, 2, 16));
+        printer_.Imprime(15, 2, fieldText(h("NOME_CLIENTE")));
+        QString document;
+        if (foreignCustomer())
+            document = firstPage ? QStringLiteral("00.000.000/0000-0        0") : QStringLiteral("00.000.000/0000-00");
         else
-            documento = FormataDocumentoCliente(TextoCampo(h("CGC_CLIENTE")), TextoCampo(h("tipo_pessoa")));
-        rd_.Imprime(15, 110, documento);
-        rd_.Imprime(15, 151, TextoCampo(h("DATA_EMISSAO")));
-        rd_.Imprime(17, 2, TextoCampo(h("ENDERECO_CLIENTE")));
-        rd_.Imprime(17, 90, TextoCampo(h("BAIRRO_CLIENTE")));
-        rd_.Imprime(17, 130, TextoCampo(h("CEP_CLIENTE")));
-        rd_.Imprime(17, 151, TextoCampo(h("DATA_SAIDA")));
-        rd_.Imprime(20, 2, TextoCampo(h("CIDADE_CLIENTE")));
-        rd_.Imprime(20, 75, TextoCampo(h("FONE_CLIENTE")));
-        rd_.Imprime(20, 103, TextoCampo(h("UF_CLIENTE")));
-        rd_.Imprime(20, 115,
-                    pessoaEstrangeira() ? QStringLiteral("ISENTO") : TextoCampo(h("INSCRICAO_ESTADUAL_CLIENTE")));
-        rd_.Imprime(20, 152, dbhelpers::DataHoraServidor().toString(QStringLiteral("HH:mm:ss")));
+            document = formatCustomerDocument(fieldText(h("CGC_CLIENTE")), fieldText(h("tipo_pessoa")));
+        printer_.Imprime(15, 110, document);
+        printer_.Imprime(15, 151, fieldText(h("DATA_EMISSAO")));
+        printer_.Imprime(17, 2, fieldText(h("ENDERECO_CLIENTE")));
+        printer_.Imprime(17, 90, fieldText(h("BAIRRO_CLIENTE")));
+        printer_.Imprime(17, 130, fieldText(h("CEP_CLIENTE")));
+        printer_.Imprime(17, 151, fieldText(h("DATA_SAIDA")));
+        printer_.Imprime(20, 2, fieldText(h("CIDADE_CLIENTE")));
+        printer_.Imprime(20, 75, fieldText(h("FONE_CLIENTE")));
+        printer_.Imprime(20, 103, fieldText(h("UF_CLIENTE")));
+        printer_.Imprime(20, 115,
+                         foreignCustomer() ? QStringLiteral("ISENTO") : fieldText(h("INSCRICAO_ESTADUAL_CLIENTE")));
+        printer_.Imprime(20, 152, dbhelpers::DataHoraServidor().toString(QStringLiteral("HH:mm:ss")));
     }
 
-    void itens()
+    void printItems()
     {
         int row = 31;
         bool carry = false;
@@ -164,39 +146,39 @@ private:
         double carried = 0;
         int page = 0;
         int remaining = pages_;
-        const TextStyles doze(TextStyle::Cpi12);
-        Query& q = w_.Q_Item_Nota;
+        const TextStyles cpi12(TextStyle::Cpi12);
+        Query& q = window_.Q_Item_Nota;
         for (; !q.eof(); q.next()) {
             ++row;
             if (carry && carried > 0) {
-                rd_.ImpF(row, 8, QStringLiteral("DE TRANSPORTE") + textfmt::Replica(QLatin1Char('.'), 43), doze);
-                rd_.ImpF(row, 65, AlinhaDireita(fmt(N4, carried), 10), doze);
+                printer_.ImpF(row, 8, QStringLiteral("DE TRANSPORTE") + textfmt::Replica(QLatin1Char('.'), 43), cpi12);
+                printer_.ImpF(row, 65, AlinhaDireita(FormatFloat(N4, carried), 10), cpi12);
                 carry = false;
                 ++row;
             }
             ++onPage;
             if (i("codigo_produto").isNull())
-                linhaSemProduto(row);
+                printRowWithoutProduct(row);
             else
-                linhaProduto(row);
+                printProductRow(row);
             carried += i("TOTAL_ITEM").asFloat();
 
-            if (onPage >= kItensPorPagina && count_ > kItensPorPagina) {
+            if (onPage >= kItemRowsPerPage && count_ > kItemRowsPerPage) {
                 carry = true;
                 ++row;
-                rd_.ImpF(row, 8, QStringLiteral("A TRANSPORTAR") + textfmt::Replica(QLatin1Char('.'), 43), doze);
-                rd_.ImpF(row, 66, AlinhaDireita(fmt(N15, carried), 9), doze);
+                printer_.ImpF(row, 8, QStringLiteral("A TRANSPORTAR") + textfmt::Replica(QLatin1Char('.'), 43), cpi12);
+                printer_.ImpF(row, 66, AlinhaDireita(FormatFloat(N15, carried), 9), cpi12);
                 if (remaining != 0) {
                     ++page;
-                    riscaTotais();
-                    rd_.Imprime(89, 153, fracao(page));
-                    rd_.Imprime(90, 117, TextoCampo(h("nome_fantazia")));
-                    rd_.Imprime(90, 128, TextoCampo(h("PLACA_VEICULO")));
-                    rd_.Imprime(90, 151, fmt(N0, w_.NumeroControle));
-                    rd_.Novapagina();
-                    rd_.Imprime(4, 110, QStringLiteral("XX"));
-                    rd_.Imprime(4, 155, fmt(N0, w_.NumeroControle));
-                    cliente(false);
+                    strikeOutTotals();
+                    printer_.Imprime(89, 153, pageFraction(page));
+                    printer_.Imprime(90, 117, fieldText(h("nome_fantazia")));
+                    printer_.Imprime(90, 128, fieldText(h("PLACA_VEICULO")));
+                    printer_.Imprime(90, 151, FormatFloat(N0, window_.NumeroControle));
+                    printer_.Novapagina();
+                    printer_.Imprime(4, 110, QStringLiteral("XX"));
+                    printer_.Imprime(4, 155, FormatFloat(N0, window_.NumeroControle));
+                    printCustomerBlock(false);
                     row = 31;
                     --remaining;
                     onPage = 0;
@@ -206,13 +188,14 @@ private:
     }
 
     // Observation, discount and load-wide rows of the item statement.
-    void linhaSemProduto(int row)
+    void printRowWithoutProduct(int row)
     {
         if (!i("observacao_corpo").isNull()) {
-            rd_.ImpF(row, 2, dbhelpers::JuntaLinhas(TextoCampo(i("observacao_corpo"))), TextStyles(TextStyle::Cpi20));
-            const double desconto = i("DESCONTO_SUFRAMA").asFloat();
-            if (desconto != 0)
-                rd_.Imprime(row, 65, AlinhaDireita(fmt(N4, desconto), 10));
+            printer_.ImpF(row, 2, dbhelpers::JuntaLinhas(fieldText(i("observacao_corpo"))),
+                          TextStyles(TextStyle::Cpi20));
+            const double discount = i("DESCONTO_SUFRAMA").asFloat();
+            if (discount != 0)
+                printer_.Imprime(row, 65, AlinhaDireita(FormatFloat(N4, discount), 10));
             return;
         }
         int column = 0;
@@ -225,107 +208,107 @@ private:
         }
         if (column == 0)
             return;
-        rd_.Imprime(row, column, part(TextoCampo(i("DESCRICAO")), 1, 40));
+        printer_.Imprime(row, column, characters(fieldText(i("DESCRICAO")), 1, 40));
         const double total = i("TOTAL_ITEM").asFloat();
         if (total > 0)
-            rd_.Imprime(row, 65, AlinhaDireita(fmt(N4, total), 10));
+            printer_.Imprime(row, 65, AlinhaDireita(FormatFloat(N4, total), 10));
     }
 
-    void linhaProduto(int row)
+    void printProductRow(int row)
     {
-        rd_.Imprime(row, 1, AlinhaDireita(fmt(N12, i("CODIGO_PRODUTO").asFloat()), 5));
-        rd_.Imprime(row, 11, part(TextoCampo(i("DESCRICAO")), 1, 27));
-        rd_.Imprime(row, 69, AlinhaDireita(fmt(N13, i("PESO_LIQUIDO").asFloat()), 12));
-        rd_.Imprime(row, 87, part(TextoCampo(i("CODIGO_CLASSIFICACAO")), 1, 4));
-        rd_.Imprime(row, 93, TextoCampo(i("CODIGO_SITUACAO_TRIBUTARIA")));
-        rd_.Imprime(row, 100, part(TextoCampo(i("CODIGO_UNIDADE_MEDIDA")), 1, 3));
-        rd_.Imprime(row, 103, AlinhaDireita(fmt(N13, i("QUANTIDADE").asFloat()), 12));
-        rd_.Imprime(row, 122, AlinhaDireita(fmt(N4, i("VALOR_UNITARIO").asFloat()), 9));
-        rd_.Imprime(row, 145, AlinhaDireita(fmt(N4, i("TOTAL_ITEM").asFloat()), 10));
+        printer_.Imprime(row, 1, AlinhaDireita(FormatFloat(N12, i("CODIGO_PRODUTO").asFloat()), 5));
+        printer_.Imprime(row, 11, characters(fieldText(i("DESCRICAO")), 1, 27));
+        printer_.Imprime(row, 69, AlinhaDireita(FormatFloat(N13, i("PESO_LIQUIDO").asFloat()), 12));
+        printer_.Imprime(row, 87, characters(fieldText(i("CODIGO_CLASSIFICACAO")), 1, 4));
+        printer_.Imprime(row, 93, fieldText(i("CODIGO_SITUACAO_TRIBUTARIA")));
+        printer_.Imprime(row, 100, characters(fieldText(i("CODIGO_UNIDADE_MEDIDA")), 1, 3));
+        printer_.Imprime(row, 103, AlinhaDireita(FormatFloat(N13, i("QUANTIDADE").asFloat()), 12));
+        printer_.Imprime(row, 122, AlinhaDireita(FormatFloat(N4, i("VALOR_UNITARIO").asFloat()), 9));
+        printer_.Imprime(row, 145, AlinhaDireita(FormatFloat(N4, i("TOTAL_ITEM").asFloat()), 10));
         if (!exempt_)
-            rd_.Imprime(row, 160, AlinhaDireita(fmt(N14, i("ALIQUOTA_ICMS").asFloat()), 2));
+            printer_.Imprime(row, 160, AlinhaDireita(FormatFloat(N14, i("ALIQUOTA_ICMS").asFloat()), 2));
     }
 
     // A continued page carries no totals: they belong to the invoice's last page.
-    void riscaTotais()
+    void strikeOutTotals()
     {
         for (int row : {60, 63})
             for (int column : {3, 40, 77, 115, 145})
-                rd_.Imprime(row, column, stars(10));
-        rd_.Imprime(67, 3, stars(20));
-        rd_.Imprime(67, 89, QStringLiteral("**"));
-        rd_.Imprime(67, 105, stars(10));
-        rd_.Imprime(67, 124, QStringLiteral("**"));
-        rd_.Imprime(67, 135, stars(10));
-        rd_.Imprime(69, 3, stars(20));
-        rd_.Imprime(69, 75, stars(20));
-        rd_.Imprime(69, 124, QStringLiteral("**"));
-        rd_.Imprime(69, 135, stars(10));
-        rd_.Imprime(72, 3, QStringLiteral("**"));
+                printer_.Imprime(row, column, stars(10));
+        printer_.Imprime(67, 3, stars(20));
+        printer_.Imprime(67, 89, QStringLiteral("**"));
+        printer_.Imprime(67, 105, stars(10));
+        printer_.Imprime(67, 124, QStringLiteral("**"));
+        printer_.Imprime(67, 135, stars(10));
+        printer_.Imprime(69, 3, stars(20));
+        printer_.Imprime(69, 75, stars(20));
+        printer_.Imprime(69, 124, QStringLiteral("**"));
+        printer_.Imprime(69, 135, stars(10));
+        printer_.Imprime(72, 3, QStringLiteral("**"));
         for (int column : {30, 45, 75, 105, 150})
-            rd_.Imprime(72, column, stars(10));
+            printer_.Imprime(72, column, stars(10));
     }
 
-    QString valor(const char* name) const { return AlinhaDireita(fmt(N4, h(name).asFloat()), 10); }
+    QString amount(const char* name) const { return AlinhaDireita(FormatFloat(N4, h(name).asFloat()), 10); }
 
-    void totais()
+    void printTotals()
     {
-        rd_.Imprime(60, 3, valor("BASE_ICMS"));
-        rd_.Imprime(60, 40, valor("IMPOSTO_ICMS"));
-        rd_.Imprime(60, 145, valor("total_produtos"));
-        const bool semFrete =
-            w_.Q_Parametros.fieldByName(QStringLiteral("imprime_frete_nota")).asFloat() == 0 &&
-            trimmed(TextoCampo(w_.Q_Frete.fieldByName(QStringLiteral("tipo_frete")))) != QLatin1String("1");
-        rd_.Imprime(63, 3, AlinhaDireita(semFrete ? QStringLiteral("0,00") : fmt(N4, frete_), 10));
-        rd_.Imprime(63, 40, valor("despesas_acessorias"));
-        rd_.Imprime(63, 110, valor("VALOR_TOTAL_IPI"));
-        rd_.Imprime(63, 145, valor("valor_total"));
+        printer_.Imprime(60, 3, amount("BASE_ICMS"));
+        printer_.Imprime(60, 40, amount("IMPOSTO_ICMS"));
+        printer_.Imprime(60, 145, amount("total_produtos"));
+        const bool noFreight =
+            window_.Q_Parametros.fieldByName(QStringLiteral("imprime_frete_nota")).asFloat() == 0 &&
+            trimmed(fieldText(window_.Q_Frete.fieldByName(QStringLiteral("tipo_frete")))) != QLatin1String("1");
+        printer_.Imprime(63, 3, AlinhaDireita(noFreight ? QStringLiteral("0,00") : FormatFloat(N4, frete_), 10));
+        printer_.Imprime(63, 40, amount("despesas_acessorias"));
+        printer_.Imprime(63, 110, amount("VALOR_TOTAL_IPI"));
+        printer_.Imprime(63, 145, amount("valor_total"));
     }
 
-    void transportadora()
+    void printCarrier()
     {
-        rd_.Imprime(67, 2, TextoCampo(h("razao_social_transportadora")));
-        rd_.Imprime(67, 89, TextoCampo(h("tipo_frete")));
-        rd_.Imprime(67, 105, TextoCampo(h("PLACA_VEICULO")));
-        const QString cgc = TextoCampo(h("cgc_transportadora"));
+        printer_.Imprime(67, 2, fieldText(h("razao_social_transportadora")));
+        printer_.Imprime(67, 89, fieldText(h("tipo_frete")));
+        printer_.Imprime(67, 105, fieldText(h("PLACA_VEICULO")));
+        const QString cgc = fieldText(h("cgc_transportadora"));
         if (cgc != QLatin1String("."))
-            rd_.Imprime(67, 135, cgc);
-        rd_.Imprime(69, 2, TextoCampo(h("endereco_transportadora")));
-        rd_.Imprime(69, 75, TextoCampo(h("cidade_transportadora")));
-        rd_.Imprime(69, 124, TextoCampo(h("uf_transportadora")));
-        const Field& inscricao = h("inscricao_estadual_transp");
-        if (!inscricao.isNull() && TextoCampo(inscricao) != QLatin1String("0"))
-            rd_.Imprime(69, 135, TextoCampo(inscricao));
-        rd_.Imprime(72, 6, TextoCampo(h("quantidade_volumes")));
-        rd_.Imprime(72, 30, TextoCampo(h("especie_volumes")));
-        rd_.Imprime(72, 50, TextoCampo(h("marca")));
-        if (pessoaEstrangeira())
-            rd_.Imprime(72, 90, AlinhaDireita(fmt(N16, h("peso_bruto").asFloat()), 10));
-        rd_.Imprime(72, 150, AlinhaDireita(fmt(N16, h("peso_liquido").asFloat()), 10));
+            printer_.Imprime(67, 135, cgc);
+        printer_.Imprime(69, 2, fieldText(h("endereco_transportadora")));
+        printer_.Imprime(69, 75, fieldText(h("cidade_transportadora")));
+        printer_.Imprime(69, 124, fieldText(h("uf_transportadora")));
+        const Field& registration = h("inscricao_estadual_transp");
+        if (!registration.isNull() && fieldText(registration) != QLatin1String("0"))
+            printer_.Imprime(69, 135, fieldText(registration));
+        printer_.Imprime(72, 6, fieldText(h("quantidade_volumes")));
+        printer_.Imprime(72, 30, fieldText(h("especie_volumes")));
+        printer_.Imprime(72, 50, fieldText(h("marca")));
+        if (foreignCustomer())
+            printer_.Imprime(72, 90, AlinhaDireita(FormatFloat(N16, h("peso_bruto").asFloat()), 10));
+        printer_.Imprime(72, 150, AlinhaDireita(FormatFloat(N16, h("peso_liquido").asFloat()), 10));
     }
 
-    void classificacoes()
+    void printClassifications()
     {
         Query c;
-        c.setSqlLines(kClassificacoes);
+        c.setSqlLines(kClassificationStatement);
         c.paramByName(QStringLiteral("SEQ_NOTA")).setFloat(h("SEQUENCIAL_NOTA_SAIDA").asFloat());
         c.open();
         int row = pages_ > 1 ? 78 : 77;
         int listed = 0;
         for (c.first(); !c.eof(); c.next()) {
             // Only eight fit above the foot; the rest only advance the row.
-            if (listed++ < kClassificacoesListadas)
-                rd_.Imprime(row, 2,
-                            TextoCampo(c.fieldByName(QStringLiteral("Codigo_Classificacao"))) + QLatin1Char('-') +
-                                TextoCampo(c.fieldByName(QStringLiteral("Classificacao_Fiscal"))));
+            if (listed++ < kListedClassifications)
+                printer_.Imprime(row, 2,
+                                 fieldText(c.fieldByName(QStringLiteral("Codigo_Classificacao"))) + QLatin1Char('-') +
+                                     fieldText(c.fieldByName(QStringLiteral("Classificacao_Fiscal"))));
             ++row;
         }
         c.close();
     }
 
-    TF_Espelho_Nota_Saida& w_;
-    textprinter::TRDprint& rd_;
-    Query& h_;
+    TF_Espelho_Nota_Saida& window_;
+    textprinter::TRDprint& printer_;
+    Query& header_;
     bool exempt_ = false;
     int count_ = 0;
     int pages_ = 0;
@@ -334,12 +317,12 @@ private:
 
 }  // namespace
 
-void ImpressaoNotaEspelhoDurmanto(TF_Espelho_Nota_Saida*& janela)
+void ImpressaoNotaEspelhoDurmanto(TF_Espelho_Nota_Saida*& window)
 {
     MirrorPrintOptions options;
     options.geometry = MirrorGeometry{96, 175, textprinter::TRDprint::LinhasPorPolegada::Oito,
                                       textprinter::TRDprint::TamanhoFonte::S20cpp};
-    ImprimeNotasEspelho(*janela, options, [](MirrorPrintRun& run) { DurmantoInvoice(run.janela).print(); });
+    printMirrorInvoices(*window, options, [](MirrorPrintRun& run) { DurmantoInvoice(run.window).print(); });
 }
 
 }  // namespace tavro::mirror_invoice

@@ -9,12 +9,6 @@ namespace tavro::mirror_invoice {
 
 // Prints every invoice picked under CLAUSULA_IN key 1 on the window's printer.
 // Leaves the printer at the layout's geometry.
-void ImpressaoNotaEspelhoDurmanto(TF_Espelho_Nota_Saida*& janela);
-
-namespace durmanto {
-// This layout's own copy of the right alignment: the text preceded by
-// (width - length) blanks, never trimmed nor cut.
-QString AlinhaDireita(const QString& text, int width);
-}  // namespace durmanto
+void ImpressaoNotaEspelhoDurmanto(TF_Espelho_Nota_Saida*& window);
 
 }  // namespace tavro::mirror_invoice

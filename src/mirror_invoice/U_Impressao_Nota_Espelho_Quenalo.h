@@ -6,6 +6,6 @@
 namespace tavro::mirror_invoice {
 
 // Prints every invoice picked under CLAUSULA_IN key 1 on the window's printer.
-void ImpressaoNotaEspelhoQuenalo(TF_Espelho_Nota_Saida*& janela);
+void ImpressaoNotaEspelhoQuenalo(TF_Espelho_Nota_Saida*& window);
 
 }  // namespace tavro::mirror_invoice

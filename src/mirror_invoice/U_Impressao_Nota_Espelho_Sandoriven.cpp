@@ -18,11 +18,11 @@ BorquelFamilyLayout sandorivenLayout()
     return layout;
 }
 
-void ImpressaoNotaEspelhoSandoriven(TF_Espelho_Nota_Saida*& janela)
+void ImpressaoNotaEspelhoSandoriven(TF_Espelho_Nota_Saida*& window)
 {
     static const BorquelFamilyLayout layout = sandorivenLayout();
-    ImprimeNotasEspelho(*janela, MirrorPrintOptions{},
-                        [](MirrorPrintRun& run) { ImprimeNotaBorquelFamilia(run, layout); });
+    printMirrorInvoices(*window, MirrorPrintOptions{},
+                        [](MirrorPrintRun& run) { printBorquelFamilyInvoice(run, layout); });
 }
 
 }  // namespace tavro::mirror_invoice

@@ -5,6 +5,6 @@
 namespace tavro::mirror_invoice {
 
 // Prints every invoice picked under CLAUSULA_IN key 1 on the window's printer.
-void ImpressaoNotaEspelhoSandoriven(TF_Espelho_Nota_Saida*& janela);
+void ImpressaoNotaEspelhoSandoriven(TF_Espelho_Nota_Saida*& window);
 
 }  // namespace tavro::mirror_invoice

@@ -33,17 +33,11 @@ const QString kSummaryHeading =
 struct Row {
     const Query& query;
     const tavro::db::Field& field(const char* name) const { return query.fieldByName(QLatin1String(name)); }
-    QString text(const char* name) const { return TextoCampo(field(name)); }
+    QString text(const char* name) const { return fieldText(field(name)); }
     double number(const char* name) const { return field(name).asFloat(); }
     bool isNull(const char* name) const { return field(name).isNull(); }
     QString format(const QString& pattern, const char* name) const { return FormatFloat(pattern, number(name)); }
 };
-
-// Characters from..to (1-based) of a text, shorter or empty past its end.
-QString chars(const QString& text, int from, int to)
-{
-    return text.mid(from - 1, to - from + 1);
-}
 
 double guidelineTable()
 {
@@ -120,17 +114,18 @@ void printDriver(TRDprint& printer, const Row& header, int row)
     if (!q.eof())
         printer.Imprime(
             row, 10,
-            chars(QStringLiteral("Motorista: ") + TextoCampo(q.fieldByName(QStringLiteral("NOME_MOTORISTA"))), 1, 80));
+            characters(QStringLiteral("Motorista: ") + fieldText(q.fieldByName(QStringLiteral("NOME_MOTORISTA"))), 1,
+                       80));
 }
 
 }  // namespace
 
-void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& layout)
+void printBorquelFamilyInvoice(MirrorPrintRun& run, const BorquelFamilyLayout& layout)
 {
-    TF_Espelho_Nota_Saida& janela = run.janela;
-    TRDprint& printer = janela.RDprint;
-    const Row h{janela.Q_Imprime_Nota};
-    Query& items = janela.Q_Item_Nota;
+    TF_Espelho_Nota_Saida& window = run.window;
+    TRDprint& printer = window.RDprint;
+    const Row h{window.Q_Imprime_Nota};
+    Query& items = window.Q_Item_Nota;
     const Row i{items};
 
     // 1. Header block
@@ -146,11 +141,11 @@ void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& l
         printer.Imprime(8, 5, h.text("INSCRICAO_ESTADUAL"));
     }
     printer.ImpF(layout.natureDescription.row, layout.natureDescription.column,
-                 chars(h.text("DESCRICAO_NATUREZA_OPERACAO"), 1, 40), TextStyle::Cpi17);
+                 characters(h.text("DESCRICAO_NATUREZA_OPERACAO"), 1, 40), TextStyle::Cpi17);
     printer.Imprime(layout.natureCode.row, layout.natureCode.column, h.text("CODIGO_NATUREZA_OPERACAO"));
     const auto& c1 = layout.customerColumns1;
     printer.Imprime(layout.customerRow1, c1[0], h.text("NOME_CLIENTE"));
-    printer.Imprime(layout.customerRow1, c1[1], FormataDocumentoCliente(h.text("CGC_CLIENTE"), h.text("tipo_pessoa")));
+    printer.Imprime(layout.customerRow1, c1[1], formatCustomerDocument(h.text("CGC_CLIENTE"), h.text("tipo_pessoa")));
     printer.Imprime(layout.customerRow1, c1[2], h.text("DATA_EMISSAO"));
     const auto& c2 = layout.customerColumns2;
     printer.Imprime(layout.customerRow2, c2[0], h.text("ENDERECO_CLIENTE"));
@@ -164,7 +159,7 @@ void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& l
     printer.Imprime(layout.customerRow3, c3[3], h.text("INSCRICAO_ESTADUAL_CLIENTE"));
 
     // 2. Items
-    CarregaItens(janela);
+    loadItems(window);
 
     // 3. Item block
     int row = layout.firstItemRow;
@@ -179,12 +174,12 @@ void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& l
             }
         } else {
             printer.Imprime(row, col[0], AlinhaDireita(i.format(N1, "CODIGO_PRODUTO"), 7));
-            printer.Imprime(row, col[1], chars(i.text("DESCRICAO"), 1, 40));
+            printer.Imprime(row, col[1], characters(i.text("DESCRICAO"), 1, 40));
             if (i.number("QUANTIDADE") != 0)
                 printer.Imprime(row, col[2], AlinhaDireita(i.format(N3, "QUANTIDADE"), 7));
-            printer.Imprime(row, col[3], chars(i.text("CODIGO_CLASSIFICACAO"), 1, 5));
+            printer.Imprime(row, col[3], characters(i.text("CODIGO_CLASSIFICACAO"), 1, 5));
             printer.Imprime(row, col[4], i.text("CODIGO_SITUACAO_TRIBUTARIA"));
-            printer.Imprime(row, col[5], chars(i.text("CODIGO_UNIDADE_MEDIDA"), 1, 3));
+            printer.Imprime(row, col[5], characters(i.text("CODIGO_UNIDADE_MEDIDA"), 1, 3));
             if (layout.quantityByBillingUnit && i.text("CODIGO_UNIDADE_MEDIDA_FATURAM") != QLatin1String("NULL"))
                 printer.Imprime(row, col[6], AlinhaDireita(i.format(N3, "QUANTIDADE"), 7));
             else
@@ -212,13 +207,13 @@ void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& l
     ++row;
 
     // 6. Observations
-    CarregaObservacoes(janela);
+    loadObservations(window);
 
     // 7. Body observation, in pieces of 140 characters as stored
     if (!h.isNull("OBSERVACOES_CORPO")) {
         const QString body = h.text("OBSERVACOES_CORPO");
         for (int from : {1, 141, 281}) {
-            const QString piece = chars(body, from, from + 139);
+            const QString piece = characters(body, from, from + 139);
             if (piece.isEmpty())
                 continue;
             ImprimeLinhas(printer, piece, row, lines, layout.bodyObservationColumn);
@@ -228,12 +223,12 @@ void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& l
     }
 
     // 8. Fiscal observation lines
-    Query& observations = janela.Q_Observacao;
+    Query& observations = window.Q_Observacao;
     for (observations.first(); !observations.eof(); observations.next()) {
         const QString text =
-            tavro::dbhelpers::JuntaLinhas(TextoCampo(observations.fieldByName(QStringLiteral("observacao"))));
+            tavro::dbhelpers::JuntaLinhas(fieldText(observations.fieldByName(QStringLiteral("observacao"))));
         for (int from : {1, 141, 281}) {
-            const QString piece = chars(text, from, from + 139);
+            const QString piece = characters(text, from, from + 139);
             if (piece.isEmpty())
                 continue;
             printer.Imprime(row, 9, piece);
@@ -253,11 +248,11 @@ void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& l
     }
 
     // 11. Parameters and freight
-    CarregaParametros(janela);
-    CarregaFrete(janela);
+    loadSalesParameters(window);
+    loadFreight(window);
     const double freight = h.number("frete");
-    const Row p{janela.Q_Parametros};
-    const Row f{janela.Q_Frete};
+    const Row p{window.Q_Parametros};
+    const Row f{window.Q_Frete};
 
     // 12. Tax totals
     const auto& tc = layout.totalsColumns;
@@ -300,7 +295,7 @@ void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& l
         if (p.number("PERCENTUAL_BASE") == 0) {
             printer.Imprime(layout.summaryRow, 85, kSummaryHeading);
             row = layout.summaryRow;
-            Query& summary = janela.Q_Resumo;
+            Query& summary = window.Q_Resumo;
             summary.close();
             summary.paramByName(QStringLiteral("Sequencial_nota_saida")).setFloat(h.number("sequencial_nota_saida"));
             summary.open();

@@ -58,6 +58,6 @@ struct BorquelFamilyLayout {
 BorquelFamilyLayout sandorivenLayout();
 
 // One invoice, the header query on its row.
-void ImprimeNotaBorquelFamilia(MirrorPrintRun& run, const BorquelFamilyLayout& layout);
+void printBorquelFamilyInvoice(MirrorPrintRun& run, const BorquelFamilyLayout& layout);
 
 }  // namespace tavro::mirror_invoice

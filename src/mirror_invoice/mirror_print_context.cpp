@@ -31,35 +31,35 @@ void closeAfterFailure(TRDprint& printer) noexcept
 
 }  // namespace
 
-void ImprimeNotasEspelho(TF_Espelho_Nota_Saida& janela, const MirrorPrintOptions& options,
+void printMirrorInvoices(TF_Espelho_Nota_Saida& window, const MirrorPrintOptions& options,
                          const MirrorInvoiceLayout& layout)
 {
-    MirrorPrintRun run{janela, {}};
-    if (options.readCalculoFaturamento)
-        run.calculoFaturamento = tavro::dbhelpers::ValorConfig(QStringLiteral("calculo_faturamento")).toString();
+    MirrorPrintRun run{window, {}};
+    if (options.readBillingMethod)
+        run.billingMethod = tavro::dbhelpers::ValorConfig(QStringLiteral("calculo_faturamento")).toString();
 
-    TRDprint& printer = janela.RDprint;
+    TRDprint& printer = window.RDprint;
     if (!printer.OpcoesPreview.Preview) {
-        if (!janela.PrintDialog1.Execute())
+        if (!window.PrintDialog1.Execute())
             return;
-        applyPrintTarget(printer, janela.PrintDialog1.Target);
+        applyPrintTarget(printer, window.PrintDialog1.Target);
     }
 
     if (options.geometry) {
-        printer.TamanhoQteLinhas = options.geometry->linhas;
-        printer.TamanhoQteColunas = options.geometry->colunas;
-        printer.TamanhoQteLPP = options.geometry->lpp;
-        printer.FonteTamanhoPadrao = options.geometry->fonte;
+        printer.TamanhoQteLinhas = options.geometry->rows;
+        printer.TamanhoQteColunas = options.geometry->columns;
+        printer.TamanhoQteLPP = options.geometry->linesPerInch;
+        printer.FonteTamanhoPadrao = options.geometry->pitch;
     }
 
     printer.Abrir();
 
-    tavro::db::Query& header = janela.Q_Imprime_Nota;
+    tavro::db::Query& header = window.Q_Imprime_Nota;
     try {
         header.close();
-        header.setSql(janela.SQL_Imprime_Nota);
+        header.setSql(window.SQL_Imprime_Nota);
         QStringList lines = header.sqlLines();
-        lines << QString::fromLatin1(kSelecaoNotas) << QString::fromLatin1(kOrdemNotas);
+        lines << QString::fromLatin1(kPickedInvoicesClause) << QString::fromLatin1(kInvoiceOrderClause);
         header.setSqlLines(lines);
         header.open();
         header.first();
@@ -85,52 +85,53 @@ void ImprimeNotasEspelho(TF_Espelho_Nota_Saida& janela, const MirrorPrintOptions
     printer.Fechar();
 }
 
-void CarregaItens(TF_Espelho_Nota_Saida& janela, bool copiaInstrucao)
+void loadItems(TF_Espelho_Nota_Saida& window, bool copyStatement)
 {
-    tavro::db::Query& items = janela.Q_Item_Nota;
+    tavro::db::Query& items = window.Q_Item_Nota;
     items.close();
-    if (copiaInstrucao) {
-        const bool metodoC =
-            janela.Q_Imprime_Nota.fieldByName(QStringLiteral("ORIGEM")).asString() == QLatin1String("A");
-        items.setSqlLines(metodoC ? janela.Q_Item_Nota_MetodoC.sqlLines() : janela.Q_Item_Nota_Servico.sqlLines());
+    if (copyStatement) {
+        const bool methodC =
+            window.Q_Imprime_Nota.fieldByName(QStringLiteral("ORIGEM")).asString() == QLatin1String("A");
+        items.setSqlLines(methodC ? window.Q_Item_Nota_MetodoC.sqlLines() : window.Q_Item_Nota_Servico.sqlLines());
     }
     items.paramByName(QStringLiteral("sequencial_nota_saida"))
-        .setFloat(janela.Q_Imprime_Nota.fieldByName(QStringLiteral("sequencial_nota_saida")).asFloat());
+        .setFloat(window.Q_Imprime_Nota.fieldByName(QStringLiteral("sequencial_nota_saida")).asFloat());
     items.open();
     items.first();
 }
 
-void CarregaObservacoes(TF_Espelho_Nota_Saida& janela)
+void loadObservations(TF_Espelho_Nota_Saida& window)
 {
-    tavro::db::Query& observations = janela.Q_Observacao;
+    tavro::db::Query& observations = window.Q_Observacao;
     observations.close();
-    const bool semMarchant = janela.Q_VerificaMarchant.fieldByName(QStringLiteral("quantidade")).asFloat() <= 0 &&
-                             janela.Q_VerificaDistribuicao.fieldByName(QStringLiteral("Quantidade")).asFloat() <= 0;
-    observations.setSqlLines(semMarchant ? janela.Q_Observacao_MetodoC.sqlLines()
-                                         : janela.Q_ObservacaoMarchant.sqlLines());
+    const bool noCommissionOrDistribution =
+        window.Q_VerificaMarchant.fieldByName(QStringLiteral("quantidade")).asFloat() <= 0 &&
+        window.Q_VerificaDistribuicao.fieldByName(QStringLiteral("Quantidade")).asFloat() <= 0;
+    observations.setSqlLines(noCommissionOrDistribution ? window.Q_Observacao_MetodoC.sqlLines()
+                                                        : window.Q_ObservacaoMarchant.sqlLines());
     observations.paramByName(QStringLiteral("sequencial_nota_saida"))
-        .setFloat(janela.Q_Imprime_Nota.fieldByName(QStringLiteral("sequencial_nota_saida")).asFloat());
+        .setFloat(window.Q_Imprime_Nota.fieldByName(QStringLiteral("sequencial_nota_saida")).asFloat());
     observations.open();
 }
 
-void CarregaParametros(TF_Espelho_Nota_Saida& janela, bool fechaAntes)
+void loadSalesParameters(TF_Espelho_Nota_Saida& window, bool closeFirst)
 {
-    tavro::db::Query& parameters = janela.Q_Parametros;
-    if (fechaAntes)
+    tavro::db::Query& parameters = window.Q_Parametros;
+    if (closeFirst)
         parameters.close();
     parameters.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(tavro::dbhelpers::EmpresaAtual().toDouble());
     if (!parameters.active())
         parameters.open();
 }
 
-void CarregaFrete(TF_Espelho_Nota_Saida& janela)
+void loadFreight(TF_Espelho_Nota_Saida& window)
 {
-    tavro::db::Query& freight = janela.Q_Frete;
+    tavro::db::Query& freight = window.Q_Frete;
     freight.close();
     freight.paramByName(QStringLiteral("sequencial_nota_saida"))
-        .setFloat(janela.Q_Imprime_Nota.fieldByName(QStringLiteral("sequencial_nota_saida")).asFloat());
+        .setFloat(window.Q_Imprime_Nota.fieldByName(QStringLiteral("sequencial_nota_saida")).asFloat());
     freight.paramByName(QStringLiteral("TIPO_FRETE"))
-        .setText(janela.Q_Item_Nota.fieldByName(QStringLiteral("tipo_frete")).asString());
+        .setText(window.Q_Item_Nota.fieldByName(QStringLiteral("tipo_frete")).asString());
     freight.open();
 }
 
@@ -165,15 +166,19 @@ void ImprimeLinhas(TRDprint& printer, const QString& text, int& row, int& lineCo
     }
 }
 
-QString TextoCampo(const tavro::db::Field& field)
+QString characters(const QString& text, int from, int to)
+{
+    return text.mid(from - 1, to - from + 1);
+}
+
+QString fieldText(const tavro::db::Field& field)
 {
     return field.asString();
 }
 
-QString FormataDocumentoCliente(const QString& cgc, const QString& tipoPessoa)
+QString formatCustomerDocument(const QString& cgc, const QString& tipoPessoa)
 {
-    // Characters i..j, shorter or empty when the text is shorter.
-    const auto chars = [&cgc](int from, int to) { return cgc.mid(from - 1, to - from + 1); };
+    const auto chars = [&cgc](int from, int to) { return characters(cgc, from, to); };
     if (tipoPessoa == QLatin1String("J"))
         return chars(1, 2) + u'.' + chars(3, 5) + u'.' + chars(6, 8) + u'/' + chars(9, 12) + u'-' + chars(13, 14);
     return chars(1, 3) + u'.' + chars(4, 6) + u'.' + chars(7, 9) + u'-' + chars(10, 11);

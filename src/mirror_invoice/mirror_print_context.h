@@ -16,23 +16,23 @@ using tavro::textprinter::TRDprint;
 // Page geometry a layout forces on the window's printer before the job opens.
 // It stays on the printer for the window's later jobs.
 struct MirrorGeometry {
-    int linhas = 72;
-    int colunas = 170;
-    TRDprint::LinhasPorPolegada lpp = TRDprint::LinhasPorPolegada::Seis;
-    TRDprint::TamanhoFonte fonte = TRDprint::TamanhoFonte::S20cpp;
+    int rows = 72;
+    int columns = 170;
+    TRDprint::LinhasPorPolegada linesPerInch = TRDprint::LinhasPorPolegada::Seis;
+    TRDprint::TamanhoFonte pitch = TRDprint::TamanhoFonte::S20cpp;
 };
 
 struct MirrorPrintOptions {
     // Read the configuration value calculo_faturamento before anything else.
-    bool readCalculoFaturamento = false;
+    bool readBillingMethod = false;
     // Applied after the print dialog, before the job opens.
     std::optional<MirrorGeometry> geometry;
 };
 
 // Handed to the layout for every invoice; Q_Imprime_Nota is on its row.
 struct MirrorPrintRun {
-    TF_Espelho_Nota_Saida& janela;
-    QString calculoFaturamento;  // only when the options asked for it
+    TF_Espelho_Nota_Saida& window;
+    QString billingMethod;  // only when the options asked for it
 };
 
 using MirrorInvoiceLayout = std::function<void(MirrorPrintRun&)>;
@@ -42,30 +42,33 @@ using MirrorInvoiceLayout = std::function<void(MirrorPrintRun&)>;
 // by number, lay out each on its own page, close the header query and the job.
 // A failure while laying out closes the job (pages so far are output) and then
 // propagates unchanged; Q_Imprime_Nota stays open in that case.
-void ImprimeNotasEspelho(TF_Espelho_Nota_Saida& janela, const MirrorPrintOptions& options,
+void printMirrorInvoices(TF_Espelho_Nota_Saida& window, const MirrorPrintOptions& options,
                          const MirrorInvoiceLayout& layout);
 
 // Lines appended to SQL_Imprime_Nota to pick and sort the invoices.
-inline constexpr const char* kSelecaoNotas =
+inline constexpr const char* kPickedInvoicesClause =
     " AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 1)";
-inline constexpr const char* kOrdemNotas = " ORDER BY NOTA_SAIDA.NOTA_SAIDA";
+inline constexpr const char* kInvoiceOrderClause = " ORDER BY NOTA_SAIDA.NOTA_SAIDA";
 
-// Items of the current header row. With copiaInstrucao the statement of
+// Items of the current header row. With copyStatement the statement of
 // Q_Item_Nota_MetodoC (ORIGEM "A") or Q_Item_Nota_Servico is copied in first;
 // without it Q_Item_Nota keeps its own. Leaves the query on its first row.
-void CarregaItens(TF_Espelho_Nota_Saida& janela, bool copiaInstrucao = true);
+void loadItems(TF_Espelho_Nota_Saida& window, bool copyStatement = true);
 // Observation lines: Q_Observacao_MetodoC's statement when neither the
 // representative check nor the distribution check counts anything, else
 // Q_ObservacaoMarchant's.
-void CarregaObservacoes(TF_Espelho_Nota_Saida& janela);
-// Sales parameters of the session's company. Without fechaAntes an already
+void loadObservations(TF_Espelho_Nota_Saida& window);
+// Sales parameters of the session's company. Without closeFirst an already
 // open Q_Parametros is kept as it is.
-void CarregaParametros(TF_Espelho_Nota_Saida& janela, bool fechaAntes = true);
+void loadSalesParameters(TF_Espelho_Nota_Saida& window, bool closeFirst = true);
 // Freight of the invoice, by the item query's current tipo_frete.
-void CarregaFrete(TF_Espelho_Nota_Saida& janela);
+void loadFreight(TF_Espelho_Nota_Saida& window);
 
 // The text preceded by (width - length) blanks; never trimmed nor cut.
 QString AlinhaDireita(const QString& text, int width);
+
+// Characters from..to (1-based) of a text, shorter or empty past its end.
+QString characters(const QString& text, int from, int to);
 
 // Prints a text of several CR/LF lines one per row at the column. Each line
 // break moves row and lineCount on by one; a text without a break prints on
@@ -74,10 +77,10 @@ void ImprimeLinhas(TRDprint& printer, const QString& text, int& row, int& lineCo
 
 // A column's value as the dataset turns it into text (dates in the short date
 // format, numbers as stored with the process's decimal separator, null empty).
-QString TextoCampo(const tavro::db::Field& field);
+QString fieldText(const tavro::db::Field& field);
 
 // CGC_CLIENTE (digits) as 12.345.678/0001-95 for tipo_pessoa "J", otherwise
 // as 123.456.789-09.
-QString FormataDocumentoCliente(const QString& cgc, const QString& tipoPessoa);
+QString formatCustomerDocument(const QString& cgc, const QString& tipoPessoa);
 
 }  // namespace tavro::mirror_invoice

@@ -25,7 +25,7 @@ protected:
         company(QStringLiteral("DURMANTO COMERCIO LTDA"));
     }
 
-    static void controlNumber(TF_Espelho_Nota_Saida& janela) { janela.NumeroControle = 4321; }
+    static void controlNumber(TF_Espelho_Nota_Saida& form) { form.NumeroControle = 4321; }
 
     // Classification Cn (NCM 1905310n) for base product n.
     void classification(int n)
@@ -52,7 +52,7 @@ TEST_F(DurmantoTest, OnePageWithObservationLoadAndDiscountRows)
     const QStringList lines = print(ImpressaoNotaEspelhoDurmanto, {1});
     EXPECT_EQ(sorted(lines), sorted(goldenLines(QStringLiteral("durmanto_nota.txt"))));
     // The geometry stays on the window's printer.
-    const auto& rd = window->janela->RDprint;
+    const auto& rd = window->form->RDprint;
     EXPECT_EQ(rd.TamanhoQteLinhas, 96);
     EXPECT_EQ(rd.TamanhoQteColunas, 175);
     EXPECT_EQ(rd.TamanhoQteLPP, textprinter::TRDprint::LinhasPorPolegada::Oito);
@@ -199,23 +199,6 @@ TEST_F(DurmantoTest, TwoInvoicesEachStartWithTheCompanyBlock)
     const QStringList lines = print(ImpressaoNotaEspelhoDurmanto, {1, 2});
     const auto area = [](const Placed& p) { return p.row <= 8 || p.row == 32 || p.page > 2; };
     EXPECT_EQ(sorted(only(lines, area)), sorted(goldenLines(QStringLiteral("durmanto_duas_notas.txt"))));
-}
-
-// The layout keeps its own copy of the right alignment; it must agree with
-// the shared one.
-TEST(DurmantoAlinhaDireita, BehavesAsTheSharedHelper)
-{
-    const std::vector<std::pair<QString, int>> cases = {
-        {QStringLiteral("12,50"), 10},      {QStringLiteral("123456789012"), 10},
-        {QStringLiteral("1234567890"), 10}, {QString(), 3},
-        {QStringLiteral(" a "), 5},         {QStringLiteral("x"), 0},
-        {QStringLiteral("x"), -2}};
-    for (const auto& [text, width] : cases)
-        EXPECT_EQ(tavro::mirror_invoice::durmanto::AlinhaDireita(text, width),
-                  tavro::mirror_invoice::AlinhaDireita(text, width))
-            << text.toStdString() << " / " << width;
-    EXPECT_EQ(tavro::mirror_invoice::durmanto::AlinhaDireita(QStringLiteral("12,50"), 10),
-              QStringLiteral("     12,50"));
 }
 
 }  // namespace

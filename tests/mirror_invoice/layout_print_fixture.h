@@ -124,7 +124,7 @@ protected:
         db.pick(keys);
         window = std::make_unique<MirrorWindow>();
         if (prepare)
-            prepare(*window->janela);
+            prepare(*window->form);
         const QString path = dir.filePath(QStringLiteral("dump.json"));
         tavro::ui::PrintTarget target;
         target.outputFile = path;

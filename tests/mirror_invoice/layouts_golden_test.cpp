@@ -196,7 +196,7 @@ TEST_F(LayoutGoldenTest, TelvoInvoiceOnItsTallPage)
     EXPECT_EQ(sorted(print(tavro::mirror_invoice::ImpressaoNotaEspelhoTelvo, {1})),
               sorted(goldenLines(QStringLiteral("telvo_invoice.txt"))));
 
-    const auto& printer = window->janela->RDprint;
+    const auto& printer = window->form->RDprint;
     EXPECT_EQ(printer.TamanhoQteLinhas, 100);
     EXPECT_EQ(printer.TamanhoQteColunas, 165);
     EXPECT_EQ(printer.TamanhoQteLPP, tavro::textprinter::TRDprint::LinhasPorPolegada::Oito);
@@ -249,8 +249,8 @@ TEST_F(LayoutGoldenTest, DatabaseErrorMidJobOutputsThePagesSoFarAndReachesTheCal
     EXPECT_EQ(region(pages, 2, 5, 5, 148, 148), QStringList{"2|5|148|8|000124"});
     EXPECT_EQ(region(pages, 2, 59, 59), QStringList{"2|59|10|0|Pedido 4500 - INTERIOR - 02/03/2026"});
     EXPECT_TRUE(region(pages, 2, 62, 62).isEmpty());
-    EXPECT_FALSE(window->janela->RDprint.isOpen());
-    EXPECT_TRUE(window->janela->Q_Imprime_Nota.active());
+    EXPECT_FALSE(window->form->RDprint.isOpen());
+    EXPECT_TRUE(window->form->Q_Imprime_Nota.active());
 
     // The selection stays as the host wrote it.
     tavro::db::Query picked;
@@ -271,7 +271,7 @@ TEST_F(LayoutGoldenTest, UnwritableOutputPathFailsClearlyAfterTheJobIsClosed)
     target.outputFile = QStringLiteral("/nonexistent-dir/sub/out.prn");
     dialogs->printAnswers.push_back(target);
     EXPECT_THROW(tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel(w.variable), tavro::textprinter::TextPrinterError);
-    EXPECT_FALSE(w.janela->RDprint.isOpen());
+    EXPECT_FALSE(w.form->RDprint.isOpen());
 }
 
 }  // namespace

@@ -244,10 +244,10 @@ void MirrorDatabase::insertItem(double invoiceKey, int sequence, int product, do
             {"VALOR_IPI", 0}});
 }
 
-MirrorWindow::MirrorWindow() : janela(std::make_unique<TF_Espelho_Nota_Saida>()), variable(janela.get())
+MirrorWindow::MirrorWindow() : form(std::make_unique<TF_Espelho_Nota_Saida>()), variable(form.get())
 {
-    tavro::host::mirror::carregaInstrucoes(*janela);
-    tavro::host::mirror::abreConsultasDaJanela(*janela);
+    tavro::host::mirror::loadStatements(*form);
+    tavro::host::mirror::openWindowQueries(*form);
 }
 
 QStringList dumpLines(const tavro::textprinter::PrintJob& job)

@@ -54,7 +54,7 @@ private:
 // them, printing through a scripted print dialog to a JSON dump.
 struct MirrorWindow {
     MirrorWindow();
-    std::unique_ptr<TF_Espelho_Nota_Saida> janela;
+    std::unique_ptr<TF_Espelho_Nota_Saida> form;
     TF_Espelho_Nota_Saida* variable = nullptr;
 };
 

@@ -50,7 +50,7 @@ TEST(MirrorWindow, PrintsTheTickedInvoiceWithTheChosenLayout)
     {
         tavro::host::mirror::PluginLibrary plugin;
         plugin.dbSync(host.handle());
-        tavro::host::mirror::EspelhoNotaSaidaWindow window(QStringLiteral("Host_Data"), plugin);
+        tavro::host::mirror::MirrorInvoiceWindow window(QStringLiteral("Host_Data"), plugin);
 
         auto* list = window.findChild<QTableWidget*>(QStringLiteral("G_Notas"));
         auto* layout = window.findChild<QComboBox*>(QStringLiteral("CB_Layout"));
@@ -75,7 +75,7 @@ TEST(MirrorWindow, PrintsTheTickedInvoiceWithTheChosenLayout)
         EXPECT_EQ(region(lines, 1, 1, 1),
                   QStringList{QStringLiteral("1|1|127|8|%1").arg(number.rightJustified(6, u'0'))});
         EXPECT_TRUE(region(lines, 2, 1, 999).isEmpty());
-        EXPECT_EQ(window.janela().RDprint.TamanhoQteLinhas, 100);
+        EXPECT_EQ(window.form().RDprint.TamanhoQteLinhas, 100);
 
         tavro::db::Query picked(QStringLiteral("Host_Data"));
         picked.setSql(QStringLiteral("SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 1"));

@@ -15,11 +15,11 @@ namespace tavro::test {
 namespace {
 
 using tavro::mirror_invoice::AlinhaDireita;
-using tavro::mirror_invoice::FormataDocumentoCliente;
+using tavro::mirror_invoice::formatCustomerDocument;
 using tavro::mirror_invoice::ImprimeLinhas;
-using tavro::mirror_invoice::ImprimeNotasEspelho;
 using tavro::mirror_invoice::MirrorPrintOptions;
 using tavro::mirror_invoice::MirrorPrintRun;
+using tavro::mirror_invoice::printMirrorInvoices;
 using tavro::textprinter::TextPrinterOutput;
 using tavro::textprinter::TRDprint;
 
@@ -79,17 +79,25 @@ TEST(AlinhaDireita, PadsShortTextsAndLeavesLongOnesAlone)
     EXPECT_EQ(AlinhaDireita(QString(), 3), QStringLiteral("   "));
 }
 
-TEST(FormataDocumentoCliente, FollowsThePersonType)
+TEST(Characters, CutsByOneBasedPositions)
 {
-    EXPECT_EQ(FormataDocumentoCliente(QStringLiteral("12345678000195"), QStringLiteral("J")),
+    using tavro::mirror_invoice::characters;
+    EXPECT_EQ(characters(QStringLiteral("ABCDEF"), 2, 4), QStringLiteral("BCD"));
+    EXPECT_EQ(characters(QStringLiteral("ABCDEF"), 5, 40), QStringLiteral("EF"));
+    EXPECT_EQ(characters(QStringLiteral("ABC"), 141, 280), QString());
+}
+
+TEST(CustomerDocument, FollowsThePersonType)
+{
+    EXPECT_EQ(formatCustomerDocument(QStringLiteral("12345678000195"), QStringLiteral("J")),
               QStringLiteral("12.345.678/0001-95"));
-    EXPECT_EQ(FormataDocumentoCliente(QStringLiteral("12345678909"), QStringLiteral("F")),
+    EXPECT_EQ(formatCustomerDocument(QStringLiteral("12345678909"), QStringLiteral("F")),
               QStringLiteral("123.456.789-09"));
     // Any type but "J" reads as a natural person.
-    EXPECT_EQ(FormataDocumentoCliente(QStringLiteral("12345678909"), QStringLiteral("E")),
+    EXPECT_EQ(formatCustomerDocument(QStringLiteral("12345678909"), QStringLiteral("E")),
               QStringLiteral("123.456.789-09"));
     // A short number leaves the later pieces empty.
-    EXPECT_EQ(FormataDocumentoCliente(QStringLiteral("1234"), QStringLiteral("J")), QStringLiteral("12.34./-"));
+    EXPECT_EQ(formatCustomerDocument(QStringLiteral("1234"), QStringLiteral("J")), QStringLiteral("12.34./-"));
 }
 
 // --- The run of one print call ---------------------------------------------------------
@@ -109,8 +117,8 @@ protected:
     {
         return [this](MirrorPrintRun& run) {
             ++calls;
-            run.janela.RDprint.Imprime(1, 1,
-                                       run.janela.Q_Imprime_Nota.fieldByName(QStringLiteral("NOTA_SAIDA")).asString());
+            run.window.RDprint.Imprime(1, 1,
+                                     run.window.Q_Imprime_Nota.fieldByName(QStringLiteral("NOTA_SAIDA")).asString());
         };
     }
 
@@ -124,30 +132,30 @@ TEST_F(PrintRunTest, TwoInvoicesInNumberOrderOnePageEachWithoutATrailingPage)
 {
     db.pick({1, 2});
     dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
-    window.janela->RDprint.Output = TextPrinterOutput::memory();
-    ImprimeNotasEspelho(*window.janela, {}, numberLayout());
+    window.form->RDprint.Output = TextPrinterOutput::memory();
+    printMirrorInvoices(*window.form, {}, numberLayout());
 
-    const auto& job = window.janela->RDprint.lastJob();
+    const auto& job = window.form->RDprint.lastJob();
     ASSERT_TRUE(job.has_value());
     EXPECT_EQ(dumpLines(*job), (QStringList{"1|1|1|0|200", "2|1|1|0|300"}));
     EXPECT_EQ(calls, 2);
-    EXPECT_FALSE(window.janela->RDprint.isOpen());
+    EXPECT_FALSE(window.form->RDprint.isOpen());
     // The header query is closed and keeps the rebuilt statement.
-    EXPECT_FALSE(window.janela->Q_Imprime_Nota.active());
-    const QStringList lines = window.janela->Q_Imprime_Nota.sqlLines();
+    EXPECT_FALSE(window.form->Q_Imprime_Nota.active());
+    const QStringList lines = window.form->Q_Imprime_Nota.sqlLines();
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[lines.size() - 2], QLatin1String(tavro::mirror_invoice::kSelecaoNotas));
-    EXPECT_EQ(lines.last(), QLatin1String(tavro::mirror_invoice::kOrdemNotas));
+    EXPECT_EQ(lines[lines.size() - 2], QLatin1String(tavro::mirror_invoice::kPickedInvoicesClause));
+    EXPECT_EQ(lines.last(), QLatin1String(tavro::mirror_invoice::kInvoiceOrderClause));
 }
 
 TEST_F(PrintRunTest, NoPickedInvoiceOpensAndClosesAnEmptyJob)
 {
     db.pick({});
     dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
-    window.janela->RDprint.Output = TextPrinterOutput::memory();
-    ImprimeNotasEspelho(*window.janela, {}, numberLayout());
+    window.form->RDprint.Output = TextPrinterOutput::memory();
+    printMirrorInvoices(*window.form, {}, numberLayout());
 
-    const auto& job = window.janela->RDprint.lastJob();
+    const auto& job = window.form->RDprint.lastJob();
     ASSERT_TRUE(job.has_value());
     EXPECT_FALSE(job->hasText());
     EXPECT_EQ(job->pageCount(), 1);
@@ -159,22 +167,22 @@ TEST_F(PrintRunTest, OnlyInvoicesUnderKeyOneArePrinted)
     db.pick({2});
     db.exec(QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN (NUMERO, CHAVE) VALUES (1, 2)"));
     dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
-    window.janela->RDprint.Output = TextPrinterOutput::memory();
-    ImprimeNotasEspelho(*window.janela, {}, numberLayout());
-    EXPECT_EQ(dumpLines(*window.janela->RDprint.lastJob()), QStringList{"1|1|1|0|200"});
+    window.form->RDprint.Output = TextPrinterOutput::memory();
+    printMirrorInvoices(*window.form, {}, numberLayout());
+    EXPECT_EQ(dumpLines(*window.form->RDprint.lastJob()), QStringList{"1|1|1|0|200"});
 }
 
 TEST_F(PrintRunTest, CancelledPrintDialogOpensNothingAndTouchesNoQuery)
 {
     db.pick({1});
-    const QStringList before = window.janela->Q_Imprime_Nota.sqlLines();
-    ImprimeNotasEspelho(*window.janela, {}, numberLayout());
+    const QStringList before = window.form->Q_Imprime_Nota.sqlLines();
+    printMirrorInvoices(*window.form, {}, numberLayout());
 
     ASSERT_EQ(dialogs->asked.size(), 1u);
     EXPECT_EQ(dialogs->asked.front().kind, AskedDialog::Kind::Print);
-    EXPECT_FALSE(window.janela->RDprint.lastJob().has_value());
-    EXPECT_FALSE(window.janela->RDprint.isOpen());
-    EXPECT_EQ(window.janela->Q_Imprime_Nota.sqlLines(), before);
+    EXPECT_FALSE(window.form->RDprint.lastJob().has_value());
+    EXPECT_FALSE(window.form->RDprint.isOpen());
+    EXPECT_EQ(window.form->Q_Imprime_Nota.sqlLines(), before);
     EXPECT_EQ(calls, 0);
 }
 
@@ -184,8 +192,8 @@ TEST_F(PrintRunTest, PreviewSkipsThePrintDialogAndEndsInThePreview)
     std::vector<tavro::textprinter::PrintJob> previewed;
     auto previous = tavro::textprinter::setPreviewPresenter(
         [&previewed](const tavro::textprinter::PrintJob& job) { previewed.push_back(job); });
-    window.janela->RDprint.OpcoesPreview.Preview = true;
-    ImprimeNotasEspelho(*window.janela, {}, numberLayout());
+    window.form->RDprint.OpcoesPreview.Preview = true;
+    printMirrorInvoices(*window.form, {}, numberLayout());
     tavro::textprinter::setPreviewPresenter(previous);
 
     EXPECT_TRUE(dialogs->asked.empty());
@@ -201,7 +209,7 @@ TEST_F(PrintRunTest, ChosenFileOfThePrintDialogReceivesTheJob)
     tavro::ui::PrintTarget target;
     target.outputFile = path;
     dialogs->printAnswers.push_back(target);
-    ImprimeNotasEspelho(*window.janela, {}, numberLayout());
+    printMirrorInvoices(*window.form, {}, numberLayout());
     EXPECT_EQ(dumpLinesFromFile(path), QStringList{"1|1|1|0|300"});
 }
 
@@ -209,7 +217,7 @@ TEST_F(PrintRunTest, FailureWhileLayingOutClosesTheJobAndPropagatesUnchanged)
 {
     db.pick({1, 2});
     dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
-    window.janela->RDprint.Output = TextPrinterOutput::memory();
+    window.form->RDprint.Output = TextPrinterOutput::memory();
     struct LayoutFault : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
@@ -218,26 +226,26 @@ TEST_F(PrintRunTest, FailureWhileLayingOutClosesTheJobAndPropagatesUnchanged)
         if (calls == 2)
             throw LayoutFault("second invoice");
     };
-    EXPECT_THROW(ImprimeNotasEspelho(*window.janela, {}, layout), LayoutFault);
+    EXPECT_THROW(printMirrorInvoices(*window.form, {}, layout), LayoutFault);
 
-    EXPECT_FALSE(window.janela->RDprint.isOpen());
-    ASSERT_TRUE(window.janela->RDprint.lastJob().has_value());
+    EXPECT_FALSE(window.form->RDprint.isOpen());
+    ASSERT_TRUE(window.form->RDprint.lastJob().has_value());
     // What was laid out so far went out, the second invoice's start included.
-    EXPECT_EQ(dumpLines(*window.janela->RDprint.lastJob()), (QStringList{"1|1|1|0|200", "2|1|1|0|300"}));
-    EXPECT_TRUE(window.janela->Q_Imprime_Nota.active());
+    EXPECT_EQ(dumpLines(*window.form->RDprint.lastJob()), (QStringList{"1|1|1|0|200", "2|1|1|0|300"}));
+    EXPECT_TRUE(window.form->Q_Imprime_Nota.active());
 }
 
 TEST_F(PrintRunTest, GeometryForcedByTelvoStaysForTheNextPrint)
 {
     db.pick({1});
-    window.janela->RDprint.Output = TextPrinterOutput::memory();
+    window.form->RDprint.Output = TextPrinterOutput::memory();
     dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
     tavro::mirror_invoice::ImpressaoNotaEspelhoTelvo(window.variable);
 
     dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
     tavro::mirror_invoice::ImpressaoNotaEspelhoQuenalo(window.variable);
 
-    const auto& geometry = window.janela->RDprint.lastJob()->geometry;
+    const auto& geometry = window.form->RDprint.lastJob()->geometry;
     EXPECT_EQ(geometry.rows, 100);
     EXPECT_EQ(geometry.columns, 165);
     EXPECT_EQ(geometry.linesPerInch, tavro::textprinter::LinesPerInch::Eight);

@@ -197,11 +197,11 @@ TEST_F(QuenaloTest, DiscountWithAnItemStatementLackingTotalProdutosFails)
     discount(1, 1, "PR", 5);
     db.pick({1});
     window = std::make_unique<MirrorWindow>();
-    TF_Espelho_Nota_Saida& janela = *window->janela;
-    QString sql = janela.Q_Item_Nota_MetodoC.sqlText();
+    TF_Espelho_Nota_Saida& form = *window->form;
+    QString sql = form.Q_Item_Nota_MetodoC.sqlText();
     sql.replace(QStringLiteral("N.TOTAL_PRODUTOS, N.TIPO_FRETE"), QStringLiteral("N.TIPO_FRETE"));
     ASSERT_FALSE(sql.contains(QStringLiteral("TOTAL_PRODUTOS")));
-    janela.Q_Item_Nota_MetodoC.setSql(sql);
+    form.Q_Item_Nota_MetodoC.setSql(sql);
     const QString path = dir.filePath(QStringLiteral("partial.json"));
     tavro::ui::PrintTarget target;
     target.outputFile = path;
@@ -214,7 +214,7 @@ TEST_F(QuenaloTest, DiscountWithAnItemStatementLackingTotalProdutosFails)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("TOTAL_PRODUTOS"), Qt::CaseInsensitive))
             << e.what();
     }
-    EXPECT_FALSE(janela.RDprint.isOpen());
+    EXPECT_FALSE(form.RDprint.isOpen());
     const QStringList lines = dumpLinesFromFile(path);
     EXPECT_TRUE(lines.contains(QStringLiteral("1|28|15|0|PRODUTO TESTE 01")));
     EXPECT_TRUE(only(lines, [](const Placed& p) { return p.row >= 35; }).isEmpty());

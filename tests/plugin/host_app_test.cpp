@@ -165,7 +165,7 @@ TEST(HostApp, MainWindowOnTheLoadedPlugin)
 
         window.findChild<QAction*>("EspelhoNotaSaida")->trigger();
         EXPECT_EQ(dialogs->messages().size(), 0u);
-        auto* mirror = qobject_cast<host::mirror::EspelhoNotaSaidaWindow*>(window.mirrorWindow());
+        auto* mirror = qobject_cast<host::mirror::MirrorInvoiceWindow*>(window.mirrorWindow());
         ASSERT_NE(mirror, nullptr);
         EXPECT_TRUE(mirror->isVisible());
         auto* list = mirror->findChild<QTableWidget*>("G_Notas");
