@@ -234,10 +234,23 @@ const char* const kSqlPesquisaEmpresa = "SELECT /*PRG#9112*/ E.UF UF_EMPRESA, C.
 
 const char* const kSqlNotaSaida =
     "SELECT /*PRG#9100*/ N.SEQUENCIAL_NOTA_SAIDA, N.NOTA_SAIDA, N.CODIGO_EMPRESA, N.DATA_EMISSAO,\n"
-    "       C.RAZAO_SOCIAL NOME_CLIENTE, N.VALOR_TOTAL, N.TIPO_FRETE, N.SEQUENCIAL_ROMANEIO, N.SITUACAO\n"
+    "       C.RAZAO_SOCIAL NOME_CLIENTE, N.VALOR_TOTAL, N.TIPO_FRETE, N.SEQUENCIAL_ROMANEIO, N.SITUACAO,\n"
+    "       (SELECT COUNT(*) FROM TAVRO_VEN.ITEM_SAIDA_PRODUTO I\n"
+    "         WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA)\n"
+    "     + (SELECT COUNT(*) FROM TAVRO_MAT.ITEM_NOTA_SERVICO S\n"
+    "         WHERE S.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA) QUANTIDADE_ITENS\n"
     "  FROM TAVRO_MAT.NOTA_SAIDA N, TAVRO_FIN.CLIENTE C\n"
-    " WHERE C.CODIGO_CLIENTE(+) = N.CODIGO_CLIENTE\n"
-    " ORDER BY N.NOTA_SAIDA";
+    " WHERE C.CODIGO_CLIENTE(+) = N.CODIGO_CLIENTE";
+
+const char* const kSqlNotaSaidaPeriodo = "   AND N.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                                         "   AND N.DATA_EMISSAO >= :DATA_INICIAL\n"
+                                         "   AND N.DATA_EMISSAO < :DATA_FINAL";
+
+const char* const kSqlNotaSaidaOrdem = " ORDER BY N.NOTA_SAIDA";
+
+const char* const kSqlPeriodoNotas = "SELECT /*PRG#9100*/ MIN(N.DATA_EMISSAO) PRIMEIRA, MAX(N.DATA_EMISSAO) ULTIMA\n"
+                                     "  FROM TAVRO_MAT.NOTA_SAIDA N\n"
+                                     " WHERE N.CODIGO_EMPRESA = :CODIGO_EMPRESA";
 
 #undef TAVRO_VALOR_LINHA
 #undef TAVRO_PROXIMO_VENCIMENTO
@@ -260,7 +273,27 @@ void loadStatements(TF_Espelho_Nota_Saida& form)
     set(form.Q_Resumo, kSqlResumo);
     set(form.Q_PesoNota, kSqlPesoNota);
     set(form.Q_PesquisaEmpresa, kSqlPesquisaEmpresa);
-    set(form.Q_Nota_Saida, kSqlNotaSaida);
+    form.Q_Nota_Saida.setSql(QString::fromUtf8(kSqlNotaSaida) + u'\n' + QString::fromUtf8(kSqlNotaSaidaOrdem));
+}
+
+double sessionCompany(const QString& databaseName)
+{
+    tavro::db::Query q(databaseName);
+    q.setSql(QStringLiteral("SELECT TAVRO.PKG_TAVRO.Get_Empresa EMPRESA FROM DUAL"));
+    q.open();
+    return q.fieldByName(QStringLiteral("EMPRESA")).asFloat();
+}
+
+std::pair<QDate, QDate> issuePeriod(const QString& databaseName, double company)
+{
+    tavro::db::Query q(databaseName);
+    q.setSql(QString::fromUtf8(kSqlPeriodoNotas));
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(company);
+    q.open();
+    if (q.fieldByName(QStringLiteral("PRIMEIRA")).isNull())
+        return {QDate::currentDate(), QDate::currentDate()};
+    return {q.fieldByName(QStringLiteral("PRIMEIRA")).asDateTime().date(),
+            q.fieldByName(QStringLiteral("ULTIMA")).asDateTime().date()};
 }
 
 void refreshLoadChecks(TF_Espelho_Nota_Saida& form)
@@ -274,10 +307,21 @@ void refreshLoadChecks(TF_Espelho_Nota_Saida& form)
     }
 }
 
-void openWindowQueries(TF_Espelho_Nota_Saida& form)
+void openWindowQueries(TF_Espelho_Nota_Saida& form, const std::optional<InvoicePeriod>& period)
 {
-    form.Q_Nota_Saida.close();
-    form.Q_Nota_Saida.open();
+    tavro::db::Query& list = form.Q_Nota_Saida;
+    list.close();
+    QString sql = QString::fromUtf8(kSqlNotaSaida);
+    if (period)
+        sql += u'\n' + QString::fromUtf8(kSqlNotaSaidaPeriodo);
+    list.setSql(sql + u'\n' + QString::fromUtf8(kSqlNotaSaidaOrdem));
+    if (period) {
+        list.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(period->company);
+        list.paramByName(QStringLiteral("DATA_INICIAL")).setDateTime(period->from.startOfDay());
+        // The whole last day: issue dates carry a time.
+        list.paramByName(QStringLiteral("DATA_FINAL")).setDateTime(period->to.addDays(1).startOfDay());
+    }
+    list.open();
     form.Q_Nota_Saida.first();
     form.Q_Parametros.close();
     form.Q_Parametros.paramByName(QStringLiteral("CODIGO_EMPRESA"))

@@ -4,8 +4,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
@@ -18,7 +20,7 @@ namespace tavro::host::mirror {
 
 namespace {
 
-enum Column { Picked, Number, IssueDate, Customer, Amount, ColumnCount };
+enum Column { Picked, Number, IssueDate, Customer, Items, Amount, ColumnCount };
 
 }  // namespace
 
@@ -35,7 +37,7 @@ MirrorInvoiceWindow::MirrorInvoiceWindow(const QString& databaseName, PluginLibr
     invoices_ = new QTableWidget(0, ColumnCount, this);
     invoices_->setObjectName(QStringLiteral("G_Notas"));
     invoices_->setHorizontalHeaderLabels({QString(), QStringLiteral("Nota"), QStringLiteral("Emissão"),
-                                          QStringLiteral("Customer"), QStringLiteral("Amount")});
+                                          QStringLiteral("Cliente"), QStringLiteral("Itens"), QStringLiteral("Valor")});
     invoices_->horizontalHeader()->setStretchLastSection(true);
     invoices_->setSelectionBehavior(QAbstractItemView::SelectRows);
     invoices_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -52,17 +54,39 @@ MirrorInvoiceWindow::MirrorInvoiceWindow(const QString& databaseName, PluginLibr
     printButton_ = new QPushButton(QStringLiteral("Imprimir"), this);
     printButton_->setObjectName(QStringLiteral("B_Imprimir"));
 
+    // The list shows the session's company, from its first to its last invoice
+    // until the user narrows the dates.
+    company_ = sessionCompany(databaseName_);
+    const auto [first, last] = issuePeriod(databaseName_, company_);
+    from_ = new QDateEdit(first, this);
+    from_->setObjectName(QStringLiteral("DE_From"));
+    to_ = new QDateEdit(last, this);
+    to_->setObjectName(QStringLiteral("DE_To"));
+    for (QDateEdit* edit : {from_, to_}) {
+        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        edit->setCalendarPopup(true);
+    }
+    auto* period = new QHBoxLayout;
+    period->addWidget(new QLabel(QStringLiteral("Emissão de"), this));
+    period->addWidget(from_);
+    period->addWidget(new QLabel(QStringLiteral("até"), this));
+    period->addWidget(to_);
+    period->addStretch();
+
     auto* bar = new QHBoxLayout;
     bar->addWidget(layout_);
     bar->addWidget(preview_);
     bar->addStretch();
     bar->addWidget(printButton_);
     auto* box = new QVBoxLayout(this);
+    box->addLayout(period);
     box->addWidget(invoices_);
     box->addLayout(bar);
 
     loadStatements(*form_);
     refresh();
+    connect(from_, &QDateEdit::dateChanged, this, [this] { refresh(); });
+    connect(to_, &QDateEdit::dateChanged, this, [this] { refresh(); });
 
     // The list's current row is the invoice the load checks speak of.
     connect(invoices_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
@@ -86,7 +110,7 @@ MirrorInvoiceWindow::~MirrorInvoiceWindow() = default;
 
 void MirrorInvoiceWindow::refresh()
 {
-    openWindowQueries(*form_);
+    openWindowQueries(*form_, InvoicePeriod{company_, from_->date(), to_->date()});
     tavro::db::Query& list = form_->Q_Nota_Saida;
     invoices_->setRowCount(0);
     invoices_->setRowCount(list.recordCount());
@@ -103,6 +127,9 @@ void MirrorInvoiceWindow::refresh()
                            new QTableWidgetItem(list.fieldByName(QStringLiteral("DATA_EMISSAO")).asString()));
         invoices_->setItem(row, Customer,
                            new QTableWidgetItem(list.fieldByName(QStringLiteral("NOME_CLIENTE")).asString()));
+        auto* items = new QTableWidgetItem(list.fieldByName(QStringLiteral("QUANTIDADE_ITENS")).asString());
+        items->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        invoices_->setItem(row, Items, items);
         auto* amount =
             new QTableWidgetItem(QLocale(QLocale::Portuguese, QLocale::Brazil)
                                      .toString(list.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat(), 'f', 2));

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -25,7 +26,7 @@ public:
     ~MirrorInvoiceWindow() override;
 
     TF_Espelho_Nota_Saida& form() { return *form_; }
-    // Re-reads the invoice list.
+    // Re-reads the invoice list: the session's company, issued within the dates.
     void refresh();
     // Ticks the invoice with this key in the list; false when it is not listed.
     bool pick(double sequencialNotaSaida, bool picked = true);
@@ -41,6 +42,9 @@ private:
     std::unique_ptr<TF_Espelho_Nota_Saida> form_;
     TF_Espelho_Nota_Saida* formVariable_ = nullptr;  // the variable the exports get by reference
 
+    double company_ = 0;
+    QDateEdit* from_ = nullptr;
+    QDateEdit* to_ = nullptr;
     QTableWidget* invoices_ = nullptr;
     QComboBox* layout_ = nullptr;
     QCheckBox* preview_ = nullptr;

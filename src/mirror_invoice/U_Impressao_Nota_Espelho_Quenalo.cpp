@@ -28,6 +28,11 @@ const QString N8 = QStringLiteral("###0.000");
 
 const QString kZero = QStringLiteral("0,00");
 
+constexpr int kFirstItemRow = 28;
+// Rows 28-40: with more, item rows would reach the observation block, which
+// starts on row 41 below thirteen items.
+constexpr int kItemRowsPerPage = 13;
+
 class QuenaloInvoice {
 public:
     QuenaloInvoice(TF_Espelho_Nota_Saida& window, const QString& billingMethod)
@@ -110,12 +115,26 @@ private:
             printer_.Imprime(24, 9, QStringLiteral("ESTA NF ACOMPANHA SELO FISCAL N. ") + fieldText(h("SELO_FISCAL")));
     }
 
+    // A further page of the same invoice: the header block and the item
+    // heading again, items from the first item row.
+    void continuePage()
+    {
+        printer_.Novapagina();
+        printHeader();
+        printer_.Imprime(26, 65, QStringLiteral("NCM"));
+        row_ = kFirstItemRow;
+        items_ = 0;
+    }
+
+    // items_ counts the item rows of the current page.
     void printItems()
     {
-        row_ = 28;
+        row_ = kFirstItemRow;
         items_ = 0;
         Query& q = window_.Q_Item_Nota;
         while (!q.eof()) {
+            if (items_ == kItemRowsPerPage)
+                continuePage();
             const bool narrowColumns = ipiOnInvoice();
             printer_.Imprime(row_, 5, AlinhaDireita(FormatFloat(N1, i("CODIGO_PRODUTO").asFloat()), 7));
             printer_.Imprime(row_, 15, characters(fieldText(i("DESCRICAO")), 1, 40));
@@ -141,20 +160,22 @@ private:
         }
     }
 
-    // Ten items keep the row the item loop left.
-    void moveBelowItems(int belowTen, int elevenOrTwelve, int aboveTwelve)
+    // By the item count of the invoice's last page; ten items keep the row the
+    // item loop left.
+    int rowBelowItems(int belowTen, int elevenOrTwelve, int aboveTwelve) const
     {
         if (items_ < 10)
-            row_ = belowTen;
-        else if (items_ == 11 || items_ == 12)
-            row_ = elevenOrTwelve;
-        else if (items_ > 12)
-            row_ = aboveTwelve;
+            return belowTen;
+        if (items_ == 11 || items_ == 12)
+            return elevenOrTwelve;
+        if (items_ > 12)
+            return aboveTwelve;
+        return row_;
     }
 
     void printDiscount()
     {
-        moveBelowItems(35, 36, 37);
+        row_ = rowBelowItems(35, 36, 37);
         const double percent = h("DESCONTO_PROMOCIONAL").asFloat();
         // The item query sits on its last row after the loop.
         const double productsTotal = i("TOTAL_PRODUTOS").asFloat();
@@ -183,7 +204,7 @@ private:
 
     void printObservations()
     {
-        moveBelowItems(39, 40, 41);
+        row_ = rowBelowItems(39, 40, 41);
         loadObservations(window_);
         if (!h("OBSERVACOES_CORPO").isNull())
             printPieces(dbhelpers::JuntaLinhas(fieldText(h("OBSERVACOES_CORPO"))), {{1, 150}, {151, 300}, {301, 450}});

@@ -1,5 +1,7 @@
 #include "mirror_invoice/borquel_family.h"
 
+#include <algorithm>
+
 #include "dbhelpers/query_helpers.h"
 #include "textfmt/format_settings.h"
 #include "textfmt/text_functions.h"
@@ -118,17 +120,9 @@ void printDriver(TRDprint& printer, const Row& header, int row)
                        80));
 }
 
-}  // namespace
-
-void printBorquelFamilyInvoice(MirrorPrintRun& run, const BorquelFamilyLayout& layout)
+// Step 1, also repeated on every page an invoice continues on.
+void printHeaderBlock(TRDprint& printer, const Row& h, const BorquelFamilyLayout& layout)
 {
-    TF_Espelho_Nota_Saida& window = run.window;
-    TRDprint& printer = window.RDprint;
-    const Row h{window.Q_Imprime_Nota};
-    Query& items = window.Q_Item_Nota;
-    const Row i{items};
-
-    // 1. Header block
     if (layout.companyBlock) {
         printer.ImpF(4, 5, h.text("EMPRESA"), TextStyle::Expanded);
         printer.Imprime(5, 5, h.text("EMDERECO"));
@@ -157,6 +151,20 @@ void printBorquelFamilyInvoice(MirrorPrintRun& run, const BorquelFamilyLayout& l
     printer.Imprime(layout.customerRow3, c3[1], h.text("FONE_CLIENTE"));
     printer.Imprime(layout.customerRow3, c3[2], h.text("UF_CLIENTE"));
     printer.Imprime(layout.customerRow3, c3[3], h.text("INSCRICAO_ESTADUAL_CLIENTE"));
+}
+
+}  // namespace
+
+void printBorquelFamilyInvoice(MirrorPrintRun& run, const BorquelFamilyLayout& layout)
+{
+    TF_Espelho_Nota_Saida& window = run.window;
+    TRDprint& printer = window.RDprint;
+    const Row h{window.Q_Imprime_Nota};
+    Query& items = window.Q_Item_Nota;
+    const Row i{items};
+
+    // 1. Header block
+    printHeaderBlock(printer, h, layout);
 
     // 2. Items
     loadItems(window);
@@ -164,15 +172,30 @@ void printBorquelFamilyInvoice(MirrorPrintRun& run, const BorquelFamilyLayout& l
     // 3. Item block
     int row = layout.firstItemRow;
     int lines = 0;
+    // The item area ends above the first fixed row. What does not fit there
+    // continues on a further page under a repeated header block; the blocks
+    // below the items go on the last page only.
+    const auto makeRoom = [&](int needed) {
+        if (row + needed <= layout.taxTotalsRow || row == layout.firstItemRow)
+            return;
+        printer.Novapagina();
+        printHeaderBlock(printer, h, layout);
+        row = layout.firstItemRow;
+    };
     const auto& col = layout.itemColumns;
     for (; !items.eof(); items.next()) {
         if (layout.observationItemRows && i.isNull("codigo_produto")) {
             if (!i.isNull("observacoes_corpo")) {
-                ImprimeLinhas(printer, i.text("observacoes_corpo"), row, lines, 9);
-                if (i.number("DESCONTO_SUFRAMA") != 0)
+                const QString text = i.text("observacoes_corpo");
+                const bool suframa = i.number("DESCONTO_SUFRAMA") != 0;
+                const LinesSpan span = spanOfLines(text);
+                makeRoom(std::max(span.printed, suframa ? span.advance + 1 : 0));
+                ImprimeLinhas(printer, text, row, lines, 9);
+                if (suframa)
                     printer.Imprime(row, 140, PreencheEsquerda(i.format(N4, "DESCONTO_SUFRAMA"), 10));
             }
         } else {
+            makeRoom(1);
             printer.Imprime(row, col[0], AlinhaDireita(i.format(N1, "CODIGO_PRODUTO"), 7));
             printer.Imprime(row, col[1], characters(i.text("DESCRICAO"), 1, 40));
             if (i.number("QUANTIDADE") != 0)
@@ -198,6 +221,7 @@ void printBorquelFamilyInvoice(MirrorPrintRun& run, const BorquelFamilyLayout& l
         if (percent > 0) {
             ++row;
             ++lines;
+            makeRoom(1);
             printer.Imprime(row, 9, QStringLiteral("DESCONTO (") + FormatFloat(N5, percent) + QStringLiteral("%) :"));
             printer.Imprime(row, 135, AlinhaDireita(FormatFloat(N4, i.number("TOTAL_PRODUTOS") * percent / 100), 10));
         }
@@ -216,6 +240,7 @@ void printBorquelFamilyInvoice(MirrorPrintRun& run, const BorquelFamilyLayout& l
             const QString piece = characters(body, from, from + 139);
             if (piece.isEmpty())
                 continue;
+            makeRoom(spanOfLines(piece).printed);
             ImprimeLinhas(printer, piece, row, lines, layout.bodyObservationColumn);
             ++row;
             ++lines;
@@ -231,6 +256,7 @@ void printBorquelFamilyInvoice(MirrorPrintRun& run, const BorquelFamilyLayout& l
             const QString piece = characters(text, from, from + 139);
             if (piece.isEmpty())
                 continue;
+            makeRoom(1);
             printer.Imprime(row, 9, piece);
             ++row;
             ++lines;
@@ -244,6 +270,7 @@ void printBorquelFamilyInvoice(MirrorPrintRun& run, const BorquelFamilyLayout& l
     // 10. Freight notice
     if (layout.freightNotice && h.number("FRETE") > 0) {
         ++lines;
+        makeRoom(1);
         printer.Imprime(row, 9, kFreightNotice + h.format(N6, "FRETE"));
     }
 

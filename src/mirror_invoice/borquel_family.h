@@ -38,7 +38,7 @@ struct BorquelFamilyLayout {
     bool blankRowWhenFewLines = true;
     bool freightNotice = true;
 
-    int taxTotalsRow = 43;
+    int taxTotalsRow = 43;  // the first fixed row: the item area ends above it
     int freightRow = 45;
     std::array<int, 5> totalsColumns{26, 60, 85, 120, 148};
     int carrierRow1 = 48;

@@ -142,28 +142,52 @@ QString AlinhaDireita(const QString& text, int width)
     return text;
 }
 
-void ImprimeLinhas(TRDprint& printer, const QString& text, int& row, int& lineCount, int column)
+namespace {
+
+// The steps of ImprimeLinhas: hands each line with its offset from the first
+// row to put, and returns how far the row moves.
+template <typename Put>
+int walkLines(const QString& text, Put&& put)
 {
     qsizetype p = text.indexOf(QChar(13)) + 1;
     if (p == 0) {
-        printer.Imprime(row, column, tavro::textfmt::RemoveAcentos(text));
-        return;
+        put(0, tavro::textfmt::RemoveAcentos(text));
+        return 0;
     }
+    int offset = 0;
     QString rest = tavro::textfmt::RemoveAcentos(text);
     while (!rest.isEmpty()) {
         QString line = rest;
         line.remove(QChar(10));
         if (p != 0) {
-            printer.Imprime(row, column, line.left(p - 1));
+            put(offset, line.left(p - 1));
             rest = line.mid(p);
-            ++row;
-            ++lineCount;
+            ++offset;
         } else {
-            printer.Imprime(row, column, line);
+            put(offset, line);
             rest.clear();
         }
         p = rest.indexOf(QChar(13)) + 1;
     }
+    return offset;
+}
+
+}  // namespace
+
+void ImprimeLinhas(TRDprint& printer, const QString& text, int& row, int& lineCount, int column)
+{
+    const int first = row;
+    const int advance =
+        walkLines(text, [&](int offset, const QString& line) { printer.Imprime(first + offset, column, line); });
+    row += advance;
+    lineCount += advance;
+}
+
+LinesSpan spanOfLines(const QString& text)
+{
+    LinesSpan span;
+    span.advance = walkLines(text, [&span](int, const QString&) { ++span.printed; });
+    return span;
 }
 
 QString characters(const QString& text, int from, int to)

@@ -75,6 +75,14 @@ QString characters(const QString& text, int from, int to);
 // row and leaves both unchanged.
 void ImprimeLinhas(TRDprint& printer, const QString& text, int& row, int& lineCount, int column);
 
+// What ImprimeLinhas would do with a text: how many lines it prints and how
+// many rows it moves row on; the layouts check a text fits before printing it.
+struct LinesSpan {
+    int printed = 0;
+    int advance = 0;
+};
+LinesSpan spanOfLines(const QString& text);
+
 // A column's value as the dataset turns it into text (dates in the short date
 // format, numbers as stored with the process's decimal separator, null empty).
 QString fieldText(const tavro::db::Field& field);

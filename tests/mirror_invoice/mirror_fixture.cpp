@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <stdexcept>
 
+#include "host/demo/demo_data.h"
 #include "host/demo/table_writer.h"
 #include "host/mirror_window/mirror_statements.h"
 #include "host/routines/connection_setup.h"
@@ -43,21 +44,44 @@ Row merged(Row base, const Row& overrides)
 
 }  // namespace
 
-MirrorDatabase::MirrorDatabase()
+namespace {
+
+std::unique_ptr<tavro::db::Database> openHostDatabase(const QString& path, bool create)
 {
     static const bool setupInstalled = [] {
         tavro::host::routines::installConnectionSetup(tavro::db::Session::defaultSession());
         return true;
     }();
     (void)setupInstalled;
+    auto database = std::make_unique<tavro::db::Database>(tavro::db::Session::defaultSession());
+    QStringList params{QStringLiteral("DATABASE NAME=") + path};
+    if (create)
+        params << QStringLiteral("CREATE=TRUE");
+    database->setParams(params);
+    database->open();
+    return database;
+}
+
+}  // namespace
+
+MirrorDatabase::MirrorDatabase()
+{
     if (!dir_.isValid())
         throw std::runtime_error("no temporary directory");
-    database_ = std::make_unique<tavro::db::Database>(tavro::db::Session::defaultSession());
-    database_->setParams(
-        {QStringLiteral("DATABASE NAME=") + dir_.filePath(QStringLiteral("host.db")), QStringLiteral("CREATE=TRUE")});
-    database_->open();
+    database_ = openHostDatabase(dir_.filePath(QStringLiteral("host.db")), true);
     for (const auto& ddl : tavro::host::schema::sqliteCreateTables())
         database_->handle()->driver().executeNative(ddl);
+}
+
+MirrorDatabase::MirrorDatabase(int demoInvoices)
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("no temporary directory");
+    const QString path = dir_.filePath(QStringLiteral("demo.db"));
+    tavro::host::demo::DemoOptions options;
+    options.invoices = demoInvoices;
+    tavro::host::demo::createDemoDatabase(path, options);
+    database_ = openHostDatabase(path, false);
 }
 
 MirrorDatabase::~MirrorDatabase()

@@ -24,6 +24,9 @@ using Row = std::vector<std::pair<std::string, QVariant>>;
 class MirrorDatabase {
 public:
     MirrorDatabase();
+    // The reference host's demo database with this many invoices instead of
+    // an empty schema.
+    explicit MirrorDatabase(int demoInvoices);
     ~MirrorDatabase();
 
     tavro::db::Database& database() { return *database_; }

@@ -54,6 +54,11 @@ TEST_P(ImprimeLinhasTest, PrintsOneLinePerRowAndMovesTheCounters)
     EXPECT_EQ(printed, c.printed);
     EXPECT_EQ(row, c.rowAfter);
     EXPECT_EQ(lines, 4 + c.linesAdded);
+
+    // The layouts measure a text before printing it: the measure must agree.
+    const auto span = tavro::mirror_invoice::spanOfLines(c.text);
+    EXPECT_EQ(span.printed, c.printed.size());
+    EXPECT_EQ(span.advance, c.rowAfter - 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,7 +123,7 @@ protected:
         return [this](MirrorPrintRun& run) {
             ++calls;
             run.window.RDprint.Imprime(1, 1,
-                                     run.window.Q_Imprime_Nota.fieldByName(QStringLiteral("NOTA_SAIDA")).asString());
+                                       run.window.Q_Imprime_Nota.fieldByName(QStringLiteral("NOTA_SAIDA")).asString());
         };
     }
 

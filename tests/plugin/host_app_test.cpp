@@ -129,7 +129,8 @@ TEST(HostApp, MainWindowOnTheLoadedPlugin)
     test::qtApp();
     QTemporaryDir dir;
     host::demo::DemoOptions options;
-    options.invoices = 6;
+    // Enough for the session's company to have invoices in the mirror window.
+    options.invoices = 40;
     const QString path = dir.filePath("demo.db");
     host::demo::createDemoDatabase(path, options);
     db::Session& session = db::Session::defaultSession();
