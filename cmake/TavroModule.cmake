@@ -12,6 +12,17 @@ function(tavro_module)
   target_link_libraries(${M_NAME} PUBLIC ${M_LINK})
 endfunction()
 
+# The statements of one unit, <dir>/statements/<name>.sql, embedded into target
+# as Qt resources; code reads them with db::embeddedStatement("<unit>/<name>").
+#   tavro_statements(<target> <dir> <unit>)
+function(tavro_statements TARGET DIR UNIT)
+  file(GLOB files CONFIGURE_DEPENDS ${DIR}/statements/*.sql)
+  if(files)
+    qt_add_resources(${TARGET} "statements_${UNIT}"
+      PREFIX "/statements/${UNIT}" BASE ${DIR}/statements FILES ${files})
+  endif()
+endfunction()
+
 # A GoogleTest program from every test source of a folder.
 #   tavro_tests(NAME <target> DIR <dir> LINK <libs...> [LABELS <labels...>] [FLAT])
 # FLAT takes the folder's own files only, for a folder whose subfolders are
@@ -29,8 +40,10 @@ function(tavro_tests)
   add_executable(${T_NAME} ${srcs})
   target_link_libraries(${T_NAME} PRIVATE ${T_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  # Helper scripts and fixtures beside the tests.
-  target_compile_definitions(${T_NAME} PRIVATE TAVRO_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
+  # Helper scripts and fixtures beside the tests; the statement files of the
+  # tree (tests/support/statements.h).
+  target_compile_definitions(${T_NAME} PRIVATE TAVRO_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests"
+    TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # An empty LABELS value would shift the property list, so add it only when given.
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(T_LABELS)

@@ -14,7 +14,7 @@ namespace tavro::host::app {
 
 PluginCalls PluginCalls::of(plugin::PluginLibrary& plugin, const QString& databaseName)
 {
-    return {[&plugin](bool modal) { plugin.consultaNotaSaida(modal); },
+    return {[&plugin](bool modal) { plugin.showInvoiceQuery(modal); },
             [&plugin, databaseName]() -> std::unique_ptr<QWidget> {
                 return std::make_unique<mirror::MirrorInvoiceWindow>(databaseName, plugin);
             },
@@ -35,11 +35,11 @@ HostMainWindow::HostMainWindow(PluginCalls calls, const QString& databasePath, Q
     QMenu* telas = menuBar()->addMenu(QStringLiteral("&Telas"));
     QAction* consulta = telas->addAction(QStringLiteral("Consulta de notas de saída..."));
     consulta->setObjectName(QStringLiteral("ConsultaNotaSaidaModal"));
-    connect(consulta, &QAction::triggered, this, [this] { callExport([this] { calls_.consultaNotaSaida(true); }); });
+    connect(consulta, &QAction::triggered, this, [this] { callExport([this] { calls_.showInvoiceQuery(true); }); });
     QAction* consultaLivre = telas->addAction(QStringLiteral("Consulta de notas de saída (não modal)"));
     consultaLivre->setObjectName(QStringLiteral("ConsultaNotaSaidaModeless"));
     connect(consultaLivre, &QAction::triggered, this,
-            [this] { callExport([this] { calls_.consultaNotaSaida(false); }); });
+            [this] { callExport([this] { calls_.showInvoiceQuery(false); }); });
 
     QMenu* impressoes = menuBar()->addMenu(QStringLiteral("&Impressões"));
     QAction* espelho = impressoes->addAction(QStringLiteral("Espelho de Nota Fiscal de Saída..."));
@@ -79,10 +79,10 @@ void HostMainWindow::callExport(const std::function<void()>& call)
     try {
         call();
     } catch (const std::exception& e) {
-        ui::DialogService::instance().message(QString::fromUtf8(e.what()), ui::MessageType::Error, int(ui::Button::Ok));
+        ui::DialogService::instance().message(QString::fromUtf8(e.what()), ui::MessageType::Error, ui::Button::Ok);
     } catch (...) {
         ui::DialogService::instance().message(QStringLiteral("Erro desconhecido no plug-in."), ui::MessageType::Error,
-                                              int(ui::Button::Ok));
+                                              ui::Button::Ok);
     }
 }
 

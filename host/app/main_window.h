@@ -15,7 +15,7 @@ namespace tavro::host::app {
 
 // What the window calls; normally the loaded plug-in and the host database.
 struct PluginCalls {
-    std::function<void(bool modal)> consultaNotaSaida;
+    std::function<void(bool modal)> showInvoiceQuery;
     // Builds the mirror-invoice window; the main window owns and shows it.
     std::function<std::unique_ptr<QWidget>()> mirrorWindow;
     QString pluginPath;

@@ -101,7 +101,7 @@ MirrorInvoiceWindow::MirrorInvoiceWindow(const QString& databaseName, PluginLibr
             print();
         } catch (const std::exception& e) {
             tavro::ui::DialogService::instance().message(QString::fromLocal8Bit(e.what()),
-                                                         tavro::ui::MessageType::Error, int(tavro::ui::Button::Ok));
+                                                         tavro::ui::MessageType::Error, tavro::ui::Button::Ok);
         }
     });
 }

@@ -130,7 +130,7 @@ void PluginLibrary::dbSync(db::Connection* connection)
     dbSync_(nullptr, connection, nullptr);
 }
 
-void PluginLibrary::consultaNotaSaida(bool modal)
+void PluginLibrary::showInvoiceQuery(bool modal)
 {
     consulta_(nullptr, modal);
 }

@@ -46,7 +46,7 @@ public:
 
     // Hands the host's connection to the plug-in.
     void dbSync(db::Connection* connection);
-    void consultaNotaSaida(bool modal);
+    void showInvoiceQuery(bool modal);
     // Runs the layout's export on the host's window variable.
     void print(MirrorLayout layout, TF_Espelho_Nota_Saida*& janela);
     // Lets the plug-in free its shared objects; later calls do nothing.

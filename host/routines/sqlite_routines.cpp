@@ -213,7 +213,7 @@ constexpr const char* kEmpresaPadraoSql = "SELECT codigo_empresa_padrao FROM tav
 
 // --- TAVRO.PKG_TAVRO ---------------------------------------------------------------------
 
-void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
+void getCompany(sqlite3_context* ctx, int, sqlite3_value**)
 {
     SessionState& s = state(ctx);
     if (!s.empresa && !s.empresaLoaded) {
@@ -226,7 +226,7 @@ void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
     resultNumber(ctx, s.empresa);
 }
 
-void setEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv)
+void setCompany(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     SessionState& s = state(ctx);
     s.empresa = numberArg(argv[0]);
@@ -464,8 +464,8 @@ struct Routine {
 };
 
 const Routine kRoutines[] = {
-    {"tavro__pkg_tavro__get_empresa", 0, getEmpresa, false},
-    {"tavro__pkg_tavro__set_empresa", 1, setEmpresa, false},
+    {"tavro__pkg_tavro__get_empresa", 0, getCompany, false},
+    {"tavro__pkg_tavro__set_empresa", 1, setCompany, false},
     {"tavro__pkg_tavro__get_no_insert", 0, getNoInsert, false},
     {"tavro__pkg_tavro__get_no_update", 0, getNoUpdate, false},
     {"tavro__pkg_tavro__get_no_delete", 0, getNoDelete, false},

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QRegularExpression>
 
+#include "platform/db/embedded_statement.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 
@@ -51,7 +52,7 @@ QString NomeEmpresa(double codigoEmpresa)
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
     Query q;
-    q.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from TAVRO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    q.setSql(db::embeddedStatement(QStringLiteral("dbhelpers/nome_empresa")));
     q.paramByName(QStringLiteral("empresa")).setFloat(codigoEmpresa);
     q.open();
     if (q.isEmpty())
@@ -63,8 +64,7 @@ QImage LogotipoEmpresa()
 {
     try {
         Query q;
-        q.setSqlLines({QStringLiteral("SELECT LOGOTIPO FROM TAVRO_FIS.EMPRESA"),
-                       QStringLiteral(" WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA")});
+        q.setSql(db::embeddedStatement(QStringLiteral("dbhelpers/logotipo_empresa")));
         q.open();
         if (q.isEmpty())
             return QImage();
@@ -122,7 +122,7 @@ QVariant ValorConfig(const QString& column)
 QVariant EmpresaAtual()
 {
     Query q;
-    q.setSql(QStringLiteral("select TAVRO.PKG_TAVRO.Get_Empresa EMPRESA from dual"));
+    q.setSql(db::embeddedStatement(QStringLiteral("dbhelpers/empresa_atual")));
     q.open();
     const QVariant v = q.isEmpty() ? QVariant() : q.fieldByName(QStringLiteral("EMPRESA")).value();
     if (!v.isValid() || v.isNull())
@@ -138,7 +138,7 @@ QVariant EmpresaAtual()
 QDateTime DataHoraServidor()
 {
     Query q;
-    q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    q.setSql(db::embeddedStatement(QStringLiteral("dbhelpers/data_hora_servidor")));
     q.open();
     QDateTime t = q.fieldByName(QStringLiteral("Data")).asDateTime();
     if (t.isValid())
@@ -211,8 +211,7 @@ QString JuntaLinhas(const QString& text)
 QString RamoAtividade(double codigoEmpresa)
 {
     Query q;
-    q.setSqlLines({QStringLiteral("SELECT RAMO_ATIVIDADE FROM TAVRO_FIS.EMPRESA "),
-                   QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ")});
+    q.setSql(db::embeddedStatement(QStringLiteral("dbhelpers/ramo_atividade")));
     q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(codigoEmpresa);
     q.open();
     if (q.isEmpty())

@@ -95,7 +95,7 @@ void Application::setExceptionHandler(ExceptionHandler handler)
 
 void Application::showPlainMessage(const std::exception_ptr& error)
 {
-    ui::DialogService::instance().message(exceptionMessage(error), ui::MessageType::Error, int(ui::Button::Ok));
+    ui::DialogService::instance().message(exceptionMessage(error), ui::MessageType::Error, ui::Button::Ok);
 }
 
 void Application::handleException(const std::exception_ptr& error)

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/db/database.h"
+#include "platform/db/embedded_statement.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "plugin/installation_settings.h"
@@ -138,12 +139,12 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database)
     const InstallationSettings settings = InstallationSettings::load();
     db::Query q(QStringLiteral("Data_Base"), database.session());
     // The role password is bound, never written into the statement.
-    q.setSql(QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY :ROLE_PASSWORD"));
+    q.setSql(db::embeddedStatement(QStringLiteral("plugin/set_role")));
     q.paramByName(QStringLiteral("ROLE_PASSWORD")).setText(settings.rolePassword);
     q.execSql();
-    q.setSql(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"));
+    q.setSql(db::embeddedStatement(QStringLiteral("plugin/set_nls")));
     q.execSql();
-    q.setSql(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"));
+    q.setSql(db::embeddedStatement(QStringLiteral("plugin/set_empresa")));
     q.paramByName(QStringLiteral("empresa"))
         .setFloat(defaultCompanyOf(database.paramValue(QStringLiteral("DEFAULT COMPANY"))));
     q.execSql();
@@ -152,7 +153,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database)
 void TDataModule_Library::SetEmpresa(double codigo_empresa)
 {
     db::Query q(QStringLiteral("Data_Base"), Database1->session());
-    q.setSql(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"));
+    q.setSql(db::embeddedStatement(QStringLiteral("plugin/set_empresa")));
     q.paramByName(QStringLiteral("empresa")).setFloat(codigo_empresa);
     q.execSql();
 }

@@ -60,7 +60,7 @@ void DBSync(void*, void* handle, void*)
     Application& app = Application::instance();
     app.ensureOwnerWindow();
     app.installErrorDialogHandler();
-    SincronizaSessao(*DataModule_Library, static_cast<tavro::db::Connection*>(handle));
+    syncSession(*DataModule_Library, static_cast<tavro::db::Connection*>(handle));
 }
 
 void LibExit()

@@ -65,7 +65,7 @@ void openInvoiceQuery(bool modal, InvoiceQueryLaunch launch)
     }
     if (!clockAcceptable(local, server)) {
         ui::DialogService::instance().message(QString::fromUtf8(kClockWarning), ui::MessageType::Warning,
-                                              int(ui::Button::Ok));
+                                              ui::Button::Ok);
         return;
     }
     showModally(*screen);

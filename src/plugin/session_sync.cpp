@@ -1,6 +1,7 @@
 #include "plugin/session_sync.h"
 
 #include "platform/db/database.h"
+#include "platform/db/embedded_statement.h"
 #include "platform/db/query.h"
 #include "plugin/data_module.h"
 
@@ -15,7 +16,7 @@ const QString kPrefix = QStringLiteral("*BDE*");
 QString LeParametrosSessao(db::Session& session)
 {
     db::Query q(QStringLiteral("Data_Base"), session);
-    q.setSql(QStringLiteral("select * from tavro.tavro_session where name like '*BDE*%' order by n_value"));
+    q.setSql(db::embeddedStatement(QStringLiteral("plugin/sessao_parametros")));
     q.open();
     QString text;
     for (q.first(); !q.eof(); q.next()) {
@@ -24,7 +25,7 @@ QString LeParametrosSessao(db::Session& session)
         text += name + u'=' + q.fieldByName(QStringLiteral("c_value")).asString() + QStringLiteral("\r\n");
     }
     q.close();
-    q.setSql(QStringLiteral("delete tavro.tavro_session where name like '*BDE*%'"));
+    q.setSql(db::embeddedStatement(QStringLiteral("plugin/sessao_apaga")));
     q.execSql();
     return text;
 }
@@ -36,7 +37,7 @@ int languageOf(const QString& value)
     return ok ? language : 1;
 }
 
-void SincronizaSessao(TDataModule_Library& dataModule, db::Connection* handle)
+void syncSession(TDataModule_Library& dataModule, db::Connection* handle)
 {
     db::Database& database = *dataModule.Database1;
     database.closeDatasets();

@@ -22,7 +22,7 @@ QString LeParametrosSessao(db::Session& session = db::Session::defaultSession())
 // adopts the handle, reads the parameters, replaces Database1's list and sets
 // the language. A handle of another session propagates the engine's error and
 // leaves Database1 detached.
-void SincronizaSessao(TDataModule_Library& dataModule, db::Connection* handle);
+void syncSession(TDataModule_Library& dataModule, db::Connection* handle);
 
 // "LANGUAGE" as a language number; 1 when missing or not a whole number.
 int languageOf(const QString& value);

@@ -60,7 +60,7 @@ protected:
         db::Session::defaultSession().close(connection);
     }
     void native(const QString& sql) { connection->driver().executeNative(sql.toStdString()); }
-    void setEmpresa(double code)
+    void setCurrentCompany(double code)
     {
         db::Params p;
         p.rebuild({"e"});
@@ -93,14 +93,14 @@ TEST_F(QueryHelpers, NomeEmpresa)
 
 TEST_F(QueryHelpers, LogotipoEmpresaOfTheCurrentCompany)
 {
-    setEmpresa(1);
+    setCurrentCompany(1);
     const QImage logo = LogotipoEmpresa();
     EXPECT_EQ(logo.size(), QSize(3, 2));
-    setEmpresa(2);  // bytes that are no image
+    setCurrentCompany(2);  // bytes that are no image
     EXPECT_TRUE(LogotipoEmpresa().isNull());
-    setEmpresa(3);  // null column
+    setCurrentCompany(3);  // null column
     EXPECT_TRUE(LogotipoEmpresa().isNull());
-    setEmpresa(7);  // no row
+    setCurrentCompany(7);  // no row
     EXPECT_TRUE(LogotipoEmpresa().isNull());
     database.setHandle(nullptr);  // failures are swallowed
     EXPECT_TRUE(LogotipoEmpresa().isNull());
@@ -148,7 +148,7 @@ TEST_F(QueryHelpers, ValorConfigAndEmpresaAtual)
     EXPECT_EQ(ValorConfig("calculo_faturamento").toString(), QStringLiteral("PADRAO"));
     EXPECT_EQ(ValorConfig("tabela_pauta").toDouble(), 4.0);
     EXPECT_THROW(ValorConfig("NAO_EXISTE"), db::DatabaseError);
-    setEmpresa(2);
+    setCurrentCompany(2);
     const QVariant empresa = EmpresaAtual();
     EXPECT_EQ(empresa.typeId(), QMetaType::Int);
     EXPECT_EQ(empresa.toInt(), 2);

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "dbhelpers/clause_switching.h"
 #include "host/demo/demo_data.h"
 #include "host/demo/random.h"
 #include "host/host_db.h"
@@ -214,7 +215,7 @@ TEST_F(Demo, ScreenStatementsReadTheDemoRows)
 
     QString search = statement("consulta_nota_saida");
     for (const char* tag : {"NOTA_SAIDA", "DATA_EMISSAO", "EMPRESA", "CODIGO_CLIENTE"})
-        search = switchClause(search, tag, false);
+        search = dbhelpers::AlternaClausulas(search, {tag}, false);
     tavro::db::Query q(database.databaseName(), session);
     q.setSql(search);
     for (const char* p : {"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL", "EMPRESA", "CODIGO_CLIENTE"})

@@ -8,6 +8,7 @@
 #include "host/schema/schema_install.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "support/statements.h"
 
 namespace tavro::host::testing {
 
@@ -119,35 +120,9 @@ QStringList HostDb::parameters(const QString& sql)
     return names;
 }
 
-QString switchClause(QString sql, const QString& tag, bool on)
-{
-    const QString activeOpen = "/*" + tag + "(I)*/", activeClose = "/*" + tag + "(F)*/";
-    const QString remOpen = "/*" + tag + "(R)", remClose = tag + "(R)*/";
-    const QString a = on ? remOpen : activeOpen, b = on ? remClose : activeClose;
-    for (;;) {
-        const int p = sql.indexOf(a);
-        const int q = sql.indexOf(b, p < 0 ? 0 : p + int(a.size()));
-        if (p < 0 || q < 0)
-            return sql;
-        QString middle = sql.mid(p, q + b.size() - p);
-        middle.replace(a, on ? activeOpen : remOpen);
-        middle.replace(b, on ? activeClose : remClose);
-        if (on)
-            middle.replace("::", ":");
-        else
-            middle.replace(":", "::");
-        sql = sql.left(p) + middle + sql.mid(q + b.size());
-    }
-}
-
 QString statement(const QString& name)
 {
-    // The statement files sit beside this source.
-    const QString dir = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/statements/");
-    QFile f(dir + name + QStringLiteral(".sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read statement " + name.toStdString());
-    return QString::fromUtf8(f.readAll());
+    return QString::fromStdString(test::statementText(name.toStdString()));
 }
 
 QDateTime at(int y, int m, int d, int h, int min)

@@ -66,11 +66,7 @@ private:
 // The hand-made invoices every statement test reads; see host_fixture.cpp.
 void loadFixture(tavro::db::Connection& connection);
 
-// The query screen's clause switching: off turns "/*T(I)*/ ... /*T(F)*/" into
-// one comment with doubled colons; on turns it back.
-QString switchClause(QString sql, const QString& tag, bool on);
-
-// A statement of tests/host/statements.
+// A statement of the system (tests/support/statements.h).
 QString statement(const QString& name);
 
 QDateTime at(int y, int m, int d, int h = 0, int min = 0);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "dbhelpers/clause_switching.h"
 #include "host/host_db.h"
 #include "platform/db/error.h"
 #include "platform/db/field.h"
@@ -41,14 +42,14 @@ protected:
     {
         QString sql = statement("consulta_nota_saida");
         for (const char* tag : {"NOTA_SAIDA", "DATA_EMISSAO", "EMPRESA", "CODIGO_CLIENTE"})
-            sql = switchClause(sql, tag, false);
+            sql = dbhelpers::AlternaClausulas(sql, {tag}, false);
         if (byNumber)
-            return switchClause(sql, "NOTA_SAIDA", true);
-        sql = switchClause(sql, "DATA_EMISSAO", true);
+            return dbhelpers::AlternaClausulas(sql, {"NOTA_SAIDA"}, true);
+        sql = dbhelpers::AlternaClausulas(sql, {"DATA_EMISSAO"}, true);
         if (byCompany)
-            sql = switchClause(sql, "EMPRESA", true);
+            sql = dbhelpers::AlternaClausulas(sql, {"EMPRESA"}, true);
         if (byCustomer)
-            sql = switchClause(sql, "CODIGO_CLIENTE", true);
+            sql = dbhelpers::AlternaClausulas(sql, {"CODIGO_CLIENTE"}, true);
         return sql;
     }
 
@@ -197,7 +198,7 @@ TEST_P(Statements, MainQueryWithEveryClauseRemarkedDeclaresOnlyTheSelectListPara
 {
     QString sql = statement("consulta_nota_saida");
     for (const char* tag : {"NOTA_SAIDA", "DATA_EMISSAO", "EMPRESA", "CODIGO_CLIENTE"})
-        sql = switchClause(sql, tag, false);
+        sql = dbhelpers::AlternaClausulas(sql, {tag}, false);
     ASSERT_TRUE(sql.contains("/*EMPRESA(R)        AND NOTA_SAIDA.CODIGO_EMPRESA           = ::EMPRESA EMPRESA(R)*/"));
     const QString clauses = sql.mid(sql.indexOf("/*NOTA_SAIDA(R)"));
     EXPECT_TRUE(db().parameters(clauses).isEmpty());

@@ -50,7 +50,7 @@ TEST_F(ApplicationTest, GuardHandsErrorsToTheHandlerAndDropsSilentAbort)
     ASSERT_EQ(dialogs->messages().size(), 1u);
     EXPECT_EQ(dialogs->messages()[0].text, QStringLiteral("ORA-00942: table or view does not exist"));
     EXPECT_EQ(dialogs->messages()[0].type, ui::MessageType::Error);
-    EXPECT_EQ(dialogs->messages()[0].buttons, int(ui::Button::Ok));
+    EXPECT_EQ(dialogs->messages()[0].buttons, ui::Buttons(ui::Button::Ok));
 }
 
 TEST_F(ApplicationTest, ErrorDialogHandlerTakesOverWhenInstalled)

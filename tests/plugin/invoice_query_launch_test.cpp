@@ -88,7 +88,7 @@ TEST_F(InvoiceQueryLaunch, ModalBeyondThreeHoursWarnsAndNeverShows)
     EXPECT_EQ(dialogs->messages()[0].text,
               QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."));
     EXPECT_EQ(dialogs->messages()[0].type, ui::MessageType::Warning);
-    EXPECT_EQ(dialogs->messages()[0].buttons, int(ui::Button::Ok));
+    EXPECT_EQ(dialogs->messages()[0].buttons, ui::Buttons(ui::Button::Ok));
     for (const auto& s : screens)
         EXPECT_TRUE(s.isNull());
 }

@@ -22,7 +22,7 @@ protected:
     QTemporaryDir exeDir;  // no translation file in it
     TDataModule_Library dm{&session, exeDir.path()};
 
-    void sync() { plugin::SincronizaSessao(dm, host.connection()); }
+    void sync() { plugin::syncSession(dm, host.connection()); }
 };
 
 }  // namespace
@@ -123,7 +123,7 @@ TEST_F(SessionSync, HandleOfAnotherSessionIsRefusedAndLeavesDatabaseDetached)
     test::HostDb foreign(other);
     host.addSessionRow("*BDE*USER NAME", "kept", 1);
     try {
-        plugin::SincronizaSessao(dm, foreign.connection());
+        plugin::syncSession(dm, foreign.connection());
         FAIL() << "no error";
     } catch (const db::DatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("Database handle owned by a different session"), std::string::npos)

@@ -17,7 +17,7 @@ struct AskedDialog {
     QString text;  // message text, input prompt or caption
     QString caption;
     ui::MessageType type = ui::MessageType::Information;
-    ui::Buttons buttons = 0;
+    ui::Buttons buttons;
     QStringList filters;
 };
 
@@ -34,19 +34,19 @@ public:
         asked.push_back({AskedDialog::Kind::Message, text, {}, type, buttons, {}});
         if (!messageAnswers.empty())
             return pop(messageAnswers);
-        if (buttons == int(ui::Button::Ok))
+        if (buttons == ui::Button::Ok)
             return ui::Button::Ok;
-        return (buttons & int(ui::Button::Cancel)) ? ui::Button::Cancel : ui::Button::No;
+        return (buttons.testFlag(ui::Button::Cancel)) ? ui::Button::Cancel : ui::Button::No;
     }
     std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& value) override
     {
-        asked.push_back({AskedDialog::Kind::Input, prompt, caption, {}, 0, {value}});
+        asked.push_back({AskedDialog::Kind::Input, prompt, caption, {}, {}, {value}});
         return inputAnswers.empty() ? std::nullopt : pop(inputAnswers);
     }
     std::optional<QString> saveFile(const QString& caption, const QStringList& filters, const QString& suggestedName,
                                     QString* selectedFilter) override
     {
-        asked.push_back({AskedDialog::Kind::SaveFile, suggestedName, caption, {}, 0, filters});
+        asked.push_back({AskedDialog::Kind::SaveFile, suggestedName, caption, {}, {}, filters});
         auto answer = fileAnswers.empty() ? std::nullopt : pop(fileAnswers);
         if (answer && selectedFilter && !filters.isEmpty())
             *selectedFilter = filters.first();
@@ -54,7 +54,7 @@ public:
     }
     bool printDialog(ui::PrintTarget& target) override
     {
-        asked.push_back({AskedDialog::Kind::Print, {}, {}, {}, 0, {}});
+        asked.push_back({AskedDialog::Kind::Print, {}, {}, {}, {}, {}});
         auto answer = printAnswers.empty() ? std::nullopt : pop(printAnswers);
         if (!answer)
             return false;

@@ -2,6 +2,7 @@
 // Every standard dialog the library shows goes through this interface, so no
 // form or routine calls a Qt dialog directly and tests can answer them from a
 // script. Production installs the Qt implementation; tests install a double.
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -12,12 +13,8 @@ namespace tavro::ui {
 enum class MessageType { Warning, Information, Confirmation, Error };
 
 enum class Button { None = 0, Ok = 1, Yes = 2, No = 4, Cancel = 8 };
-using Buttons = int;  // bitwise or of Button values
-
-inline Buttons operator|(Button a, Button b)
-{
-    return int(a) | int(b);
-}
+using Buttons = QFlags<Button>;
+Q_DECLARE_OPERATORS_FOR_FLAGS(Buttons)
 
 // Where a print job goes, as chosen in the print dialog.
 struct PrintTarget {

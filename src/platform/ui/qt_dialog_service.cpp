@@ -19,13 +19,13 @@ QWidget* parentWindow()
 QMessageBox::StandardButtons toQt(Buttons buttons)
 {
     QMessageBox::StandardButtons b;
-    if (buttons & int(Button::Ok))
+    if (buttons.testFlag(Button::Ok))
         b |= QMessageBox::Ok;
-    if (buttons & int(Button::Yes))
+    if (buttons.testFlag(Button::Yes))
         b |= QMessageBox::Yes;
-    if (buttons & int(Button::No))
+    if (buttons.testFlag(Button::No))
         b |= QMessageBox::No;
-    if (buttons & int(Button::Cancel))
+    if (buttons.testFlag(Button::Cancel))
         b |= QMessageBox::Cancel;
     return b ? b : QMessageBox::StandardButtons(QMessageBox::Ok);
 }
@@ -63,7 +63,7 @@ Button QtDialogService::message(const QString& text, MessageType type, Buttons b
     case QMessageBox::No:
         return Button::No;
     default:
-        return (buttons & int(Button::Cancel)) ? Button::Cancel : Button::No;
+        return (buttons.testFlag(Button::Cancel)) ? Button::Cancel : Button::No;
     }
 }
 

@@ -22,7 +22,7 @@ QApplication& app()
 
 }  // namespace
 
-TEST(DialogService, ScopedDoubleIsInstalledAndRemoved)
+TEST(DialogService, ScopedDoubleIsInstalledAndRestored)
 {
     ui::DialogService* before = &ui::DialogService::instance();
     {
@@ -36,7 +36,7 @@ TEST(DialogService, ScopedDoubleIsInstalledAndRemoved)
         EXPECT_EQ(ui::DialogService::instance().message("Q2?", ui::MessageType::Confirmation,
                                                         ui::Button::Yes | ui::Button::No),
                   ui::Button::No);
-        EXPECT_EQ(ui::DialogService::instance().message("fyi", ui::MessageType::Information, int(ui::Button::Ok)),
+        EXPECT_EQ(ui::DialogService::instance().message("fyi", ui::MessageType::Information, ui::Button::Ok),
                   ui::Button::Ok);
         ASSERT_EQ(dialogs->messages().size(), 3u);
         EXPECT_EQ(dialogs->messages()[0].text, QStringLiteral("Q?"));
@@ -49,8 +49,8 @@ TEST(DialogService, ScopedDoubleIsInstalledAndRemoved)
         ui::PrintTarget target;
         EXPECT_FALSE(ui::DialogService::instance().printDialog(target));
     }
-    EXPECT_NE(&ui::DialogService::instance(), nullptr);
-    (void)before;
+    // Leaving the scope puts the service in force before it back.
+    EXPECT_EQ(&ui::DialogService::instance(), before);
 }
 
 TEST(QtDialogService, MessageReportsTheButtonPressed)
@@ -65,7 +65,7 @@ TEST(QtDialogService, MessageReportsTheButtonPressed)
     const Case cases[] = {
         {QMessageBox::Yes, ui::Button::Yes | ui::Button::No, ui::Button::Yes},
         {QMessageBox::No, ui::Button::Yes | ui::Button::No, ui::Button::No},
-        {QMessageBox::Ok, int(ui::Button::Ok), ui::Button::Ok},
+        {QMessageBox::Ok, ui::Button::Ok, ui::Button::Ok},
     };
     for (const auto& c : cases) {
         QString seen;

@@ -61,7 +61,7 @@ TEST(CorpusParameters, NamesInOrderOfFirstUse)
         {"pesquisa_empresa", {"WORDSEARCH"}},
         {"mensagem_erro", {"1"}},
         {"set_empresa", {"EMPRESA"}},
-        {"empresa_logotipo", {}},
+        {"logotipo_empresa", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(translate(corpusText(c.statement), Dialect::SQLite)->parameters, c.parameters) << c.statement;

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "dbhelpers/clause_switching.h"
 #include "platform/db/sql/translator.h"
 #include "platform/db/sqlite/oracle_functions.h"
+#include "support/statements.h"
 
 namespace tavro::db::sql::testing {
 
@@ -30,20 +32,16 @@ inline std::string readFile(const std::filesystem::path& p)
     return ss.str();
 }
 
-// The corpus: the translator's own statement files, plus the system statements
-// the host tests already hold (tests/host/statements), read from there.
-inline std::filesystem::path hostStatementsDir()
-{
-    return testDataDir().parent_path().parent_path().parent_path() / "host" / "statements";
-}
-inline const std::vector<std::string> kHostStatements = {
-    "boletim_ocorrencia", "consulta_nota_saida", "detalhe_titulo",  "impressao_nota_saida",
-    "impressao_titulo",   "pesquisa_cliente",    "pesquisa_empresa"};
-
-// Every statement of the corpus, sorted by name.
+// The corpus: the translator's own statement files, plus every statement of
+// the system (tests/support/statements.h).
 inline std::vector<std::string> corpusNames()
 {
-    std::set<std::string> names(kHostStatements.begin(), kHostStatements.end());
+    std::set<std::string> names;
+    for (const auto& p : test::statementFiles())
+        names.insert(p.stem().string());
+    // A clause the layouts append to the window's header query, not a statement
+    // of its own; espelho_selecao holds the whole text.
+    names.erase("selecao_clausula_in");
     for (const auto& e : std::filesystem::directory_iterator(testDataDir() / "statements"))
         if (e.path().extension() == ".sql")
             names.insert(e.path().stem().string());
@@ -53,25 +51,15 @@ inline std::vector<std::string> corpusNames()
 inline std::string corpusText(const std::string& name)
 {
     const auto own = testDataDir() / "statements" / (name + ".sql");
-    return readFile(std::filesystem::exists(own) ? own : hostStatementsDir() / (name + ".sql"));
+    return std::filesystem::exists(own) ? readFile(own) : test::statementText(name);
 }
 
 // Switches a tagged optional clause off the way the query screen does before
-// translation: /*TAG(I)*/ ... /*TAG(F)*/ becomes one comment with colons doubled.
+// translation.
 inline std::string remarkClause(const std::string& text, const std::string& tag)
 {
-    const std::string open = "/*" + tag + "(I)*/", close = "/*" + tag + "(F)*/";
-    size_t p = text.find(open);
-    if (p == std::string::npos)
-        return text;
-    size_t q = text.find(close, p);
-    std::string middle = text.substr(p, q + close.size() - p);
-    middle.replace(0, open.size(), "/*" + tag + "(R)");
-    middle.replace(middle.size() - close.size(), close.size(), tag + "(R)*/");
-    std::string doubled;
-    for (char c : middle)
-        doubled += c == ':' ? std::string("::") : std::string(1, c);
-    return text.substr(0, p) + doubled + text.substr(q + close.size());
+    return dbhelpers::AlternaClausulas(QString::fromStdString(text), {QString::fromStdString(tag)}, false)
+        .toStdString();
 }
 
 // An in-memory SQLite connection set up as the driver sets its own up.

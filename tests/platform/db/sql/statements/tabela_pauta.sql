@@ -1,2 +1,0 @@
-SELECT /*PRG#7780*/ C.tabela_pauta  
-  FROM tavro.config_tavro C
