@@ -10,6 +10,17 @@ function(tavro_module)
   add_library(${M_NAME} SHARED ${srcs})
   target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
   target_link_libraries(${M_NAME} PUBLIC ${M_LINK})
+  # A platform module never includes business code: checked before it compiles.
+  string(JOIN "|" forbidden ${TAVRO_PART_DIRS} host)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${M_NAME}.layering)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DMODULE=${M_NAME} -DDIR=${M_DIR} -DFORBIDDEN=${forbidden} -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_layering.cmake
+    DEPENDS ${srcs} ${PROJECT_SOURCE_DIR}/cmake/check_layering.cmake
+    COMMENT "Checking that ${M_NAME} includes no business code"
+    VERBATIM)
+  add_custom_target(${M_NAME}_layering DEPENDS ${stamp})
+  add_dependencies(${M_NAME} ${M_NAME}_layering)
 endfunction()
 
 # The statements of one unit, <dir>/statements/<name>.sql, embedded into target
@@ -26,7 +37,10 @@ endfunction()
 # A GoogleTest program from every test source of a folder.
 #   tavro_tests(NAME <target> DIR <dir> LINK <libs...> [LABELS <labels...>] [FLAT])
 # FLAT takes the folder's own files only, for a folder whose subfolders are
-# test programs of their own.
+# test programs of their own. A helpers/ subfolder holds programs the tests
+# start, never test sources.
+# Labels say what a test needs (postgres, cups, gui, slow); every test whose
+# name mentions Postgres needs the server and gets the postgres label too.
 function(tavro_tests)
   cmake_parse_arguments(T "FLAT" "NAME;DIR" "LINK;LABELS" ${ARGN})
   if(T_FLAT)
@@ -34,6 +48,7 @@ function(tavro_tests)
   else()
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.h)
   endif()
+  list(FILTER srcs EXCLUDE REGEX "/helpers/")
   if(NOT srcs)
     return()
   endif()
@@ -44,13 +59,22 @@ function(tavro_tests)
   # tree (tests/support/statements.h).
   target_compile_definitions(${T_NAME} PRIVATE TAVRO_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests"
     TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(env ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(postgres_labels ${T_LABELS} postgres)
+  list(REMOVE_DUPLICATES postgres_labels)
   # An empty LABELS value would shift the property list, so add it only when given.
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(labels)
   if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
+    set(labels LABELS "${T_LABELS}")
   endif()
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES ${props}
+    TEST_FILTER "-*Postgres*"
+    PROPERTIES ${env} ${labels}
+    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${T_NAME}
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    TEST_FILTER "*Postgres*"
+    PROPERTIES ${env} LABELS "${postgres_labels}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -388,14 +388,25 @@ std::vector<std::string> sqliteCreateTables()
     return out;
 }
 
-std::vector<std::string> sqliteCreateIndexes()
+namespace {
+
+// Every index of the host, each on the table name the engine gives it.
+template <class TableName>
+std::vector<std::string> createIndexes(TableName tableName)
 {
     std::vector<std::string> out;
     for (const Table& t : hostTables())
         for (const Index& i : t.indexes)
-            out.push_back("CREATE INDEX IF NOT EXISTS " + indexName(t, i) + " ON " + sqliteTableName(t) + " (" +
+            out.push_back("CREATE INDEX IF NOT EXISTS " + indexName(t, i) + " ON " + tableName(t) + " (" +
                           columnList(i.columns) + ")");
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> sqliteCreateIndexes()
+{
+    return createIndexes([](const Table& t) { return sqliteTableName(t); });
 }
 
 std::vector<std::string> sqliteCreateConnectionTables()
@@ -448,12 +459,7 @@ std::vector<std::string> postgresCreateTables()
 
 std::vector<std::string> postgresCreateIndexes()
 {
-    std::vector<std::string> out;
-    for (const Table& t : hostTables())
-        for (const Index& i : t.indexes)
-            out.push_back("CREATE INDEX IF NOT EXISTS " + indexName(t, i) + " ON " + postgresTableName(t) + " (" +
-                          columnList(i.columns) + ")");
-    return out;
+    return createIndexes(postgresTableName);
 }
 
 std::vector<std::string> postgresCreateConnectionTables()

@@ -87,8 +87,7 @@ void ExportaGrid(const spreadsheet::ExportableGrid& grid)
         throw spreadsheet::SpreadsheetError(QString::fromUtf8(kExportUnsupported));
     const std::unique_ptr<spreadsheet::RowSource> rows = grid.exportRows();
     spreadsheet::writeSpreadsheet(file, *format, grid.exportColumns(), *rows);
-    ui::DialogService::instance().message(QString::fromUtf8(kExportDone), ui::MessageType::Information,
-                                          int(ui::Button::Ok));
+    ui::DialogService::instance().message(QString::fromUtf8(kExportDone), ui::MessageType::Information, ui::Button::Ok);
 }
 
 void ExportaGrid(ui::TableView& grid)

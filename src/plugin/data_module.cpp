@@ -10,6 +10,7 @@
 #include "platform/db/embedded_statement.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/db/value.h"
 #include "plugin/installation_settings.h"
 #include "textfmt/format_settings.h"
 
@@ -60,12 +61,12 @@ QString Localizer::translate(const QString& key, const QString& fallback) const
 
 double defaultCompanyOf(const QString& value)
 {
-    const auto& fs = textfmt::formatSettings();
+    const QChar separator = db::decimalSeparator();
     QString text = value.trimmed();
-    if (fs.decimalSeparator != u'.') {
+    if (separator != u'.') {
         if (text.contains(u'.'))
             return 1;
-        text.replace(fs.decimalSeparator, u'.');
+        text.replace(separator, u'.');
     }
     bool ok = false;
     const double d = text.toDouble(&ok);

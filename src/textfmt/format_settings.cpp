@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/db/value.h"
+
 namespace tavro::textfmt {
 
 FormatSettings& formatSettings()
@@ -200,7 +202,7 @@ QString render(const QString& section, double value, bool withSign)
             ++fractionSeen;
         } else if (c == u'.') {
             if (!pastPoint && !fracDigits.isEmpty())
-                out += fs.decimalSeparator;
+                out += db::decimalSeparator();
             pastPoint = true;
         } else if (c == u',') {
             // grouping switch only

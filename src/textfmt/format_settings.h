@@ -1,7 +1,9 @@
 #pragma once
 // The process-wide format settings the library's own code formats and parses
-// with: decimal and thousands separators, and the short date format. The
-// plug-in's start-up fixes the short date format to "dd/mm/yyyy".
+// with: the thousands separator and the short date format. The plug-in's
+// start-up fixes the short date format to "dd/mm/yyyy". The decimal separator
+// is the engine layer's (db::decimalSeparator), which field texts use too, so
+// the process has one.
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
@@ -10,7 +12,6 @@
 namespace tavro::textfmt {
 
 struct FormatSettings {
-    QChar decimalSeparator = u',';
     QChar thousandSeparator = u'.';
     // Date pattern with d, m and y runs ("dd/mm/yyyy"); m is the month.
     QString shortDateFormat = QStringLiteral("yyyy-mm-dd");
@@ -29,7 +30,7 @@ QDate StrToDate(const QString& text);
 // digit shown when significant, the first '.' the decimal separator, any ','
 // turns on thousands grouping, text in quotes and other characters are copied.
 // Up to three sections split by ';' (positive; negative; zero). Separators come
-// from formatSettings(). Halves round away from zero.
+// from db::decimalSeparator() and formatSettings(). Halves round away from zero.
 QString FormatFloat(const QString& pattern, double value);
 
 }  // namespace tavro::textfmt

@@ -123,7 +123,7 @@ TEST_F(GridExport, TheExtensionInAnyCaseChoosesTheFormat)
                   (QStringList{QStringLiteral("Excel XLSX (*.xlsx)"), QStringLiteral("Excel XLS (*.xls)")}));
         EXPECT_EQ(dialogs->asked[1].text, QStringLiteral("Exportação do grid concluída."));
         EXPECT_EQ(dialogs->asked[1].type, ui::MessageType::Information);
-        EXPECT_EQ(dialogs->asked[1].buttons, int(ui::Button::Ok));
+        EXPECT_EQ(dialogs->asked[1].buttons, ui::Buttons(ui::Button::Ok));
 
         EXPECT_EQ(magic(path), c.magic);
         const test::ReadSheet sheet = test::readSpreadsheet(path);

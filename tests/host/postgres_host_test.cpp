@@ -8,13 +8,12 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cstdlib>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "host/demo/demo_data.h"
+#include "host/host_session.h"
 #include "host/routines/connection_setup.h"
 #include "host/routines/error_wording.h"
 #include "host/routines/postgres_routines.h"
@@ -33,52 +32,12 @@ namespace {
 
 using db::testing::postgresServerUri;
 using db::testing::ScratchPostgresDatabase;
+using testing::HostSession;
+using testing::SessionView;
+using testing::viewOf;
+using testing::writeSessionState;
 
 constexpr int kInvoices = 40;
-
-// A session with the host's connection setup and one database component on `name`.
-struct HostSession {
-    explicit HostSession(const QString& name) : database(session)
-    {
-        routines::installConnectionSetup(session);
-        database.setParams({QStringLiteral("DATABASE NAME=") + name, QStringLiteral("CREATE=TRUE")});
-        database.open();
-    }
-
-    std::unique_ptr<db::Query> query(const QString& sql)
-    {
-        auto q = std::make_unique<db::Query>(QStringLiteral("Data_Base"), session);
-        q->setSql(sql);
-        return q;
-    }
-
-    // The first column of every row, as text; null as <null>.
-    QStringList column(const QString& sql, const std::map<QString, double>& floats = {})
-    {
-        auto q = query(sql);
-        for (const auto& [name, value] : floats)
-            q->paramByName(name).setFloat(value);
-        q->open();
-        QStringList out;
-        for (; !q->eof(); q->next())
-            out << (q->field(0).isNull() ? QStringLiteral("<null>") : q->field(0).asString());
-        return out;
-    }
-
-    void exec(const QString& sql, const std::map<QString, double>& floats = {},
-              const std::map<QString, QString>& texts = {})
-    {
-        auto q = query(sql);
-        for (const auto& [name, value] : floats)
-            q->paramByName(name).setFloat(value);
-        for (const auto& [name, value] : texts)
-            q->paramByName(name).setText(value);
-        q->execSql();
-    }
-
-    db::Session session;
-    db::Database database;
-};
 
 // Schema, routines and demo rows on a server database.
 void fillPostgres(const std::string& uri)
@@ -249,37 +208,6 @@ TEST_F(PostgresHostTest, AccountingInconsistenciesWaitInTheirSession)
     a.exec(QStringLiteral("DELETE TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO WHERE CHAVE > 900"));
 }
 
-// What one session wrote, as that session reads it back.
-struct SessionView {
-    QStringList empresa, bde, clausula, pending;
-};
-
-SessionView viewOf(HostSession& s)
-{
-    return {
-        s.column(QStringLiteral("SELECT TAVRO.PKG_TAVRO.GET_EMPRESA FROM DUAL")),
-        s.column(QStringLiteral("select c_value from tavro.tavro_session where name like '*BDE*%' order by n_value")),
-        s.column(QStringLiteral("SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO")),
-        s.column(QStringLiteral("SELECT CHAVE FROM TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO WHERE CHAVE > 800 "
-                                "ORDER BY CHAVE"))};
-}
-
-// Writes one session's state; the last insert stays in an open transaction.
-void writeSessionState(HostSession& s, int tag)
-{
-    s.exec(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), tag}});
-    s.exec(QStringLiteral("insert into tavro.tavro_session (name, c_value, n_value) values (:N, :V, 1)"), {},
-           {{QStringLiteral("N"), QStringLiteral("*BDE*USER NAME")},
-            {QStringLiteral("V"), QStringLiteral("user%1").arg(tag)}});
-    for (int i = 1; i <= 2; ++i)
-        s.exec(QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN (NUMERO, CHAVE) VALUES (:N, 1)"),
-               {{QStringLiteral("N"), tag * 100 + i}});
-    s.database.startTransaction();
-    s.exec(QStringLiteral("INSERT INTO TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, CHAVE) "
-                          "VALUES (1, :C)"),
-           {{QStringLiteral("C"), 800 + tag}});
-}
-
 void expectOwnState(const SessionView& v, int tag)
 {
     EXPECT_EQ(v.empresa, QStringList{QString::number(tag)});
@@ -313,38 +241,6 @@ TEST_F(PostgresHostTest, TwoConnectionsKeepTheirSessionsApart)
     EXPECT_TRUE(fresh.clausula.isEmpty());
 }
 
-// One side of the two-process test, run by the test program itself in a child
-// process: writes its state, says "ready", waits for a line, then prints what
-// it sees.
-TEST(PostgresSessionChild, Run)
-{
-    const char* uri = std::getenv("TAVRO_PG_CHILD_URI");
-    const char* tagText = std::getenv("TAVRO_PG_CHILD_TAG");
-    if (!uri || !tagText)
-        GTEST_SKIP() << "only run as the child of TwoProcessesKeepTheirSessionsApart";
-    const int tag = std::atoi(tagText);
-    HostSession s(QString::fromUtf8(uri));
-    writeSessionState(s, tag);
-    std::cout << "ready" << std::endl;
-    std::string go;
-    std::getline(std::cin, go);
-    const SessionView v = viewOf(s);
-    s.exec(QStringLiteral("delete tavro.tavro_session where name like '*BDE*%'"));
-    s.database.rollback();
-    std::cout << "empresa=" << v.empresa.join(',').toStdString() << "\n"
-              << "bde=" << v.bde.join(',').toStdString() << "\n"
-              << "clausula=" << v.clausula.join(',').toStdString() << "\n"
-              << "pending=" << v.pending.join(',').toStdString() << "\n"
-              << "done" << std::endl;
-}
-
-std::string selfPath()
-{
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
-}
-
 TEST_F(PostgresHostTest, TwoProcessesKeepTheirSessionsApart)
 {
     std::unique_ptr<QProcess> children[2];
@@ -356,8 +252,7 @@ TEST_F(PostgresHostTest, TwoProcessesKeepTheirSessionsApart)
         env.insert(QStringLiteral("TAVRO_PG_CHILD_TAG"), QString::number(i + 1));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::SeparateChannels);
-        p->start(QString::fromStdString(selfPath()),
-                 {QStringLiteral("--gtest_filter=PostgresSessionChild.Run"), QStringLiteral("--gtest_brief=1")});
+        p->start(QStringLiteral(TAVRO_SESSION_CHILD), {});
         ASSERT_TRUE(p->waitForStarted());
     }
     // Both hold their state (and an open transaction) before either reads.

@@ -274,27 +274,11 @@ TEST_P(Statements, DetailItemsSumPerProductAndFoldReturnsIn)
     EXPECT_DOUBLE_EQ(rows.number(last, "VALOR_TOTAL_PRODUTO"), 40);
 }
 
-TEST_P(Statements, FreeZoneDiscountLineWhenEveryConditionHolds)
-{
-    const QString freeZoneLine = "Desconto de 7% (Art. 84 do anexo I do RICMS)";
-    for (const char* name : {"detalhe_item_nota", "impressao_item_nota"}) {
-        SCOPED_TRACE(name);
-        const Rows valid = db().query(statement(name), {{"sequencial_nota", 6.0}});
-        const int r = rowOf(valid, "NOME_PRODUTO", freeZoneLine);
-        EXPECT_DOUBLE_EQ(valid.number(r, "VALOR_UNITARIO"), 7);
-        EXPECT_DOUBLE_EQ(valid.number(r, "VALOR_TOTAL_PRODUTO"), 7);
-        EXPECT_FALSE(valid.at(r, "CODIGO_PRODUTO").isValid());
-        for (double nota : {7.0, 8.0}) {
-            const Rows rows = db().query(statement(name), {{"sequencial_nota", nota}});
-            EXPECT_FALSE(rows.texts("NOME_PRODUTO").contains(freeZoneLine)) << "invoice " << nota;
-        }
-    }
-}
-
 // The free-zone branch is an aggregate without GROUP BY, which on any engine
 // yields one row of nulls when nothing qualifies ("Desconto de % (Art. 84 ...)").
-// The statements carry "having count(*) > 0" on that branch so no line appears.
-TEST_P(Statements, FreeZoneBranchAddsNoLineWhenNothingQualifies)
+// The statements carry "having count(*) > 0" on that branch so no line appears;
+// when every condition holds the discount line is there.
+TEST_P(Statements, FreeZoneDiscountLineOnlyWhenEveryConditionHolds)
 {
     const QString freeZoneLine = "Desconto de 7% (Art. 84 do anexo I do RICMS)";
     for (const char* name : {"detalhe_item_nota", "impressao_item_nota"}) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/db/value.h"
 #include "support/qt_printers.h"
 
 using namespace tavro::textfmt;
@@ -10,8 +11,13 @@ namespace {
 
 class FormatFloatTest : public ::testing::Test {
 protected:
-    void TearDown() override { formatSettings() = saved_; }
+    void TearDown() override
+    {
+        formatSettings() = saved_;
+        tavro::db::setDecimalSeparator(savedDecimal_);
+    }
     FormatSettings saved_ = formatSettings();
+    QChar savedDecimal_ = tavro::db::decimalSeparator();
 };
 
 }  // namespace
@@ -63,7 +69,7 @@ TEST_F(FormatFloatTest, PatternsOfTheLayouts)
 
 TEST_F(FormatFloatTest, UsesTheProcessSeparators)
 {
-    formatSettings().decimalSeparator = u'.';
+    tavro::db::setDecimalSeparator(u'.');
     formatSettings().thousandSeparator = u',';
     EXPECT_EQ(FormatFloat(QStringLiteral("#,###,##0.00"), 1234567.891), QStringLiteral("1,234,567.89"));
 }

@@ -36,7 +36,7 @@ PreviewPresenter& presenter()
 
 void showError(const QString& text)
 {
-    ui::DialogService::instance().message(text, ui::MessageType::Error, int(ui::Button::Ok));
+    ui::DialogService::instance().message(text, ui::MessageType::Error, ui::Button::Ok);
 }
 }  // namespace
 
