@@ -429,7 +429,7 @@ void TF_Consulta_Nota_Saida::b_executaClick()
     // A search by dates needs them in order; the grid keeps what it shows.
     if (numberIn(SpinEdit1) == 0 && DataInicialEd->date() > DataFinalEd->date()) {
         ui::DialogService::instance().message(QStringLiteral("A data inicial é posterior à data final."),
-                                              ui::MessageType::Warning, int(ui::Button::Ok));
+                                              ui::MessageType::Warning, ui::Button::Ok);
         return;
     }
     ui::HourglassCursor wait;
