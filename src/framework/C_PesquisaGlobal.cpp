@@ -206,7 +206,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column)
         Query.open();
     } catch (const db::DatabaseError&) {
         ui::DialogService::instance().message(QStringLiteral("Erro no filtro!"), ui::MessageType::Error,
-                                              int(ui::Button::Ok));
+                                              ui::Button::Ok);
         Query.setSql(S);
         try {
             Query.close();
