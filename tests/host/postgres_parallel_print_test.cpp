@@ -32,8 +32,8 @@ int invoicesNumbered(const QString& uri, const QString& numbers)
     return out.split('\n').value(1).trimmed().toInt();
 }
 
-// Borquel and Telvo lay out one page per invoice, so the page count tells how
-// many invoices the job actually read from the selection.
+// The page count of a job tells which invoices it actually read from the
+// selection: a process that read another's picks prints another count.
 int printedPages(const QString& output)
 {
     const auto m = QRegularExpression("(\\d+) page\\(s\\)").match(output);
@@ -49,12 +49,18 @@ TEST(PostgresParallelPrint, EachProcessPrintsOnlyItsOwnPicks)
     run(QStringList{"demo-db", "--db", db.qUri(), "--invoices", "40"});
 
     const QString picksA = "10001", picksB = "10002,10003";
-    const int expectedA = invoicesNumbered(db.qUri(), picksA);
-    const int expectedB = invoicesNumbered(db.qUri(), picksB);
+    ASSERT_GT(invoicesNumbered(db.qUri(), picksA), 0);
+    ASSERT_GT(invoicesNumbered(db.qUri(), picksB), invoicesNumbered(db.qUri(), picksA));
+
+    // Each selection printed alone first: long invoices take more than one page.
+    QTemporaryDir dir;
+    const int expectedA = printedPages(run(QStringList{"print", "--db", db.qUri(), "--layout", "borquel", "--invoices",
+                                                       picksA, "--out", dir.filePath("alone-a.json")}));
+    const int expectedB = printedPages(run(QStringList{"print", "--db", db.qUri(), "--layout", "telvo", "--invoices",
+                                                       picksB, "--out", dir.filePath("alone-b.json")}));
     ASSERT_GT(expectedA, 0);
     ASSERT_GT(expectedB, expectedA);
 
-    QTemporaryDir dir;
     for (int round = 0; round < 3; ++round) {
         QProcess a, b;
         a.start(kHost, QStringList{"print", "--db", db.qUri(), "--layout", "borquel", "--invoices", picksA, "--out",
