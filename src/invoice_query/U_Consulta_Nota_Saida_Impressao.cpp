@@ -1,5 +1,7 @@
 #include "invoice_query/U_Consulta_Nota_Saida_Impressao.h"
 
+#include "platform/db/embedded_statement.h"
+
 #include "platform/db/field.h"
 #include "platform/db/params.h"
 #include "textfmt/format_settings.h"
@@ -301,6 +303,11 @@ bool ImprimeNotaSaida(double sequencialNotaSaida, double sequencialPedido)
     TF_Consulta_Nota_Saida_Impressao report;  // freed on return, also on a throw
     report.Abre(sequencialNotaSaida, sequencialPedido);
     return report.Preview();
+}
+
+QString impressaoStatement(const QString& name)
+{
+    return db::embeddedStatement(QStringLiteral("invoice_query/") + name);
 }
 
 }  // namespace tavro::invoice_query
