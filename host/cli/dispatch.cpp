@@ -1,5 +1,6 @@
 #include "host/cli/commands.h"
 #include "host/cli/print_command.h"
+#include "host/cli/query_command.h"
 
 namespace tavro::host::cli {
 
@@ -10,6 +11,7 @@ const Command kCommands[] = {
     {"demo-db", "demo-db --out PATH [--invoices N] [--seed N]", runDemoDb},
     {"schema", "schema [--dialect sqlite|postgresql]", runSchema},
     {"print", kPrintUsage, runPrint},
+    {"query", kQueryUsage, runQuery},
     {"soap-registry", "soap-registry [--interface NAME] [--type NAMESPACE-PATH NAME]", runSoapRegistry},
 };
 
