@@ -152,7 +152,6 @@ void decimalDigits(double value, int fraction, QString& intPart, QString& fracPa
 QString render(const QString& section, double value, bool withSign)
 {
     const Layout l = scan(section);
-    const FormatSettings& fs = formatSettings();
     QString intDigits, fracDigits;
     decimalDigits(value, l.maxFraction, intDigits, fracDigits);
     while (fracDigits.size() > l.minFraction && fracDigits.endsWith(u'0'))
@@ -166,7 +165,7 @@ QString render(const QString& section, double value, bool withSign)
         out += intDigits.at(index);
         const int fromRight = len - 1 - index;
         if (l.grouping && fromRight > 0 && fromRight % 3 == 0)
-            out += fs.thousandSeparator;
+            out += db::thousandSeparator();
     };
 
     QString out;

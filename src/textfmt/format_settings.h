@@ -1,9 +1,9 @@
 #pragma once
 // The process-wide format settings the library's own code formats and parses
-// with: the thousands separator and the short date format. The plug-in's
-// start-up fixes the short date format to "dd/mm/yyyy". The decimal separator
-// is the engine layer's (db::decimalSeparator), which field texts use too, so
-// the process has one.
+// with: the short date format. The plug-in's start-up fixes it to
+// "dd/mm/yyyy". The decimal and thousands separators are the engine layer's
+// (db::decimalSeparator, db::thousandSeparator), which field texts and the
+// platform's controls use too, so the process has one of each.
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
@@ -12,7 +12,6 @@
 namespace tavro::textfmt {
 
 struct FormatSettings {
-    QChar thousandSeparator = u'.';
     // Date pattern with d, m and y runs ("dd/mm/yyyy"); m is the month.
     QString shortDateFormat = QStringLiteral("yyyy-mm-dd");
 };
@@ -30,7 +29,7 @@ QDate StrToDate(const QString& text);
 // digit shown when significant, the first '.' the decimal separator, any ','
 // turns on thousands grouping, text in quotes and other characters are copied.
 // Up to three sections split by ';' (positive; negative; zero). Separators come
-// from db::decimalSeparator() and formatSettings(). Halves round away from zero.
+// from db::decimalSeparator() and db::thousandSeparator(). Halves round away from zero.
 QString FormatFloat(const QString& pattern, double value);
 
 }  // namespace tavro::textfmt

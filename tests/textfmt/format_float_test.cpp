@@ -15,9 +15,11 @@ protected:
     {
         formatSettings() = saved_;
         tavro::db::setDecimalSeparator(savedDecimal_);
+        tavro::db::setThousandSeparator(savedThousand_);
     }
     FormatSettings saved_ = formatSettings();
     QChar savedDecimal_ = tavro::db::decimalSeparator();
+    QChar savedThousand_ = tavro::db::thousandSeparator();
 };
 
 }  // namespace
@@ -70,7 +72,7 @@ TEST_F(FormatFloatTest, PatternsOfTheLayouts)
 TEST_F(FormatFloatTest, UsesTheProcessSeparators)
 {
     tavro::db::setDecimalSeparator(u'.');
-    formatSettings().thousandSeparator = u',';
+    tavro::db::setThousandSeparator(u',');
     EXPECT_EQ(FormatFloat(QStringLiteral("#,###,##0.00"), 1234567.891), QStringLiteral("1,234,567.89"));
 }
 

@@ -39,7 +39,22 @@ QChar& separatorSetting()
     static QChar separator = u',';
     return separator;
 }
+QChar& thousandSetting()
+{
+    static QChar separator = u'.';
+    return separator;
+}
 }  // namespace
+
+void setThousandSeparator(QChar separator)
+{
+    thousandSetting() = separator;
+}
+
+QChar thousandSeparator()
+{
+    return thousandSetting();
+}
 
 void setDecimalSeparator(QChar separator)
 {

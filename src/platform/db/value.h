@@ -21,6 +21,10 @@ QDateTime fromDayCount(double days);
 QString floatToString(double value);
 void setDecimalSeparator(QChar separator);
 QChar decimalSeparator();
+// The thousands separator of formatted numbers (a full stop unless set
+// otherwise); kept beside the decimal one so the process has one of each.
+void setThousandSeparator(QChar separator);
+QChar thousandSeparator();
 
 // The type a value carries (Unknown for null).
 FieldType fieldTypeOf(const QVariant& value);
