@@ -5,7 +5,12 @@
 #include <QDateTime>
 
 #include "engine_fixture.h"
+#include <set>
+#include <string>
+#include <vector>
+
 #include "platform/db/error.h"
+#include "platform/db/sql/functions.h"
 
 namespace tavro::db::testing {
 namespace {
@@ -126,17 +131,144 @@ const Conformance kCases[] = {
     {"SELECT ROUND(1.005, 2) FROM DUAL", "1.01"},
     {"SELECT ABS(-2.5) FROM DUAL", "2.5"},
     {"SELECT INSTR('abcabc', 'c') FROM DUAL", "3"},
+    // Numbers: signs, rounding of .5 away from zero, negatives.
+    {"SELECT SIGN(-15) FROM DUAL", "-1"},
+    {"SELECT SIGN(0) FROM DUAL", "0"},
+    {"SELECT SIGN(t.n * 2.5) FROM t", "1"},
+    {"SELECT CEIL(15.7) FROM DUAL", "16"},
+    {"SELECT CEIL(-15.7) FROM DUAL", "-15"},
+    {"SELECT FLOOR(15.7) FROM DUAL", "15"},
+    {"SELECT FLOOR(-15.7) FROM DUAL", "-16"},
+    {"SELECT POWER(3, 2) FROM DUAL", "9"},
+    {"SELECT POWER(2, -1) FROM DUAL", "0.5"},
+    {"SELECT POWER(-2, 3) FROM DUAL", "-8"},
+    {"SELECT SQRT(16) FROM DUAL", "4"},
+    {"SELECT SQRT(26) FROM DUAL", "5.09901951359278"},
+    {"SELECT ROUND(0.5) FROM DUAL", "1"},
+    {"SELECT ROUND(-0.5) FROM DUAL", "-1"},
+    {"SELECT ROUND(2.45, 1) FROM DUAL", "2.5"},
+    {"SELECT ROUND(15.193, -1) FROM DUAL", "20"},
+    {"SELECT TRUNC(15.79, 1) FROM DUAL", "15.7"},
+    {"SELECT MOD(-11, -4) FROM DUAL", "-3"},
+    // Texts: positions counted in characters, from either end.
+    {"SELECT INSTR('CORPORATE FLOOR', 'OR', 3, 2) FROM DUAL", "14"},
+    {"SELECT INSTR('CORPORATE FLOOR', 'OR', -3, 2) FROM DUAL", "2"},
+    {"SELECT INSTR('CORPORATE FLOOR', 'OR', 3) FROM DUAL", "5"},
+    {"SELECT INSTR('abc', 'z') FROM DUAL", "0"},
+    {"SELECT INSTR('ação', 'ã') FROM DUAL", "3"},
+    {"SELECT INSTR('abc', '') FROM DUAL", "<null>"},
+    {"SELECT SUBSTR('abcdef', t.n + 1, 2) FROM t", "bc"},
+    {"SELECT SUBSTR('abcdef', t.n - 3) FROM t", "ef"},
+    {"SELECT SUBSTR('abcdef', t.n - 1, 2) FROM t", "ab"},
+    {"SELECT LPAD('Page 1', 15, '*.') FROM DUAL", "*.*.*.*.*Page 1"},
+    {"SELECT LPAD('ção', 5) FROM DUAL", "  ção"},
+    {"SELECT LPAD('abc', 2) FROM DUAL", "ab"},
+    {"SELECT LPAD('abc', 0) FROM DUAL", "<null>"},
+    {"SELECT RPAD('ab', 5, 'xy') FROM DUAL", "abxyx"},
+    {"SELECT RPAD('abc', 2) FROM DUAL", "ab"},
+    {"SELECT RPAD(t.n, 3, '0') FROM t", "100"},
+    {"SELECT INITCAP('the soap') FROM DUAL", "The Soap"},
+    {"SELECT INITCAP('AÇÃO rápida') FROM DUAL", "Ação Rápida"},
+    {"SELECT INITCAP('x2y o''neil') FROM DUAL", "X2y O'Neil"},
+    {"SELECT TRANSLATE('SQL*Plus User''s Guide', ' */''', '___') FROM DUAL", "SQL_Plus_Users_Guide"},
+    {"SELECT TRANSLATE('2KRW229', '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', '9999999999XXXXXXXXXXXXXXXXXXXXXXXXXX') "
+     "FROM DUAL",
+     "9XXX999"},
+    {"SELECT TRANSLATE('abc', 'abc', 'xy') FROM DUAL", "xy"},
+    {"SELECT TRANSLATE('abc', 'abc', '') FROM DUAL", "<null>"},
+    {"SELECT TRANSLATE('ação', 'çã', 'ca') FROM DUAL", "acao"},
+    {"SELECT CONCAT('a', NULL) FROM DUAL", "a"},
+    {"SELECT CONCAT('', NULL) FROM DUAL", "<null>"},
+    {"SELECT CONCAT('x', t.n) FROM t", "x1"},
+    {"SELECT CHR(67) || CHR(65) || CHR(84) FROM DUAL", "CAT"},
+    {"SELECT CHR(50087) FROM DUAL", "ç"},
+    {"SELECT ASCII('Abc') FROM DUAL", "65"},
+    {"SELECT ASCII('ç') FROM DUAL", "50087"},
+    {"SELECT ASCII('') FROM DUAL", "<null>"},
+    // Dates: days of the week, months of 31 days, month ends, leap years.
+    {"SELECT NEXT_DAY(DATE '2001-02-02', 'TUESDAY') FROM DUAL", "2001-02-06 00:00:00"},
+    {"SELECT NEXT_DAY(DATE '2024-03-18', 'mon') FROM DUAL", "2024-03-25 00:00:00"},
+    {"SELECT NEXT_DAY(t.dt, 'Friday') FROM t", "2024-03-22 12:00:00"},
+    {"SELECT NEXT_DAY(DATE '2024-02-28', 'THU') FROM DUAL", "2024-02-29 00:00:00"},
+    {"SELECT MONTHS_BETWEEN(TO_DATE('02-02-1995', 'MM-DD-YYYY'), TO_DATE('01-01-1995', 'MM-DD-YYYY')) FROM DUAL",
+     "1.03225806451613"},
+    {"SELECT MONTHS_BETWEEN(DATE '2024-03-31', DATE '2024-02-29') FROM DUAL", "1"},
+    {"SELECT MONTHS_BETWEEN(DATE '2024-01-15', DATE '2024-03-15') FROM DUAL", "-2"},
+    {"SELECT MONTHS_BETWEEN(t.dt2, t.dt) FROM t", "0.17741935483871"},
+    {"SELECT EXTRACT(YEAR FROM DATE '2024-02-29') FROM DUAL", "2024"},
+    {"SELECT EXTRACT(MONTH FROM DATE '2024-02-29') FROM DUAL", "2"},
+    {"SELECT EXTRACT(DAY FROM t.dt) FROM t", "15"},
+    {"SELECT ROUND(t.dt) FROM t", "2024-03-16 00:00:00"},
+    {"SELECT ROUND(DATE '2024-03-16', 'MM') FROM DUAL", "2024-04-01 00:00:00"},
+    {"SELECT ROUND(DATE '2024-03-15', 'MM') FROM DUAL", "2024-03-01 00:00:00"},
+    {"SELECT ROUND(DATE '2024-12-20', 'MM') FROM DUAL", "2025-01-01 00:00:00"},
+    {"SELECT ROUND(DATE '2024-07-01', 'YYYY') FROM DUAL", "2025-01-01 00:00:00"},
+    {"SELECT ROUND(DATE '2024-06-30', 'YYYY') FROM DUAL", "2024-01-01 00:00:00"},
+    {"SELECT ROUND(TO_DATE('2024-03-15 13:30', 'YYYY-MM-DD HH24:MI'), 'HH24') FROM DUAL", "2024-03-15 14:00:00"},
+    {"SELECT ROUND(TO_DATE('2024-03-15 13:29', 'YYYY-MM-DD HH24:MI'), 'HH24') FROM DUAL", "2024-03-15 13:00:00"},
+    {"SELECT TRUNC(TO_DATE('2024-03-15 13:45', 'YYYY-MM-DD HH24:MI'), 'HH24') FROM DUAL", "2024-03-15 13:00:00"},
+    {"SELECT TRUNC(t.dt, 'DD') FROM t", "2024-03-15 00:00:00"},
+    {"SELECT ROUND(TO_DATE('2024-03-15 11:59', 'YYYY-MM-DD HH24:MI'), 'DD') FROM DUAL", "2024-03-15 00:00:00"},
 };
 
 TEST_P(OracleAnswers, EveryCaseGivesOraclesAnswer)
 {
     for (const Conformance& c : kCases) {
         try {
-            EXPECT_EQ(value(c.oracle), QString::fromUtf8(c.expected)) << c.oracle;
+            EXPECT_EQ(value(c.oracle).toStdString(), std::string(c.expected)) << c.oracle;
         } catch (const DatabaseError& e) {
             ADD_FAILURE() << c.oracle << ": " << e.what();
         }
     }
+}
+
+// A sample argument of each type of the function table.
+std::string sample(const sql::FunctionInfo& f, size_t i)
+{
+    if (f.result == sql::ResultRule::DateOrNumber)
+        return i == 0 ? "DATE '2024-01-31'" : "'DD'";
+    switch (f.argType(i)) {
+    case 'T':
+        return "'a'";
+    case 'D':
+        return "DATE '2024-01-31'";
+    default:
+        return "1";
+    }
+}
+
+// Every function the table says is null for a null argument is, on every
+// engine, whichever argument is null, with the fewest and the most arguments.
+TEST_P(OracleAnswers, FunctionsOfANullAreNull)
+{
+    int checked = 0;
+    for (const auto& f : sql::functionTable()) {
+        if (f.nulls != sql::NullRule::AnyNull || f.name == "EXTRACT")
+            continue;
+        std::set<int> counts{f.minArgs, f.maxArgs < 0 ? f.minArgs + 1 : f.maxArgs};
+        for (int argc : counts) {
+            for (int nullAt = 0; nullAt < argc; ++nullAt) {
+                std::vector<std::string> args;
+                for (int i = 0; i < argc; ++i)
+                    args.push_back(i == nullAt ? std::string("NULL") : sample(f, static_cast<size_t>(i)));
+                std::string call = f.name + "(";
+                if (f.name == "TRIM" && argc == 2)  // the set goes before FROM
+                    call += args[1] + " FROM " + args[0];
+                else
+                    for (int i = 0; i < argc; ++i)
+                        call += (i ? ", " : "") + args[static_cast<size_t>(i)];
+                const std::string sql = "SELECT " + call + ") FROM DUAL";
+                try {
+                    EXPECT_EQ(value(sql.c_str()), QStringLiteral("<null>")) << sql;
+                } catch (const DatabaseError& e) {
+                    ADD_FAILURE() << sql << ": " << e.what();
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 50);
+    EXPECT_EQ(value("SELECT EXTRACT(YEAR FROM NULL) FROM DUAL"), QStringLiteral("<null>"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OracleAnswers, TAVRO_ALL_ENGINES);

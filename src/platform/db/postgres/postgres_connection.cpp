@@ -32,46 +32,6 @@ std::string quoteSavepoint(const std::string& name)
 
 }  // namespace
 
-// The text form of a value as Oracle's || and TO_CHAR write it: numbers without
-// trailing zeros whatever their scale, fixed character values with their
-// padding. The translator emits pg_temp.tavro_text(x); the server picks the
-// overload by x's type (text for untyped literals and parameters).
-const char* const kTextHelpersSql =
-    "CREATE FUNCTION pg_temp.tavro_text(numeric) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
-    " AS 'SELECT regexp_replace(CAST(trim_scale($1) AS text), ''^(-?)0\\.'', ''\\1.'')';"
-    "CREATE FUNCTION pg_temp.tavro_text(double precision) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
-    " AS 'SELECT pg_temp.tavro_text(CAST($1 AS numeric))';"
-    "CREATE FUNCTION pg_temp.tavro_text(bigint) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
-    " AS 'SELECT CAST($1 AS text)';"
-    "CREATE FUNCTION pg_temp.tavro_text(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
-    " AS 'SELECT $1';"
-    "CREATE FUNCTION pg_temp.tavro_text(character) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
-    " AS 'SELECT concat($1)';"
-    "CREATE FUNCTION pg_temp.tavro_text(anynonarray) RETURNS text LANGUAGE sql STABLE PARALLEL SAFE"
-    " AS 'SELECT concat($1)';"
-    // Oracle's rules where PostgreSQL's built-ins differ: MOD(m, 0) is m;
-    // ADD_MONTHS maps a last day to the last day; LAST_DAY keeps the time;
-    // GREATEST and LEAST are null when any argument is; REPLACE leaves the
-    // text alone for a null search and gives null for ''.
-    "CREATE FUNCTION pg_temp.tavro_mod(numeric, numeric) RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE"
-    " AS 'SELECT CASE WHEN $2 = 0 THEN $1 ELSE mod($1, $2) END';"
-    "CREATE FUNCTION pg_temp.tavro_last_day(timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE PARALLEL SAFE"
-    " AS 'SELECT CAST(date_trunc(''month'', $1) + interval ''1 month'' - interval ''1 day''"
-    " + ($1 - date_trunc(''day'', $1)) AS timestamp(0))';"
-    "CREATE FUNCTION pg_temp.tavro_add_months(timestamp, numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE"
-    " PARALLEL SAFE AS 'SELECT CASE WHEN date_trunc(''day'', $1) = date_trunc(''day'', pg_temp.tavro_last_day($1))"
-    " THEN pg_temp.tavro_last_day($1 + CAST(trunc($2) AS integer) * interval ''1 month'')"
-    " ELSE CAST($1 + CAST(trunc($2) AS integer) * interval ''1 month'' AS timestamp(0)) END';"
-    "CREATE FUNCTION pg_temp.tavro_greatest(VARIADIC anycompatiblearray) RETURNS anycompatible LANGUAGE sql"
-    " IMMUTABLE PARALLEL SAFE AS 'SELECT CASE WHEN array_position($1, NULL) IS NULL"
-    " THEN (SELECT max(x) FROM unnest($1) x) END';"
-    "CREATE FUNCTION pg_temp.tavro_least(VARIADIC anycompatiblearray) RETURNS anycompatible LANGUAGE sql"
-    " IMMUTABLE PARALLEL SAFE AS 'SELECT CASE WHEN array_position($1, NULL) IS NULL"
-    " THEN (SELECT min(x) FROM unnest($1) x) END';"
-    "CREATE FUNCTION pg_temp.tavro_replace(text, text, text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
-    " AS 'SELECT NULLIF(CASE WHEN $2 IS NULL OR $2 = '''' THEN $1 ELSE replace($1, $2, COALESCE($3, '''')) END,"
-    " '''')';";
-
 PostgresConnection::PostgresConnection(const ConnectionParams& params)
 {
     const std::string uriText = databaseNameOf(params).toStdString();

@@ -18,8 +18,9 @@ namespace tavro::db::postgres {
 
 struct PostgresHandle;
 
-// Creates the session's pg_temp.tavro_text overloads that translated || and
-// TO_CHAR call; run on every new connection.
+// Creates the session's pg_temp.tavro_* functions that translated statements
+// call where PostgreSQL's built-ins differ from Oracle's rules; run on every
+// new connection (oracle_functions.cpp).
 extern const char* const kTextHelpersSql;
 
 class PostgresConnection : public DriverConnection {

@@ -881,6 +881,26 @@ private:
         return sealed(f);
     }
 
+    // EXTRACT(field FROM date), after its opening parenthesis: the field goes
+    // first as a text. A DATE has no time fields in Oracle's EXTRACT.
+    ExprPtr extractForm(size_t start)
+    {
+        const Token& field = peek();
+        if (field.kind != TokenKind::Identifier)
+            unexpected("expected YEAR, MONTH or DAY");
+        if (field.upper != "YEAR" && field.upper != "MONTH" && field.upper != "DAY")
+            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct EXTRACT(" + field.upper +
+                                                           ") at offset " + std::to_string(start));
+        auto name = makeExpr(ExprKind::String, next().upper);
+        name->offset = field.offset;
+        expectWord("FROM");
+        ExprPtr source = expr();
+        expect(")");
+        auto f = makeFunction("EXTRACT", {name, source});
+        f->offset = start;
+        return sealed(f);
+    }
+
     ExprPtr nameExpr()
     {
         const size_t start = peek().offset;
@@ -898,6 +918,8 @@ private:
             next();
             if (parts.size() == 1 && !parts[0].quoted && parts[0].upper == "TRIM")
                 return trimForm(start);
+            if (parts.size() == 1 && !parts[0].quoted && parts[0].upper == "EXTRACT")
+                return extractForm(start);
             auto f = makeExpr(ExprKind::Function);
             f->offset = start;
             f->name = parts;

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "platform/db/error.h"
+#include "platform/db/sql/functions.h"
 #include "platform/db/sql/passes.h"
 #include "platform/db/sql/walker.h"
 
@@ -10,6 +11,7 @@ namespace {
 class NameResolver : public Visitor {
 public:
     std::vector<std::set<std::string>> scopes;
+    std::set<const Expr*> calls;  // statement-level calls: routines of the host, not built-ins
 
     void enterSelect(Select& s) override
     {
@@ -34,6 +36,8 @@ public:
 
     ExprPtr leave(ExprPtr e) override
     {
+        if (e->kind == ExprKind::Function && e->name.size() == 1 && !calls.count(e.get()))
+            checkFunctionCall(*e);
         if (e->kind != ExprKind::Column)
             return e;
         auto& parts = e->name;
@@ -41,6 +45,7 @@ public:
             if (parts[0].upper == "SYSDATE") {
                 auto f = makeFunction("SYSDATE", {});
                 f->noParentheses = true;
+                f->offset = e->offset;
                 return f;
             }
             if (parts[0].upper == "ROWNUM")
@@ -68,11 +73,20 @@ public:
     }
 };
 
+void collectCalls(const Statement& st, std::set<const Expr*>& calls)
+{
+    if (st.call)
+        calls.insert(st.call.get());
+    for (const auto& inner : st.body)
+        collectCalls(inner, calls);
+}
+
 }  // namespace
 
 void resolveNames(Context&, Statement& st)
 {
     NameResolver r;
+    collectCalls(st, r.calls);
     if (!st.table.name.empty()) {
         std::set<std::string> names{st.table.name.back().upper};
         if (st.table.alias)

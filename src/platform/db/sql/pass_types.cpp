@@ -1,8 +1,7 @@
 // The typing pass: every expression gets the type Oracle gives it, from
 // literals, functions, bound parameters and the catalog's column types.
-#include <set>
-
 #include "platform/db/sql/catalog.h"
+#include "platform/db/sql/functions.h"
 #include "platform/db/sql/passes.h"
 #include "platform/db/sql/walker.h"
 
@@ -14,55 +13,11 @@ bool known(ValueType t)
     return t != ValueType::Unknown && t != ValueType::Null;
 }
 
-// The first argument type that says something: Oracle types NVL, COALESCE,
-// GREATEST and the like by their first argument, a null there by the next.
-ValueType firstKnown(const std::vector<ExprPtr>& args, size_t from = 0)
-{
-    for (size_t i = from; i < args.size(); ++i)
-        if (known(args[i]->type))
-            return args[i]->type;
-    for (size_t i = from; i < args.size(); ++i)
-        if (args[i]->type == ValueType::Null)
-            return ValueType::Null;
-    return ValueType::Unknown;
-}
-
 ValueType functionType(const Expr& e)
 {
     if (e.name.size() != 1)
         return ValueType::Unknown;  // a routine of the host: its type is not declared to us
-    const std::string& n = e.name[0].upper;
-    static const std::set<std::string> dates = {"SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
-    static const std::set<std::string> numbers = {
-        "LENGTH", "INSTR", "MOD", "ABS",   "SIGN", "CEIL", "FLOOR",          "POWER",   "SQRT",
-        "COUNT",  "SUM",   "AVG", "ASCII", "EXP",  "LN",   "MONTHS_BETWEEN", "EXTRACT", "TO_NUMBER"};
-    static const std::set<std::string> texts = {"$CONCAT", "TO_CHAR", "SUBSTR", "UPPER", "LOWER",    "INITCAP",
-                                                "LPAD",    "RPAD",    "TRIM",   "LTRIM", "RTRIM",    "REPLACE",
-                                                "CONCAT",  "CHR",     "DECODE", "CHR",   "TRANSLATE"};
-    if (dates.count(n))
-        return ValueType::Date;
-    if (numbers.count(n))
-        return ValueType::Number;
-    if (texts.count(n))
-        return ValueType::Text;
-    if (n == "TRUNC" || n == "ROUND") {
-        if (e.args.empty())
-            return ValueType::Unknown;
-        const ValueType a = e.args[0]->type;
-        if (a == ValueType::Date)
-            return ValueType::Date;
-        // A format model names date parts; a number takes a count of places.
-        if (e.args.size() > 1 && e.args[1]->type == ValueType::Text)
-            return ValueType::Date;
-        if (a == ValueType::Number || a == ValueType::Text || e.args.size() > 1)
-            return ValueType::Number;
-        return a;
-    }
-    if (n == "NVL" || n == "COALESCE" || n == "GREATEST" || n == "LEAST" || n == "MAX" || n == "MIN" || n == "NULLIF")
-        return firstKnown(e.args);
-    if (n == "NVL2")
-        return firstKnown(e.args, 1);
-    return ValueType::Unknown;
+    return functionResultType(e);
 }
 
 ValueType arithmeticType(const std::string& op, ValueType a, ValueType b)
@@ -142,7 +97,7 @@ private:
                 results.push_back(e.args[i]);
             if (e.elseExpr)
                 results.push_back(e.elseExpr);
-            return firstKnown(results);
+            return firstKnownType(results, 0);
         }
         case ExprKind::Between:
         case ExprKind::InList:

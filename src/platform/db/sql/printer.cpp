@@ -1,13 +1,61 @@
 #include "platform/db/sql/printer.h"
 
 #include "platform/db/error.h"
+#include "platform/db/sql/tokenizer.h"
 
 namespace tavro::db::sql {
 
-void Printer::unsupportedFunction(const Expr& e)
+void Printer::builtinFunction(const Expr& e)
 {
-    throw DatabaseError(ErrorCategory::Syntax,
-                        "untranslatable function " + functionName(e) + " at offset " + std::to_string(e.offset));
+    const FunctionInfo* f = findFunction(e.name[0].upper);
+    if (!f)  // names are checked while they are resolved; a pass made something new
+        throw DatabaseError(ErrorCategory::Syntax,
+                            "untranslatable function " + functionName(e) + " at offset " + std::to_string(e.offset));
+    if (f->nulls == NullRule::AnyNull) {
+        for (const auto& a : e.args)
+            if (a->kind == ExprKind::Null) {
+                // Null whatever the other arguments; typed, as PostgreSQL could
+                // not choose among its overloads for an untyped null.
+                nullOf(e.type);
+                return;
+            }
+    }
+    if (f->aggregate) {
+        emit(asciiLower(f->name) + "(");
+        if (e.starArg)
+            emit("*");
+        else {
+            if (e.distinct)
+                emit("DISTINCT ");
+            exprList(e.args);
+        }
+        emit(")");
+    } else if (f->name == "NVL2") {
+        emit("CASE WHEN ");
+        expr(*e.args[0], 4);
+        emit(" IS NOT NULL THEN ");
+        expr(*e.args[1]);
+        emit(" ELSE ");
+        expr(*e.args[2]);
+        emit(" END");
+    } else if ((f->name == "GREATEST" || f->name == "LEAST") && e.args.size() == 1) {
+        emit("(");
+        expr(*e.args[0]);
+        emit(")");
+    } else {
+        targetFunction(e, *f);
+    }
+}
+
+void Printer::call(const std::string& name, const Expr& e, const FunctionInfo& f, size_t from)
+{
+    emit(name + "(");
+    for (size_t i = from; i < e.args.size(); ++i) {
+        if (i > from)
+            emit(", ");
+        argument(*e.args[i], f.argType(i));
+    }
+    emit(")");
 }
 
 void Printer::ident(const Ident& id)

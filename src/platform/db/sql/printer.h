@@ -7,6 +7,7 @@
 
 #include "platform/db/sql/ast.h"
 #include "platform/db/sql/context.h"
+#include "platform/db/sql/functions.h"
 
 namespace tavro::db::sql {
 
@@ -35,14 +36,24 @@ protected:
     void stringLiteral(const std::string& value);
     virtual int precedence(const Expr& e) const;
     static bool isDateExpr(const Expr& e);
-    [[noreturn]] static void unsupportedFunction(const Expr& e);
+    // A built-in function, its name and arguments checked already: the shapes
+    // both targets share here, the rest through targetFunction().
+    void builtinFunction(const Expr& e);
+    // name(arguments), each converted to its type in the function table.
+    void call(const std::string& name, const Expr& e, const FunctionInfo& f, size_t from = 0);
 
     // Target hooks.
     virtual void placeholder(int slot) = 0;
     virtual void tableName(const TableRef& t) = 0;
     virtual void routineName(const std::vector<Ident>& parts) = 0;
-    virtual void builtinFunction(const Expr& e) = 0;  // one-part names, SYSDATE, $CONCAT
-    virtual void joinSeparator() = 0;                 // between comma-joined tables
+    virtual void targetFunction(const Expr& e, const FunctionInfo& f) = 0;
+    // One argument taken as the type of its letter in the function table.
+    virtual void argument(const Expr& a, char type)
+    {
+        (void)type;
+        expr(a);
+    }
+    virtual void joinSeparator() = 0;  // between comma-joined tables
     virtual void nullsOrder(const OrderItem& o) = 0;
     virtual void rowid(const Expr& column) = 0;
     virtual void nullSafeEquals(const Expr& e, int prec) = 0;
@@ -57,6 +68,12 @@ protected:
     virtual void typedNull(const Expr& e)
     {
         (void)e;
+        emit("NULL");
+    }
+    // A null of the given type.
+    virtual void nullOf(ValueType type)
+    {
+        (void)type;
         emit("NULL");
     }
     virtual void derivedTableAlias(TableRef&) {}

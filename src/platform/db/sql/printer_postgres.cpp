@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "platform/db/error.h"
 #include "platform/db/sql/tokenizer.h"
@@ -29,11 +30,10 @@ bool isNumeric(const Expr& e)
     if (e.kind == ExprKind::Binary && (e.text == "*" || e.text == "/"))
         return true;
     if (e.kind == ExprKind::Function && e.name.size() == 1) {
-        const std::string& n = e.name[0].upper;
-        if (n == "SUM" || n == "COUNT" || n == "AVG" || n == "ROUND" || n == "TO_NUMBER" || n == "LENGTH" ||
-            n == "MOD" || n == "ABS")
+        const FunctionInfo* f = findFunction(e.name[0].upper);
+        if (f && (f->result == ResultRule::Number || (f->name == "ROUND" && e.type != ValueType::Date)))
             return true;
-        if ((n == "NVL" || n == "COALESCE" || n == "MAX" || n == "MIN") && !e.args.empty()) {
+        if (f && f->result == ResultRule::FirstKnown) {
             for (const auto& a : e.args)
                 if (isNumeric(*a))
                     return true;
@@ -49,9 +49,8 @@ bool isTextExpr(const Expr& e)
         return true;
     if (e.kind != ExprKind::Function || e.name.size() != 1)
         return false;
-    const std::string& n = e.name[0].upper;
-    return n == "$CONCAT" || n == "SUBSTR" || n == "UPPER" || n == "LOWER" || n == "TRIM" || n == "LTRIM" ||
-           n == "RTRIM" || n == "LPAD" || n == "RPAD" || n == "REPLACE" || n == "TO_CHAR";
+    const FunctionInfo* f = findFunction(e.name[0].upper);
+    return f && f->result == ResultRule::Text;
 }
 
 // The select a branch of a set operation takes its columns from, looking
@@ -244,6 +243,23 @@ void PostgresPrinter::typedNull(const Expr& e)
     }
 }
 
+void PostgresPrinter::nullOf(ValueType type)
+{
+    switch (type) {
+    case ValueType::Number:
+        emit("CAST(NULL AS numeric)");
+        break;
+    case ValueType::Text:
+        emit("CAST(NULL AS text)");
+        break;
+    case ValueType::Date:
+        emit("CAST(NULL AS timestamp(0))");
+        break;
+    default:
+        emit("NULL");
+    }
+}
+
 void PostgresPrinter::derivedTableAlias(TableRef&)
 {
     // PostgreSQL wants a name on every inline view; Oracle code often has none.
@@ -330,28 +346,31 @@ void PostgresPrinter::asNumeric(const Expr& e)
     emit(" AS numeric)");
 }
 
-void PostgresPrinter::builtinFunction(const Expr& e)
+void PostgresPrinter::argument(const Expr& a, char type)
 {
-    const std::string& n = e.name[0].upper;
+    // PostgreSQL converts text to numbers and back only when told to.
+    if (type == 'T')
+        asText(a);
+    else if (type == 'N')
+        asNumeric(a);
+    else
+        expr(a);
+}
+
+void PostgresPrinter::targetFunction(const Expr& e, const FunctionInfo& f)
+{
+    // PostgreSQL's own where it follows Oracle's rules; else the connection's
+    // helpers pg_temp.tavro_<name>, which keep Oracle's (null and '', month ends,
+    // MOD(m, 0) = m, positions counted from the end ...).
+    static const std::map<std::string, std::string> own = {
+        {"ABS", "abs"},         {"SIGN", "sign"},    {"CEIL", "ceil"},         {"FLOOR", "floor"},
+        {"POWER", "power"},     {"SQRT", "sqrt"},    {"UPPER", "upper"},       {"LOWER", "lower"},
+        {"INITCAP", "initcap"}, {"NVL", "COALESCE"}, {"COALESCE", "COALESCE"}, {"NULLIF", "nullif"}};
+    const std::string& n = f.name;
     const size_t argc = e.args.size();
-    auto need = [&](size_t lo, size_t hi) {
-        if (argc < lo || argc > hi)
-            throw DatabaseError(ErrorCategory::Syntax, n + " with " + std::to_string(argc) + " arguments at offset " +
-                                                           std::to_string(e.offset));
-    };
-    auto integerArg = [&](const Expr& x) {
-        if (x.kind == ExprKind::Number)
-            expr(x);
-        else {
-            emit("CAST(");
-            expr(x);
-            emit(" AS integer)");
-        }
-    };
     if (n == "SYSDATE") {
-        need(0, 0);
         emit("LOCALTIMESTAMP(0)");
-    } else if (n == "$CONCAT") {
+    } else if (n == "$CONCAT" || n == "CONCAT") {
         // concat() prints a number with its column's scale ("7.00"); Oracle
         // writes it as TO_CHAR does ("7"). The connection's text helper picks
         // the form by the operand's type.
@@ -368,150 +387,50 @@ void PostgresPrinter::builtinFunction(const Expr& e)
             }
         }
         emit("), '')");
-    } else if (n == "NVL" || n == "COALESCE") {
-        if (n == "NVL")
-            need(2, 2);
-        emit("COALESCE(");
-        exprList(e.args);
-        emit(")");
-    } else if (n == "NVL2") {
-        need(3, 3);
-        emit("CASE WHEN ");
-        expr(*e.args[0], 4);
-        emit(" IS NOT NULL THEN ");
-        expr(*e.args[1]);
-        emit(" ELSE ");
-        expr(*e.args[2]);
-        emit(" END");
-    } else if (n == "NULLIF" || n == "ABS") {
-        emit(asciiLower(n) + "(");
-        exprList(e.args);
-        emit(")");
-    } else if (n == "UPPER" || n == "LOWER") {
-        need(1, 1);
-        emit(asciiLower(n) + "(");
-        asText(*e.args[0]);
-        emit(")");
-    } else if (n == "SUBSTR") {
-        need(2, 3);
-        // Oracle: position 0 is 1, a negative position counts from the end, a
-        // start beyond either end or a length below 1 gives null.
-        const Expr& s = *e.args[0];
-        const Expr& p = *e.args[1];
-        emit("NULLIF(substr(");
-        asText(s);
-        emit(", ");
-        if (p.kind == ExprKind::Number) {
-            long long v = static_cast<long long>(std::strtod(p.text.c_str(), nullptr));
-            emit(std::to_string(v == 0 ? 1 : v));
-        } else if (isNumericLiteral(p)) {
-            emit("CASE WHEN length(");
-            asText(s);
-            emit(") + 1 + (");
-            expr(p);
-            emit(") < 1 THEN length(");
-            asText(s);
-            emit(") + 1 ELSE length(");
-            asText(s);
-            emit(") + 1 + (");
-            expr(p);
-            emit(") END");
-        } else {
-            emit("CASE WHEN ");
-            expr(p, 4);
-            emit(" = 0 THEN 1 WHEN ");
-            expr(p, 4);
-            emit(" < 0 THEN CASE WHEN length(");
-            asText(s);
-            emit(") + 1 + ");
-            expr(p, 5, true);
-            emit(" < 1 THEN length(");
-            asText(s);
-            emit(") + 1 ELSE length(");
-            asText(s);
-            emit(") + 1 + ");
-            expr(p, 5, true);
-            emit(" END ELSE CAST(");
-            expr(p);
-            emit(" AS integer) END");
-        }
-        if (argc == 3 && e.args[2]->kind == ExprKind::Number) {
-            emit(", ");
-            expr(*e.args[2]);
-        } else if (argc == 3) {
-            // Oracle gives null for a length below 1; PostgreSQL would raise.
-            emit(", GREATEST(CAST(");
-            expr(*e.args[2]);
-            emit(" AS integer), 0)");
-        }
-        emit("), '')");
     } else if (n == "TRIM" || n == "LTRIM" || n == "RTRIM") {
-        need(1, 2);
-        emit("NULLIF(" + asciiLower(n == "TRIM" ? std::string("BTRIM") : n) + "(");
-        asText(*e.args[0]);
-        if (argc == 2) {
-            emit(", ");
-            asText(*e.args[1]);
-        }
-        emit("), '')");
+        emit("NULLIF(");
+        call(n == "TRIM" ? std::string("btrim") : asciiLower(n), e, f);
+        emit(", '')");
     } else if (n == "LENGTH") {
-        need(1, 1);
         emit("length(NULLIF(");
         asText(*e.args[0]);
         emit(", ''))");
-    } else if (n == "INSTR") {
-        need(2, 2);
-        emit("strpos(");
-        asText(*e.args[0]);
-        emit(", ");
-        asText(*e.args[1]);
-        emit(")");
-    } else if (n == "REPLACE") {
-        // Oracle: a null or '' search leaves the text as it is; a null
-        // replacement removes; a result of '' is null.
-        need(2, 3);
-        emit("pg_temp.tavro_replace(");
-        asText(*e.args[0]);
-        emit(", ");
-        asText(*e.args[1]);
-        emit(", ");
-        if (argc == 3)
-            asText(*e.args[2]);
-        else
-            emit("NULL");
-        emit(")");
-    } else if (n == "ROUND" || (n == "TRUNC" && !(isDateExpr(e)))) {
-        need(1, 2);
-        emit(n == "ROUND" ? "round(" : "trunc(");
+    } else if ((n == "ROUND" || n == "TRUNC") && !isDateExpr(e)) {
+        emit(asciiLower(n) + "(");
         asNumeric(*e.args[0]);
-        if (argc == 2) {
+        if (argc == 2 && e.args[1]->kind == ExprKind::Number) {
             emit(", ");
-            integerArg(*e.args[1]);
+            expr(*e.args[1]);
+        } else if (argc == 2) {
+            emit(", CAST(");
+            expr(*e.args[1]);
+            emit(" AS integer)");
         }
         emit(")");
-    } else if (n == "TRUNC") {
-        need(1, 2);
-        std::string unit = "day";
-        if (argc == 2) {
-            if (e.args[1]->kind != ExprKind::String)
-                throw DatabaseError(ErrorCategory::Syntax, "TRUNC of a date with a format that is not a literal");
-            std::string f = asciiUpper(e.args[1]->text);
-            if (f == "MM" || f == "MON" || f == "MONTH")
-                unit = "month";
-            else if (f == "YYYY" || f == "YEAR" || f == "YY")
-                unit = "year";
-            else if (f == "HH" || f == "HH24")
-                unit = "hour";
-            else if (f == "MI")
-                unit = "minute";
-            else if (f != "DD" && f != "DDD")
-                throw DatabaseError(ErrorCategory::Syntax, "TRUNC with format " + f);
-        }
-        emit("CAST(date_trunc('" + unit + "', ");
+    } else if (n == "TRUNC" && (argc == 1 || e.args[1]->kind == ExprKind::String)) {
+        // The unit is known now: the server's own date_trunc, which an index can use.
+        emit("CAST(date_trunc('" + (argc == 1 ? std::string("day") : dateFormatUnit(e.args[1]->text)) + "', ");
         expr(*e.args[0]);
         emit(") AS timestamp(0))");
+    } else if (n == "ROUND" || n == "TRUNC") {
+        call("pg_temp.tavro_" + asciiLower(n) + "_date", e, f);
+    } else if (n == "SUBSTR" && e.args[1]->kind == ExprKind::Number &&
+               (argc == 2 || e.args[2]->kind == ExprKind::Number)) {
+        // Literal position and length: PostgreSQL's substr, once position 0 is 1.
+        emit("NULLIF(substr(");
+        asText(*e.args[0]);
+        const long long p = static_cast<long long>(std::strtod(e.args[1]->text.c_str(), nullptr));
+        emit(", " + std::to_string(p == 0 ? 1 : p));
+        if (argc == 3) {
+            emit(", ");
+            expr(*e.args[2]);
+        }
+        emit("), '')");
+    } else if (n == "EXTRACT") {
+        emit("EXTRACT(" + asciiUpper(e.args[0]->text) + " FROM ");
+        expr(*e.args[1]);
+        emit(")");
     } else if (n == "TO_CHAR") {
-        need(1, 2);
         if (argc == 2) {
             emit("to_char(");
             exprList(e.args);
@@ -528,7 +447,6 @@ void PostgresPrinter::builtinFunction(const Expr& e)
             emit(")");
         }
     } else if (n == "TO_DATE") {
-        need(1, 2);
         if (argc == 2) {
             emit("CAST(to_timestamp(");
             asText(*e.args[0]);
@@ -541,51 +459,16 @@ void PostgresPrinter::builtinFunction(const Expr& e)
             emit(" AS timestamp(0))");
         }
     } else if (n == "TO_NUMBER") {
-        need(1, 1);
         emit("CAST(");
         asText(*e.args[0]);
         emit(" AS numeric)");
-    } else if (n == "ADD_MONTHS") {
-        // The connection's helpers keep Oracle's last-day rule and the time of day.
-        need(2, 2);
-        emit("pg_temp.tavro_add_months(");
-        expr(*e.args[0]);
-        emit(", ");
-        asNumeric(*e.args[1]);
-        emit(")");
-    } else if (n == "LAST_DAY") {
-        need(1, 1);
-        emit("pg_temp.tavro_last_day(");
-        expr(*e.args[0]);
-        emit(")");
-    } else if (n == "MOD") {
-        // MOD(m, 0) is m in Oracle.
-        need(2, 2);
-        emit("pg_temp.tavro_mod(");
-        asNumeric(*e.args[0]);
-        emit(", ");
-        asNumeric(*e.args[1]);
-        emit(")");
     } else if (n == "GREATEST" || n == "LEAST") {
-        // Oracle gives null when any argument is null; PostgreSQL skips nulls.
-        if (argc < 2)
-            need(2, 99);
         emit("pg_temp.tavro_" + asciiLower(n) + "(");
         exprList(e.args);
         emit(")");
-    } else if (n == "MAX" || n == "MIN" || n == "SUM" || n == "AVG" || n == "COUNT") {
-        emit(asciiLower(n) + "(");
-        if (e.starArg)
-            emit("*");
-        else {
-            need(1, 1);
-            if (e.distinct)
-                emit("DISTINCT ");
-            exprList(e.args);
-        }
-        emit(")");
     } else {
-        unsupportedFunction(e);
+        auto it = own.find(n);
+        call(it != own.end() ? it->second : "pg_temp.tavro_" + asciiLower(n), e, f);
     }
 }
 

@@ -14,7 +14,8 @@ protected:
     void placeholder(int slot) override;
     void tableName(const TableRef& t) override;
     void routineName(const std::vector<Ident>& parts) override;
-    void builtinFunction(const Expr& e) override;
+    void targetFunction(const Expr& e, const FunctionInfo& f) override;
+    void argument(const Expr& a, char type) override;
     void joinSeparator() override;
     void nullsOrder(const OrderItem& o) override;
     void rowid(const Expr& column) override;
@@ -22,6 +23,7 @@ protected:
     void division(const Expr& e, int prec) override;
     void dateArithmetic(const Expr& e) override;
     void typedNull(const Expr& e) override;
+    void nullOf(ValueType type) override;
     void derivedTableAlias(TableRef& t) override;
     void beforeQuery(Query& q) override;
     bool keepsDistinct(const Select& s) override;

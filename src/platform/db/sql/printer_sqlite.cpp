@@ -1,5 +1,7 @@
 #include "platform/db/sql/printer_sqlite.h"
 
+#include <map>
+
 #include "platform/db/error.h"
 #include "platform/db/sql/tokenizer.h"
 
@@ -184,99 +186,19 @@ void SqlitePrinter::setRole(const Statement& st)
     emit(")");
 }
 
-void SqlitePrinter::builtinFunction(const Expr& e)
+void SqlitePrinter::targetFunction(const Expr& e, const FunctionInfo& f)
 {
-    const std::string& n = e.name[0].upper;
-    const size_t argc = e.args.size();
-    auto call = [&](const std::string& name) {
-        emit(name + "(");
-        exprList(e.args);
-        emit(")");
-    };
-    auto need = [&](size_t lo, size_t hi) {
-        if (argc < lo || argc > hi)
-            throw DatabaseError(ErrorCategory::Syntax, n + " with " + std::to_string(argc) + " arguments at offset " +
-                                                           std::to_string(e.offset));
-    };
-    if (n == "SYSDATE") {
-        need(0, 0);
+    // SQLite's own where it follows Oracle's rules; the functions of
+    // registerOracleFunctions() (ora_ and the lower-case name) elsewhere.
+    static const std::map<std::string, std::string> own = {
+        {"$CONCAT", "ora_concat"}, {"CONCAT", "ora_concat"}, {"NVL", "coalesce"}, {"COALESCE", "coalesce"},
+        {"NULLIF", "nullif"},      {"ABS", "abs"},           {"GREATEST", "max"}, {"LEAST", "min"}};
+    if (f.name == "SYSDATE") {
         emit("datetime('now', 'localtime')");
-    } else if (n == "$CONCAT") {
-        call("ora_concat");
-    } else if (n == "NVL") {
-        need(2, 2);
-        call("coalesce");
-    } else if (n == "NVL2") {
-        need(3, 3);
-        emit("CASE WHEN ");
-        expr(*e.args[0], 4);
-        emit(" IS NOT NULL THEN ");
-        expr(*e.args[1]);
-        emit(" ELSE ");
-        expr(*e.args[2]);
-        emit(" END");
-    } else if (n == "COALESCE" || n == "NULLIF" || n == "ABS") {
-        call(asciiLower(n));
-    } else if (n == "UPPER" || n == "LOWER") {
-        need(1, 1);
-        call("ora_" + asciiLower(n));
-    } else if (n == "SUBSTR") {
-        need(2, 3);
-        call("ora_substr");
-    } else if (n == "TRIM" || n == "LTRIM" || n == "RTRIM") {
-        need(1, 2);
-        call("ora_" + asciiLower(n));
-    } else if (n == "LENGTH") {
-        need(1, 1);
-        call("ora_length");
-    } else if (n == "INSTR") {
-        need(2, 2);
-        call("instr");
-    } else if (n == "REPLACE") {
-        need(2, 3);
-        call("ora_replace");
-    } else if (n == "ROUND") {
-        need(1, 2);
-        call("ora_round");
-    } else if (n == "TRUNC") {
-        need(1, 2);
-        call("ora_trunc");
-    } else if (n == "TO_CHAR") {
-        need(1, 2);
-        call("ora_to_char");
-    } else if (n == "TO_DATE") {
-        need(1, 2);
-        call("ora_to_date");
-    } else if (n == "TO_NUMBER") {
-        need(1, 1);
-        call("ora_to_number");
-    } else if (n == "ADD_MONTHS") {
-        need(2, 2);
-        call("ora_add_months");
-    } else if (n == "LAST_DAY") {
-        need(1, 1);
-        call("ora_last_day");
-    } else if (n == "MOD") {
-        need(2, 2);
-        call("ora_mod");
-    } else if (n == "GREATEST" || n == "LEAST") {
-        if (argc < 2)
-            need(2, 99);
-        call(n == "GREATEST" ? "max" : "min");
-    } else if (n == "MAX" || n == "MIN" || n == "SUM" || n == "AVG" || n == "COUNT") {
-        emit(asciiLower(n) + "(");
-        if (e.starArg)
-            emit("*");
-        else {
-            need(1, 1);
-            if (e.distinct)
-                emit("DISTINCT ");
-            exprList(e.args);
-        }
-        emit(")");
-    } else {
-        unsupportedFunction(e);
+        return;
     }
+    auto it = own.find(f.name);
+    call(it != own.end() ? it->second : "ora_" + asciiLower(f.name), e, f);
 }
 
 }  // namespace tavro::db::sql

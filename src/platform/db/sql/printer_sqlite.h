@@ -15,7 +15,7 @@ protected:
     void placeholder(int slot) override;
     void tableName(const TableRef& t) override;
     void routineName(const std::vector<Ident>& parts) override;
-    void builtinFunction(const Expr& e) override;
+    void targetFunction(const Expr& e, const FunctionInfo& f) override;
     void joinSeparator() override;
     void nullsOrder(const OrderItem& o) override;
     void rowid(const Expr& column) override;

@@ -19,14 +19,21 @@
 // subqueries, IN (list | subquery), [NOT] EXISTS, BETWEEN, LIKE [ESCAPE],
 // IS [NOT] NULL, searched and simple CASE; (+) outer joins; DUAL; ROWID;
 // schema.table of any schema; schema.function(...), schema.package.function(...)
-// and schema.package.function without parentheses; the functions DECODE, NVL,
-// NVL2, COALESCE, NULLIF, SUBSTR, TRIM (every form: LEADING, TRAILING, BOTH,
-// FROM), LTRIM, RTRIM, LENGTH, UPPER, LOWER (all letters), INSTR (two
-// arguments), REPLACE, ROUND, TRUNC (number and date), MOD (MOD(m, 0) = m),
-// ABS, GREATEST, LEAST (null when any argument is), TO_CHAR, TO_DATE,
-// TO_NUMBER, ADD_MONTHS (last day stays last day), LAST_DAY (keeps the time),
-// SYSDATE, MAX, MIN, SUM, COUNT, AVG; DATE 'YYYY-MM-DD'; || with Oracle's null
-// rule and numbers written as TO_CHAR writes them (.5); '' as NULL.
+// and schema.package.function without parentheses; DATE 'YYYY-MM-DD'; ||
+// with Oracle's null rule and numbers written as TO_CHAR writes them (.5);
+// '' as NULL. The built-in functions are those of the function table
+// (functions.h), each with Oracle's null and '' rules on every target: DECODE,
+// NVL, NVL2, COALESCE, NULLIF, GREATEST, LEAST (null when any argument is),
+// ABS, SIGN, CEIL, FLOOR, POWER, SQRT, MOD (MOD(m, 0) = m), ROUND and TRUNC of
+// numbers and of dates (format models DD, DDD, J, MM, MON, MONTH, YYYY, YEAR,
+// YY, HH, HH12, HH24, MI), ADD_MONTHS (last day stays last day),
+// MONTHS_BETWEEN, LAST_DAY (keeps the time), NEXT_DAY (English day names),
+// EXTRACT (YEAR, MONTH, DAY), SYSDATE, TO_CHAR (one or two arguments), TO_DATE
+// (one or two), TO_NUMBER (one), SUBSTR, INSTR (two to four arguments),
+// LENGTH, UPPER, LOWER, INITCAP (all letters), LPAD, RPAD, TRIM (every form:
+// LEADING, TRAILING, BOTH, FROM), LTRIM, RTRIM, REPLACE, TRANSLATE, CONCAT,
+// CHR, ASCII (bytes of UTF-8), MAX, MIN, SUM, COUNT, AVG. Any other name, or
+// a wrong number of arguments, is refused by name on every target.
 //
 // Expressions are typed (TranslationInputs): date + or - a number is days,
 // date - date a number of days with fractions, text compared with a number is

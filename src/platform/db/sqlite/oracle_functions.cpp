@@ -569,28 +569,67 @@ void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultText(ctx, out);
 }
 
+// The unit of a date format model of ROUND and TRUNC; empty when unsupported.
+std::string dateUnit(std::string model)
+{
+    for (auto& c : model)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (model == "DD" || model == "DDD" || model == "J")
+        return "day";
+    if (model == "MM" || model == "MON" || model == "MONTH")
+        return "month";
+    if (model == "YYYY" || model == "YEAR" || model == "YY")
+        return "year";
+    if (model == "HH" || model == "HH12" || model == "HH24")
+        return "hour";
+    if (model == "MI")
+        return "minute";
+    return {};
+}
+
+DateTime truncateDate(DateTime t, const std::string& unit)
+{
+    t.second = 0;
+    if (unit != "minute")
+        t.minute = 0;
+    if (unit != "minute" && unit != "hour")
+        t.hour = 0;
+    if (unit == "month" || unit == "year")
+        t.day = 1;
+    if (unit == "year")
+        t.month = 1;
+    return t;
+}
+
+// Days round up from noon, hours from half past, months from the 16th, years
+// from July.
+DateTime roundDate(const DateTime& t, const std::string& unit)
+{
+    if (unit == "day")
+        return truncateDate(fromSeconds(toSeconds(t) + 12 * 3600), unit);
+    if (unit == "hour")
+        return truncateDate(fromSeconds(toSeconds(t) + 30 * 60), unit);
+    if (unit == "minute")
+        return truncateDate(fromSeconds(toSeconds(t) + 30), unit);
+    DateTime r = truncateDate(t, unit);
+    if (unit == "month" && t.day >= 16) {
+        r.month = r.month == 12 ? 1 : r.month + 1;
+        r.year += r.month == 1;
+    } else if (unit == "year" && t.month >= 7) {
+        ++r.year;
+    }
+    return r;
+}
+
 void fnRoundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool truncate)
 {
     if (isNull(argv[0]) || (argc > 1 && isNull(argv[1])))
         return sqlite3_result_null(ctx);
-    if (truncate) {
-        if (auto d = dateOf(argv[0])) {
-            std::string unit = "DD";
-            if (argc > 1) {
-                unit = textOf(argv[1]).value_or("DD");
-                for (auto& c : unit)
-                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            }
-            DateTime t = *d;
-            t.hour = t.minute = t.second = 0;
-            if (unit == "MM" || unit == "MON" || unit == "MONTH")
-                t.day = 1;
-            else if (unit == "YYYY" || unit == "YEAR" || unit == "YY")
-                t.day = t.month = 1;
-            else if (unit != "DD" && unit != "DDD")
-                return sqlite3_result_error(ctx, "TRUNC: unsupported date format", -1);
-            return resultText(ctx, format(t));
-        }
+    if (auto d = dateOf(argv[0])) {
+        const std::string unit = argc > 1 ? dateUnit(*textOf(argv[1])) : std::string("day");
+        if (unit.empty())
+            return sqlite3_result_error(ctx, "ROUND/TRUNC: unsupported date format", -1);
+        return resultText(ctx, format(truncate ? truncateDate(*d, unit) : roundDate(*d, unit)));
     }
     auto x = numberOf(argv[0]);
     if (!x)
@@ -781,6 +820,295 @@ void fnSubtract(sqlite3_context* ctx, int, sqlite3_value** argv)
     addOrSubtract(ctx, argv, true);
 }
 
+// ---- more of Oracle's functions ---------------------------------------------
+
+// A number argument; false (and the error set) when it is text that is no
+// number, true with nullopt for null.
+bool numberArg(sqlite3_context* ctx, sqlite3_value* v, const char* fn, std::optional<double>& out)
+{
+    out = numberOf(v);
+    if (!out && !isNull(v)) {
+        sqlite3_result_error(ctx, (std::string(fn) + ": invalid number").c_str(), -1);
+        return false;
+    }
+    return true;
+}
+
+template <double (*F)(double), const char* Name>
+void fnNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<double> x;
+    if (!numberArg(ctx, argv[0], Name, x))
+        return;
+    if (!x)
+        return sqlite3_result_null(ctx);
+    resultNumber(ctx, F(*x));
+}
+
+double signOf(double x)
+{
+    return x > 0 ? 1 : x < 0 ? -1 : 0;
+}
+double ceilOf(double x)
+{
+    return std::ceil(x);
+}
+double floorOf(double x)
+{
+    return std::floor(x);
+}
+constexpr char kSign[] = "SIGN";
+constexpr char kCeil[] = "CEIL";
+constexpr char kFloor[] = "FLOOR";
+
+void fnSqrt(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<double> x;
+    if (!numberArg(ctx, argv[0], "SQRT", x))
+        return;
+    if (!x)
+        return sqlite3_result_null(ctx);
+    if (*x < 0)
+        return sqlite3_result_error(ctx, "SQRT: argument is negative", -1);
+    resultNumber(ctx, std::sqrt(*x));
+}
+
+void fnPower(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<double> m, n;
+    if (!numberArg(ctx, argv[0], "POWER", m) || !numberArg(ctx, argv[1], "POWER", n))
+        return;
+    if (!m || !n)
+        return sqlite3_result_null(ctx);
+    if (*m < 0 && *n != std::floor(*n))
+        return sqlite3_result_error(ctx, "POWER: a negative base needs a whole exponent", -1);
+    const double r = std::pow(*m, *n);
+    if (!std::isfinite(r))
+        return sqlite3_result_error(ctx, "POWER: result out of range", -1);
+    resultNumber(ctx, r);
+}
+
+// The code points of UTF-8 text, each as its bytes.
+std::vector<std::string> characters(const std::string& s)
+{
+    std::vector<std::string> out;
+    auto offs = charOffsets(s);
+    for (size_t i = 0; i < offs.size(); ++i)
+        out.push_back(s.substr(offs[i], (i + 1 < offs.size() ? offs[i + 1] : s.size()) - offs[i]));
+    return out;
+}
+
+// INSTR(text, search[, position[, occurrence]]): a negative position counts
+// from the end and searches backwards; 0 when not found.
+void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (isNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    std::optional<double> p = 1.0, o = 1.0;
+    if ((argc > 2 && !numberArg(ctx, argv[2], "INSTR", p)) || (argc > 3 && !numberArg(ctx, argv[3], "INSTR", o)))
+        return;
+    const auto s = characters(*textOf(argv[0]));
+    const auto t = characters(*textOf(argv[1]));
+    const long long pos = static_cast<long long>(std::trunc(*p));
+    const long long occ = static_cast<long long>(std::trunc(*o));
+    if (occ < 1)
+        return sqlite3_result_error(ctx, "INSTR: occurrence is out of range", -1);
+    if (s.empty() || t.empty())
+        return sqlite3_result_null(ctx);
+    const long long l = static_cast<long long>(s.size()), tl = static_cast<long long>(t.size());
+    auto matches = [&](long long at) { return std::equal(t.begin(), t.end(), s.begin() + (at - 1)); };
+    long long seen = 0;
+    if (pos > 0) {
+        for (long long i = pos; i + tl - 1 <= l; ++i)
+            if (matches(i) && ++seen == occ)
+                return sqlite3_result_int64(ctx, i);
+    } else if (pos < 0) {
+        for (long long i = std::min(l + 1 + pos, l - tl + 1); i >= 1; --i)
+            if (matches(i) && ++seen == occ)
+                return sqlite3_result_int64(ctx, i);
+    }
+    sqlite3_result_int64(ctx, 0);
+}
+
+// LPAD and RPAD: to n characters, cut when longer; n below 1 gives null.
+template <bool Left>
+void fnPad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (isNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    std::optional<double> n;
+    if (!numberArg(ctx, argv[1], Left ? "LPAD" : "RPAD", n))
+        return;
+    const auto s = characters(*textOf(argv[0]));
+    const auto pad = characters(argc > 2 ? *textOf(argv[2]) : std::string(" "));
+    const double width = std::trunc(*n);
+    if (width < 1 || pad.empty() || s.empty())
+        return sqlite3_result_null(ctx);
+    const size_t w = static_cast<size_t>(std::min(width, 1.0e6));
+    std::vector<std::string> out(s.begin(), s.begin() + static_cast<long>(std::min(w, s.size())));
+    std::vector<std::string> fill;
+    for (size_t i = 0; out.size() + fill.size() < w; ++i)
+        fill.push_back(pad[i % pad.size()]);
+    if (Left)
+        out.insert(out.begin(), fill.begin(), fill.end());
+    else
+        out.insert(out.end(), fill.begin(), fill.end());
+    std::string r;
+    for (const auto& c : out)
+        r += c;
+    resultText(ctx, r);
+}
+
+// INITCAP: the first letter of each word upper case, the rest lower case; words
+// are runs of letters and digits, of any script.
+void fnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto s = textOf(argv[0]);
+    if (!s)
+        return sqlite3_result_null(ctx);
+    const QString q = QString::fromUtf8(s->data(), static_cast<qsizetype>(s->size()));
+    QString out;
+    bool inWord = false;
+    for (QChar c : q) {
+        out += inWord ? c.toLower() : c.toUpper();
+        inWord = c.isLetterOrNumber();
+    }
+    resultText(ctx, out.toStdString());
+}
+
+// TRANSLATE: each character of from becomes the one at its place in to, or
+// goes when to is shorter.
+void fnTranslate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    for (int i = 0; i < 3; ++i)
+        if (isNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    const auto s = characters(*textOf(argv[0]));
+    const auto from = characters(*textOf(argv[1]));
+    const auto to = characters(*textOf(argv[2]));
+    std::string r;
+    for (const auto& c : s) {
+        auto it = std::find(from.begin(), from.end(), c);
+        if (it == from.end())
+            r += c;
+        else if (static_cast<size_t>(it - from.begin()) < to.size())
+            r += to[static_cast<size_t>(it - from.begin())];
+    }
+    resultText(ctx, r);
+}
+
+// CHR and ASCII speak of a character's bytes in the database character set
+// (UTF-8): CHR(50087) is 'ç', ASCII('ç') 50087.
+void fnChr(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<double> n;
+    if (!numberArg(ctx, argv[0], "CHR", n))
+        return;
+    if (!n)
+        return sqlite3_result_null(ctx);
+    if (*n < 0 || *n > 4294967295.0)
+        return sqlite3_result_error(ctx, "CHR: argument out of range", -1);
+    unsigned long long v = static_cast<unsigned long long>(std::trunc(*n));
+    std::string bytes;
+    do {
+        bytes.insert(bytes.begin(), static_cast<char>(v & 0xFF));
+        v >>= 8;
+    } while (v);
+    const QString check = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (check.toUtf8().toStdString() != bytes || charOffsets(bytes).size() != 1)
+        return sqlite3_result_error(ctx, "CHR: not a character of the database character set", -1);
+    resultText(ctx, bytes);
+}
+
+void fnAscii(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto s = textOf(argv[0]);
+    if (!s || s->empty())
+        return sqlite3_result_null(ctx);
+    const std::string first = characters(*s).front();
+    sqlite3_int64 v = 0;
+    for (unsigned char c : first)
+        v = v * 256 + c;
+    sqlite3_result_int64(ctx, v);
+}
+
+// A date argument: false (and the error set) when it is no date.
+bool dateArg(sqlite3_context* ctx, sqlite3_value* v, const char* fn, std::optional<DateTime>& out)
+{
+    out = dateOf(v);
+    if (!out && !isNull(v)) {
+        sqlite3_result_error(ctx, (std::string(fn) + ": not a date").c_str(), -1);
+        return false;
+    }
+    return true;
+}
+
+int dayOfWeek(const DateTime& t)  // 0 Sunday
+{
+    const long long d = daysFromCivil(t.year, t.month, t.day);
+    return static_cast<int>(((d % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+}
+
+// NEXT_DAY: the first later day of that name (its first three letters count),
+// at the same time of day.
+void fnNextDay(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<DateTime> d;
+    if (!dateArg(ctx, argv[0], "NEXT_DAY", d))
+        return;
+    auto name = textOf(argv[1]);
+    if (!d || !name)
+        return sqlite3_result_null(ctx);
+    static const char* const days[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+    int wanted = -1;
+    for (int i = 0; i < 7 && wanted < 0; ++i)
+        if (startsWithCi(*name, 0, days[i]))
+            wanted = i;
+    if (wanted < 0)
+        return sqlite3_result_error(ctx, ("NEXT_DAY: " + *name + " is not a day of the week").c_str(), -1);
+    const int ahead = (wanted - dayOfWeek(*d) + 6) % 7 + 1;
+    resultText(ctx, format(fromSeconds(toSeconds(*d) + ahead * 86400LL)));
+}
+
+// MONTHS_BETWEEN: whole months for equal days of the month or two last days,
+// else the rest in days of a 31-day month, times of day included.
+void fnMonthsBetween(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<DateTime> a, b;
+    if (!dateArg(ctx, argv[0], "MONTHS_BETWEEN", a) || !dateArg(ctx, argv[1], "MONTHS_BETWEEN", b))
+        return;
+    if (!a || !b)
+        return sqlite3_result_null(ctx);
+    double months = (a->year - b->year) * 12.0 + (a->month - b->month);
+    const bool lastDays = a->day == daysInMonth(a->year, a->month) && b->day == daysInMonth(b->year, b->month);
+    if (a->day != b->day && !lastDays) {
+        auto inMonth = [](const DateTime& t) {
+            return (t.day - 1) * 86400.0 + t.hour * 3600 + t.minute * 60 + t.second;
+        };
+        months += (inMonth(*a) - inMonth(*b)) / (31 * 86400.0);
+    }
+    resultNumber(ctx, months);
+}
+
+void fnExtract(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<DateTime> d;
+    if (!dateArg(ctx, argv[1], "EXTRACT", d))
+        return;
+    auto field = textOf(argv[0]);
+    if (!d || !field)
+        return sqlite3_result_null(ctx);
+    if (*field == "YEAR")
+        return sqlite3_result_int64(ctx, d->year);
+    if (*field == "MONTH")
+        return sqlite3_result_int64(ctx, d->month);
+    if (*field == "DAY")
+        return sqlite3_result_int64(ctx, d->day);
+    sqlite3_result_error(ctx, "EXTRACT: unsupported field", -1);
+}
+
 struct Registration {
     const char* name;
     int args;
@@ -823,6 +1151,25 @@ void registerOracleFunctions(sqlite3* db)
         {"ora_length", 1, fnLength},
         {"ora_replace", 2, fnReplace},
         {"ora_replace", 3, fnReplace},
+        {"ora_sign", 1, fnNumber<signOf, kSign>},
+        {"ora_ceil", 1, fnNumber<ceilOf, kCeil>},
+        {"ora_floor", 1, fnNumber<floorOf, kFloor>},
+        {"ora_sqrt", 1, fnSqrt},
+        {"ora_power", 2, fnPower},
+        {"ora_instr", 2, fnInstr},
+        {"ora_instr", 3, fnInstr},
+        {"ora_instr", 4, fnInstr},
+        {"ora_lpad", 2, fnPad<true>},
+        {"ora_lpad", 3, fnPad<true>},
+        {"ora_rpad", 2, fnPad<false>},
+        {"ora_rpad", 3, fnPad<false>},
+        {"ora_initcap", 1, fnInitcap},
+        {"ora_translate", 3, fnTranslate},
+        {"ora_chr", 1, fnChr},
+        {"ora_ascii", 1, fnAscii},
+        {"ora_next_day", 2, fnNextDay},
+        {"ora_months_between", 2, fnMonthsBetween},
+        {"ora_extract", 2, fnExtract},
         {"ora_round", 1, fnRound},
         {"ora_round", 2, fnRound},
         {"ora_trunc", 1, fnTrunc},

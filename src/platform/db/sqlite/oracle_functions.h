@@ -13,7 +13,9 @@ namespace tavro::db::sqlite {
 // ora_mod, ora_to_char (numbers without a trailing .0, number and date masks),
 // ora_to_date, ora_to_number (errors on text that is no number), ora_add_days,
 // ora_add_months, ora_last_day, ora_date_diff, and ora_add / ora_subtract for
-// + and - on operands that may be dates (days then). Dates are text
+// + and - on operands that may be dates (days then), and ora_<name> for SIGN,
+// CEIL, FLOOR, POWER, SQRT, INSTR, LPAD, RPAD, INITCAP, TRANSLATE, CHR, ASCII,
+// NEXT_DAY, MONTHS_BETWEEN and EXTRACT with Oracle's rules. Dates are text
 // 'YYYY-MM-DD HH:MM:SS', always with the time. Call once per connection, before
 // preparing translated statements; throws DatabaseError(Connection) if SQLite
 // refuses a registration.

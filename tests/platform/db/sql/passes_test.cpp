@@ -149,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PrintCase{"SELECT SUBSTR(a, 0, 2) FROM t", "SELECT ora_substr(a, 0, 2) FROM t",
                   "SELECT NULLIF(substr(CAST(a AS text), 1, 2), '') FROM t"},
+        // A computed position is printed once: the helper takes it as an argument.
+        PrintCase{"SELECT SUBSTR(a, b * 2, 3) FROM t", "SELECT ora_substr(a, b * 2, 3) FROM t",
+                  "SELECT pg_temp.tavro_substr(CAST(a AS text), CAST(b * 2 AS numeric), 3) FROM t"},
         PrintCase{"SELECT ROUND(a / 3, 2) FROM t", "SELECT ora_round(CAST(a AS REAL) / 3, 2) FROM t",
                   "SELECT round(CAST(a AS numeric) / 3, 2) FROM t"},
         PrintCase{"SELECT TO_CHAR(n) FROM t", "SELECT ora_to_char(n) FROM t",

@@ -1,0 +1,179 @@
+// Oracle's functions where PostgreSQL's built-ins differ, as the translator
+// calls them: pg_temp.tavro_<name>, created on every connection. Functions
+// that are null for a null argument are STRICT; a result of '' is null.
+#include "platform/db/postgres/postgres_connection.h"
+
+namespace tavro::db::postgres {
+
+const char* const kTextHelpersSql = R"SQL(
+-- The text form of a value as Oracle's || and TO_CHAR write it: numbers without
+-- trailing zeros whatever their scale, no zero before the decimal point, fixed
+-- character values with their padding. The server picks the overload by the
+-- argument's type (text for untyped literals and parameters).
+CREATE FUNCTION pg_temp.tavro_text(numeric) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$SELECT regexp_replace(CAST(trim_scale($1) AS text), '^(-?)0\.', '\1.')$$;
+CREATE FUNCTION pg_temp.tavro_text(double precision) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$SELECT pg_temp.tavro_text(CAST($1 AS numeric))$$;
+CREATE FUNCTION pg_temp.tavro_text(bigint) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$SELECT CAST($1 AS text)$$;
+CREATE FUNCTION pg_temp.tavro_text(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT $1$$;
+CREATE FUNCTION pg_temp.tavro_text(character) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$SELECT concat($1)$$;
+CREATE FUNCTION pg_temp.tavro_text(anynonarray) RETURNS text LANGUAGE sql STABLE PARALLEL SAFE
+AS $$SELECT concat($1)$$;
+
+-- MOD(m, 0) is m.
+CREATE FUNCTION pg_temp.tavro_mod(numeric, numeric) RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$SELECT CASE WHEN $2 = 0 THEN $1 ELSE mod($1, $2) END$$;
+
+-- LAST_DAY keeps the time; ADD_MONTHS maps a last day to the last day.
+CREATE FUNCTION pg_temp.tavro_last_day(timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$SELECT CAST(date_trunc('month', $1) + interval '1 month' - interval '1 day'
+    + ($1 - date_trunc('day', $1)) AS timestamp(0))$$;
+CREATE FUNCTION pg_temp.tavro_add_months(timestamp, numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $$SELECT CASE WHEN date_trunc('day', $1) = date_trunc('day', pg_temp.tavro_last_day($1))
+    THEN pg_temp.tavro_last_day($1 + CAST(trunc($2) AS integer) * interval '1 month')
+    ELSE CAST($1 + CAST(trunc($2) AS integer) * interval '1 month' AS timestamp(0)) END$$;
+
+-- GREATEST and LEAST are null when any argument is.
+CREATE FUNCTION pg_temp.tavro_greatest(VARIADIC anycompatiblearray) RETURNS anycompatible LANGUAGE sql
+IMMUTABLE PARALLEL SAFE AS $$SELECT CASE WHEN array_position($1, NULL) IS NULL
+    THEN (SELECT max(x) FROM unnest($1) x) END$$;
+CREATE FUNCTION pg_temp.tavro_least(VARIADIC anycompatiblearray) RETURNS anycompatible LANGUAGE sql
+IMMUTABLE PARALLEL SAFE AS $$SELECT CASE WHEN array_position($1, NULL) IS NULL
+    THEN (SELECT min(x) FROM unnest($1) x) END$$;
+
+-- REPLACE leaves the text alone for a null search; a null replacement removes.
+CREATE FUNCTION pg_temp.tavro_replace(text, text, text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$SELECT NULLIF(CASE WHEN $2 IS NULL OR $2 = '' THEN $1 ELSE replace($1, $2, COALESCE($3, '')) END, '')$$;
+CREATE FUNCTION pg_temp.tavro_replace(text, text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$SELECT pg_temp.tavro_replace($1, $2, NULL)$$;
+
+-- SUBSTR: position 0 is 1, a negative one counts from the end, a start beyond
+-- either end or a length below 1 gives null. Each argument is computed once.
+CREATE FUNCTION pg_temp.tavro_substr_start(s text, p numeric) RETURNS integer LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $$SELECT CASE WHEN q = 0 THEN 1 WHEN q > 0 THEN CASE WHEN q <= l THEN q END
+    WHEN -q <= l THEN l + 1 + q END FROM (SELECT CAST(trunc(p) AS integer) AS q, length(s) AS l) x$$;
+CREATE FUNCTION pg_temp.tavro_substr(s text, p numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT
+PARALLEL SAFE AS $$SELECT NULLIF(substr(s, pg_temp.tavro_substr_start(s, p)), '')$$;
+CREATE FUNCTION pg_temp.tavro_substr(s text, p numeric, n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT
+PARALLEL SAFE AS $$SELECT CASE WHEN n >= 1 THEN NULLIF(substr(s, pg_temp.tavro_substr_start(s, p),
+    CAST(least(trunc(n), 2147483647) AS integer)), '') END$$;
+
+-- INSTR: the occurrence-th match from position on; a negative position counts
+-- from the end and searches backwards.
+CREATE FUNCTION pg_temp.tavro_instr(s text, t text, p numeric DEFAULT 1, o numeric DEFAULT 1) RETURNS integer
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    pos integer := trunc(p);
+    occ integer := trunc(o);
+    l integer := length(s);
+    tl integer := length(t);
+    i integer;
+    seen integer := 0;
+BEGIN
+    IF occ < 1 THEN
+        RAISE EXCEPTION 'INSTR: occurrence % is out of range', o;
+    END IF;
+    IF s = '' OR t = '' THEN
+        RETURN NULL;
+    END IF;
+    IF pos > 0 THEN
+        i := pos;
+        WHILE i + tl - 1 <= l LOOP
+            IF substr(s, i, tl) = t THEN
+                seen := seen + 1;
+                IF seen = occ THEN
+                    RETURN i;
+                END IF;
+            END IF;
+            i := i + 1;
+        END LOOP;
+    ELSIF pos < 0 THEN
+        i := least(l + 1 + pos, l - tl + 1);
+        WHILE i >= 1 LOOP
+            IF substr(s, i, tl) = t THEN
+                seen := seen + 1;
+                IF seen = occ THEN
+                    RETURN i;
+                END IF;
+            END IF;
+            i := i - 1;
+        END LOOP;
+    END IF;
+    RETURN 0;
+END$$;
+
+-- LPAD and RPAD cut a longer text to the length; a length below 1 gives null.
+CREATE FUNCTION pg_temp.tavro_lpad(s text, n numeric, pad text DEFAULT ' ') RETURNS text LANGUAGE sql
+IMMUTABLE STRICT PARALLEL SAFE
+AS $$SELECT NULLIF(lpad(NULLIF(s, ''), CAST(trunc(n) AS integer), NULLIF(pad, '')), '')$$;
+CREATE FUNCTION pg_temp.tavro_rpad(s text, n numeric, pad text DEFAULT ' ') RETURNS text LANGUAGE sql
+IMMUTABLE STRICT PARALLEL SAFE
+AS $$SELECT NULLIF(rpad(NULLIF(s, ''), CAST(trunc(n) AS integer), NULLIF(pad, '')), '')$$;
+
+CREATE FUNCTION pg_temp.tavro_translate(s text, f text, t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT
+PARALLEL SAFE AS $$SELECT NULLIF(translate(NULLIF(s, ''), NULLIF(f, ''), NULLIF(t, '')), '')$$;
+
+-- CHR and ASCII speak of the character's bytes in the database character set
+-- (UTF-8): CHR(50087) is 'ç', ASCII('ç') 50087.
+CREATE FUNCTION pg_temp.tavro_chr(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+AS $$SELECT CASE WHEN c < 128 THEN chr(c) ELSE convert_from(decode(lpad(to_hex(c),
+    (length(to_hex(c)) + 1) / 2 * 2, '0'), 'hex'), 'UTF8') END FROM (SELECT CAST(trunc(n) AS integer) AS c) x$$;
+CREATE FUNCTION pg_temp.tavro_ascii(s text) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+AS $$SELECT (SELECT sum(CAST(get_byte(b, i) AS bigint) << (8 * (length(b) - 1 - i)))
+    FROM generate_series(0, length(b) - 1) i) FROM (SELECT convert_to(left(s, 1), 'UTF8') AS b) x$$;
+
+-- NEXT_DAY: the first later day of that name (its first three letters count),
+-- at the same time of day.
+CREATE FUNCTION pg_temp.tavro_next_day(d timestamp, day text) RETURNS timestamp(0) LANGUAGE plpgsql
+IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    w integer := array_position(ARRAY['SUN', 'MON', 'TUE', 'WED', 'THU', 'FRI', 'SAT'], upper(left(day, 3)));
+BEGIN
+    IF w IS NULL THEN
+        RAISE EXCEPTION 'NEXT_DAY: % is not a day of the week', day;
+    END IF;
+    RETURN d + ((w - 1 - CAST(extract(dow FROM d) AS integer) + 6) % 7 + 1) * interval '1 day';
+END$$;
+
+-- MONTHS_BETWEEN: whole months for equal days of the month or two last days,
+-- else the rest in days of a 31-day month, times of day included.
+CREATE FUNCTION pg_temp.tavro_months_between(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql
+IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT (extract(year FROM a) - extract(year FROM b)) * 12
+    + extract(month FROM a) - extract(month FROM b)
+    + CASE WHEN extract(day FROM a) = extract(day FROM b)
+        OR (date_trunc('day', a) = date_trunc('day', pg_temp.tavro_last_day(a))
+            AND date_trunc('day', b) = date_trunc('day', pg_temp.tavro_last_day(b))) THEN 0
+      ELSE (extract(epoch FROM a - date_trunc('month', a)) - extract(epoch FROM b - date_trunc('month', b)))
+          / 2678400 END$$;
+
+-- ROUND and TRUNC of a date to a format model: day (DD, DDD, J), month (MM,
+-- MON, MONTH: rounds up from the 16th), year (YYYY, YEAR, YY: from July),
+-- hour (HH, HH12, HH24), minute (MI).
+CREATE FUNCTION pg_temp.tavro_date_unit(f text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE
+AS $$
+BEGIN
+    CASE upper(f)
+    WHEN 'DD', 'DDD', 'J' THEN RETURN 'day';
+    WHEN 'MM', 'MON', 'MONTH' THEN RETURN 'month';
+    WHEN 'YYYY', 'YEAR', 'YY' THEN RETURN 'year';
+    WHEN 'HH', 'HH12', 'HH24' THEN RETURN 'hour';
+    WHEN 'MI' THEN RETURN 'minute';
+    ELSE RAISE EXCEPTION 'ROUND/TRUNC: unsupported date format %', f;
+    END CASE;
+END$$;
+CREATE FUNCTION pg_temp.tavro_trunc_date(d timestamp, f text DEFAULT 'DD') RETURNS timestamp(0) LANGUAGE sql
+IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT CAST(date_trunc(pg_temp.tavro_date_unit(f), d) AS timestamp(0))$$;
+CREATE FUNCTION pg_temp.tavro_round_date(d timestamp, f text DEFAULT 'DD') RETURNS timestamp(0) LANGUAGE sql
+IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT CAST(CASE u
+    WHEN 'day' THEN date_trunc('day', d + interval '12 hours')
+    WHEN 'hour' THEN date_trunc('hour', d + interval '30 minutes')
+    WHEN 'minute' THEN date_trunc('minute', d + interval '30 seconds')
+    WHEN 'month' THEN date_trunc('month', d) + CASE WHEN extract(day FROM d) >= 16 THEN interval '1 month'
+        ELSE interval '0' END
+    ELSE date_trunc('year', d) + CASE WHEN extract(month FROM d) >= 7 THEN interval '1 year' ELSE interval '0' END
+    END AS timestamp(0)) FROM (SELECT pg_temp.tavro_date_unit(f) AS u) x$$;
+)SQL";
+
+}  // namespace tavro::db::postgres

@@ -1,0 +1,177 @@
+#include "platform/db/sql/functions.h"
+
+#include <algorithm>
+
+#include "platform/db/error.h"
+
+namespace tavro::db::sql {
+namespace {
+
+using R = ResultRule;
+using Nl = NullRule;
+
+std::vector<FunctionInfo> makeTable()
+{
+    std::vector<FunctionInfo> t = {
+        // Internal: a || b || c, joined by the concatenation pass.
+        {"$CONCAT", 1, -1, "A", R::Text, Nl::Own, false},
+        {"ABS", 1, 1, "N", R::Number, Nl::AnyNull, false},
+        {"ADD_MONTHS", 2, 2, "DN", R::Date, Nl::AnyNull, false},
+        {"ASCII", 1, 1, "T", R::Number, Nl::AnyNull, false},
+        {"AVG", 1, 1, "N", R::Number, Nl::Own, true},
+        {"CEIL", 1, 1, "N", R::Number, Nl::AnyNull, false},
+        {"CHR", 1, 1, "N", R::Text, Nl::AnyNull, false},
+        {"COALESCE", 2, -1, "A", R::FirstKnown, Nl::Own, false},
+        {"CONCAT", 2, 2, "T", R::Text, Nl::Own, false},
+        {"COUNT", 1, 1, "A", R::Number, Nl::Own, true},
+        {"DECODE", 3, -1, "A", R::FirstKnownAfterOne, Nl::Own, false},
+        // EXTRACT(field FROM date): the parser passes the field as a text first.
+        {"EXTRACT", 2, 2, "TD", R::Number, Nl::AnyNull, false},
+        {"FLOOR", 1, 1, "N", R::Number, Nl::AnyNull, false},
+        {"GREATEST", 1, -1, "A", R::FirstKnown, Nl::AnyNull, false},
+        {"INITCAP", 1, 1, "T", R::Text, Nl::AnyNull, false},
+        {"INSTR", 2, 4, "TTN", R::Number, Nl::AnyNull, false},
+        {"LAST_DAY", 1, 1, "D", R::Date, Nl::AnyNull, false},
+        {"LEAST", 1, -1, "A", R::FirstKnown, Nl::AnyNull, false},
+        {"LENGTH", 1, 1, "T", R::Number, Nl::AnyNull, false},
+        {"LOWER", 1, 1, "T", R::Text, Nl::AnyNull, false},
+        {"LPAD", 2, 3, "TNT", R::Text, Nl::AnyNull, false},
+        {"LTRIM", 1, 2, "T", R::Text, Nl::AnyNull, false},
+        {"MAX", 1, 1, "A", R::FirstKnown, Nl::Own, true},
+        {"MIN", 1, 1, "A", R::FirstKnown, Nl::Own, true},
+        {"MOD", 2, 2, "N", R::Number, Nl::AnyNull, false},
+        {"MONTHS_BETWEEN", 2, 2, "D", R::Number, Nl::AnyNull, false},
+        {"NEXT_DAY", 2, 2, "DT", R::Date, Nl::AnyNull, false},
+        {"NULLIF", 2, 2, "A", R::FirstKnown, Nl::Own, false},
+        {"NVL", 2, 2, "A", R::FirstKnown, Nl::Own, false},
+        {"NVL2", 3, 3, "A", R::FirstKnownAfterOne, Nl::Own, false},
+        {"POWER", 2, 2, "N", R::Number, Nl::AnyNull, false},
+        {"REPLACE", 2, 3, "T", R::Text, Nl::Own, false},
+        {"ROUND", 1, 2, "AT", R::DateOrNumber, Nl::AnyNull, false},
+        {"RPAD", 2, 3, "TNT", R::Text, Nl::AnyNull, false},
+        {"RTRIM", 1, 2, "T", R::Text, Nl::AnyNull, false},
+        {"SIGN", 1, 1, "N", R::Number, Nl::AnyNull, false},
+        {"SQRT", 1, 1, "N", R::Number, Nl::AnyNull, false},
+        {"SUBSTR", 2, 3, "TN", R::Text, Nl::AnyNull, false},
+        {"SUM", 1, 1, "N", R::Number, Nl::Own, true},
+        {"SYSDATE", 0, 0, "", R::Date, Nl::Own, false},
+        {"TO_CHAR", 1, 2, "AT", R::Text, Nl::AnyNull, false},
+        {"TO_DATE", 1, 2, "T", R::Date, Nl::AnyNull, false},
+        {"TO_NUMBER", 1, 1, "T", R::Number, Nl::AnyNull, false},
+        {"TRANSLATE", 3, 3, "T", R::Text, Nl::AnyNull, false},
+        {"TRIM", 1, 2, "T", R::Text, Nl::AnyNull, false},
+        {"TRUNC", 1, 2, "AT", R::DateOrNumber, Nl::AnyNull, false},
+        {"UPPER", 1, 1, "T", R::Text, Nl::AnyNull, false},
+    };
+    std::sort(t.begin(), t.end(), [](const FunctionInfo& a, const FunctionInfo& b) { return a.name < b.name; });
+    return t;
+}
+
+std::string at(const Expr& e)
+{
+    return " at offset " + std::to_string(e.offset);
+}
+
+}  // namespace
+
+ValueType firstKnownType(const std::vector<ExprPtr>& args, size_t from)
+{
+    auto known = [](ValueType t) { return t != ValueType::Unknown && t != ValueType::Null; };
+    for (size_t i = from; i < args.size(); ++i)
+        if (known(args[i]->type))
+            return args[i]->type;
+    for (size_t i = from; i < args.size(); ++i)
+        if (args[i]->type == ValueType::Null)
+            return ValueType::Null;
+    return ValueType::Unknown;
+}
+
+const std::vector<FunctionInfo>& functionTable()
+{
+    static const std::vector<FunctionInfo> table = makeTable();
+    return table;
+}
+
+const FunctionInfo* findFunction(const std::string& upperName)
+{
+    const auto& t = functionTable();
+    auto it = std::lower_bound(t.begin(), t.end(), upperName,
+                               [](const FunctionInfo& f, const std::string& n) { return f.name < n; });
+    return it != t.end() && it->name == upperName ? &*it : nullptr;
+}
+
+std::string dateFormatUnit(const std::string& model)
+{
+    std::string m;
+    for (char c : model)
+        m += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (m == "DD" || m == "DDD" || m == "J")
+        return "day";
+    if (m == "MM" || m == "MON" || m == "MONTH")
+        return "month";
+    if (m == "YYYY" || m == "YEAR" || m == "YY")
+        return "year";
+    if (m == "HH" || m == "HH12" || m == "HH24")
+        return "hour";
+    if (m == "MI")
+        return "minute";
+    return {};
+}
+
+void checkFunctionCall(const Expr& e)
+{
+    const std::string name = functionName(e);
+    const FunctionInfo* f = findFunction(name);
+    if (!f)
+        throw DatabaseError(ErrorCategory::Syntax, "untranslatable function " + name + at(e));
+    if (e.starArg) {
+        if (name != "COUNT")
+            throw DatabaseError(ErrorCategory::Syntax, name + "(*)" + at(e));
+        return;
+    }
+    const int argc = static_cast<int>(e.args.size());
+    if (argc < f->minArgs || (f->maxArgs >= 0 && argc > f->maxArgs))
+        throw DatabaseError(ErrorCategory::Syntax, name + " with " + std::to_string(argc) + " arguments" + at(e));
+    if (e.distinct && !f->aggregate)
+        throw DatabaseError(ErrorCategory::Syntax, "DISTINCT in " + name + at(e));
+    // A literal format model of a date is checked now rather than when it runs.
+    if (f->result == ResultRule::DateOrNumber && argc == 2 && e.args[1]->kind == ExprKind::String &&
+        dateFormatUnit(e.args[1]->text).empty())
+        throw DatabaseError(ErrorCategory::Syntax,
+                            name + " with date format '" + e.args[1]->text + "'" + at(*e.args[1]));
+}
+
+ValueType functionResultType(const Expr& e)
+{
+    const FunctionInfo* f = findFunction(functionName(e));
+    if (!f)
+        return ValueType::Unknown;
+    switch (f->result) {
+    case ResultRule::Number:
+        return ValueType::Number;
+    case ResultRule::Text:
+        return ValueType::Text;
+    case ResultRule::Date:
+        return ValueType::Date;
+    case ResultRule::FirstKnown:
+        return firstKnownType(e.args, 0);
+    case ResultRule::FirstKnownAfterOne:
+        return firstKnownType(e.args, 1);
+    case ResultRule::DateOrNumber: {
+        if (e.args.empty())
+            return ValueType::Unknown;
+        const ValueType a = e.args[0]->type;
+        if (a == ValueType::Date)
+            return ValueType::Date;
+        // A format model names date parts; a number takes a count of places.
+        if (e.args.size() > 1 && e.args[1]->type == ValueType::Text)
+            return ValueType::Date;
+        if (a == ValueType::Number || a == ValueType::Text || e.args.size() > 1)
+            return ValueType::Number;
+        return a;
+    }
+    }
+    return ValueType::Unknown;
+}
+
+}  // namespace tavro::db::sql

@@ -1,0 +1,67 @@
+#pragma once
+// The one table of the built-in functions the translator accepts. Names are
+// checked against it once, while names are resolved: an unknown name or a wrong
+// number of arguments is refused there, the same for every target, and the
+// typing pass takes result types from it. The printers only map names and shapes.
+#include <string>
+#include <vector>
+
+#include "platform/db/sql/ast.h"
+
+namespace tavro::db::sql {
+
+// How the function's result is typed.
+enum class ResultRule {
+    Number,
+    Text,
+    Date,
+    FirstKnown,          // the first argument whose type is known (NVL, COALESCE, GREATEST, MAX ...)
+    FirstKnownAfterOne,  // as FirstKnown from the second argument on (NVL2)
+    DateOrNumber         // ROUND, TRUNC: a date for a date or a format model, else a number
+};
+
+// How nulls go through.
+enum class NullRule {
+    AnyNull,  // null when any argument is null ('' included, being null)
+    Own       // a rule of its own: NVL, COALESCE, DECODE, REPLACE, CONCAT, ||, aggregates
+};
+
+struct FunctionInfo {
+    std::string name;  // upper case
+    int minArgs = 0;
+    int maxArgs = 0;  // -1: no limit
+    // One letter an argument, the last repeating: N number, T text, D date, A any.
+    // Targets convert an argument to its letter's type where they must.
+    std::string args;
+    ResultRule result = ResultRule::Number;
+    NullRule nulls = NullRule::AnyNull;
+    bool aggregate = false;
+
+    // The letter of argument i (0-based).
+    char argType(size_t i) const { return args.empty() ? 'A' : args[std::min(i, args.size() - 1)]; }
+};
+
+// The entry of a one-part function name, or null when it is not supported.
+const FunctionInfo* findFunction(const std::string& upperName);
+
+// Every supported function, in name order.
+const std::vector<FunctionInfo>& functionTable();
+
+// Throws DatabaseError(Syntax) naming the function and its offset when e, a
+// one-part Function expression, is not in the table or has the wrong number
+// of arguments, * or DISTINCT where they do not belong.
+void checkFunctionCall(const Expr& e);
+
+// The unit a date format model of ROUND and TRUNC names (day, month, year,
+// hour, minute); empty when it is not supported.
+std::string dateFormatUnit(const std::string& model);
+
+// The first of args[from..] whose type is known (Null when only nulls are):
+// Oracle types NVL, COALESCE, GREATEST, CASE and the like so.
+ValueType firstKnownType(const std::vector<ExprPtr>& args, size_t from);
+
+// The type of a one-part function's result, from its entry and its arguments'
+// types (set by the typing pass).
+ValueType functionResultType(const Expr& e);
+
+}  // namespace tavro::db::sql
