@@ -66,6 +66,8 @@ struct Expr {
     bool nullSafe = false;                // an equality where null matches null (Binary "=")
     int height = 1;                       // levels of the tree below and including this node, subqueries included
     ValueType type = ValueType::Unknown;  // set by the typing pass
+    std::string nullCast;                 // a Null: the target type it is cast to, if any
+    std::vector<Ident> nullLike;          // a Null: the table column whose type it takes, if any
     size_t offset = 0;                    // where the expression starts in the Oracle text
 };
 
@@ -80,6 +82,7 @@ struct TableRef {
     std::vector<Ident> name;  // schema-qualified table name, or empty for a subquery
     QueryPtr subquery;
     std::optional<Ident> alias;
+    bool generatedAlias = false;  // alias given by a pass, printed with AS
     JoinKind join = JoinKind::Comma;
     std::vector<ExprPtr> on;  // AND-ed conditions of an explicit or rewritten join
     bool isDual() const { return !subquery && name.size() == 1 && name[0].upper == "DUAL"; }

@@ -44,4 +44,9 @@ void inferTypes(Context& ctx, Statement& st);
 // Oracle resolves them to the select list first.
 void resolveOrderBy(Context& ctx, Statement& st);
 
+// For PostgreSQL only, after typing: names every unnamed inline view
+// (inline_view_N), types the bare NULLs of set-operator branches by the other
+// branches' columns, and drops a DISTINCT over aggregates without GROUP BY.
+void rewriteForPostgres(Context& ctx, Statement& st);
+
 }  // namespace tavro::db::sql

@@ -316,27 +316,25 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
         emit(")");
 }
 
-void Printer::tableRef(TableRef& t)
+void Printer::tableRef(const TableRef& t)
 {
     if (t.subquery) {
         emit("(");
         query(*t.subquery);
         emit(")");
         if (t.alias) {
-            emit(" ");
+            emit(t.generatedAlias ? " AS " : " ");
             ident(*t.alias);
-        } else {
-            derivedTableAlias(t);
         }
     } else {
         tableName(t);
     }
 }
 
-void Printer::select(Select& s)
+void Printer::select(const Select& s)
 {
     emit("SELECT ");
-    if (s.distinct && keepsDistinct(s))
+    if (s.distinct)
         emit("DISTINCT ");
     for (size_t i = 0; i < s.items.size(); ++i) {
         if (i)
@@ -356,14 +354,14 @@ void Printer::select(Select& s)
             ident(Ident{name, name, name.find('.') != std::string::npos});
         }
     }
-    std::vector<TableRef*> tables;
+    std::vector<const TableRef*> tables;
     for (auto& t : s.from)
         if (!t.isDual())
             tables.push_back(&t);
     if (!tables.empty()) {
         emit(" FROM ");
         for (size_t i = 0; i < tables.size(); ++i) {
-            TableRef& t = *tables[i];
+            const TableRef& t = *tables[i];
             if (i) {
                 if (t.join == JoinKind::Left)
                     emit(" LEFT JOIN ");
@@ -397,9 +395,8 @@ void Printer::select(Select& s)
     }
 }
 
-void Printer::query(Query& q)
+void Printer::query(const Query& q)
 {
-    beforeQuery(q);
     for (size_t i = 0; i < q.selects.size(); ++i) {
         if (i) {
             const std::string& op = q.setOps[i - 1];
@@ -420,7 +417,7 @@ void Printer::query(Query& q)
     }
 }
 
-void Printer::statement(Statement& st)
+void Printer::statement(const Statement& st)
 {
     switch (st.kind) {
     case StatementKind::Query:
@@ -497,7 +494,7 @@ void Printer::statement(Statement& st)
     }
 }
 
-std::vector<std::string> Printer::print(Statement& st)
+std::vector<std::string> Printer::print(const Statement& st)
 {
     std::vector<std::string> texts;
     if (st.kind == StatementKind::Block) {

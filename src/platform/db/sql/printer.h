@@ -13,26 +13,26 @@ namespace tavro::db::sql {
 
 class Printer {
 public:
-    explicit Printer(Context& ctx) : ctx_(ctx) {}
+    explicit Printer(const Context& ctx) : ctx_(ctx) {}
     virtual ~Printer() = default;
 
     // The texts to run for st, in order: one for a query or DML statement, one
     // per call or DML for a block. Throws DatabaseError(Syntax) for a function
     // the target cannot express.
-    std::vector<std::string> print(Statement& st);
+    std::vector<std::string> print(const Statement& st);
 
 protected:
-    Context& ctx_;
+    const Context& ctx_;
     std::string out_;
 
     void emit(const std::string& s) { out_ += s; }
     void ident(const Ident& id);
     void expr(const Expr& e, int parentPrecedence = 0, bool rightSide = false);
     void exprList(const std::vector<ExprPtr>& list, size_t from = 0);
-    void query(Query& q);
-    void select(Select& s);
-    void tableRef(TableRef& t);
-    void statement(Statement& st);
+    void query(const Query& q);
+    void select(const Select& s);
+    void tableRef(const TableRef& t);
+    void statement(const Statement& st);
     void stringLiteral(const std::string& value);
     virtual int precedence(const Expr& e) const;
     static bool isDateExpr(const Expr& e);
@@ -76,9 +76,6 @@ protected:
         (void)type;
         emit("NULL");
     }
-    virtual void derivedTableAlias(TableRef&) {}
-    virtual void beforeQuery(Query&) {}
-    virtual bool keepsDistinct(const Select&) { return true; }
     virtual void setRole(const Statement& st) = 0;
     virtual void dmlTable(const TableRef& t, bool withAlias) = 0;
 };

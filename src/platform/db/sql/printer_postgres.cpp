@@ -15,33 +15,6 @@ std::string lowerName(const Ident& id)
     return id.quoted ? "\"" + id.text + "\"" : asciiLower(id.text);
 }
 
-bool isNumericLiteral(const Expr& e)
-{
-    if (e.kind == ExprKind::Number)
-        return true;
-    return e.kind == ExprKind::Unary && e.text == "-" && e.args[0]->kind == ExprKind::Number;
-}
-
-// Whether a select-list expression is sure to be a number.
-bool isNumeric(const Expr& e)
-{
-    if (isNumericLiteral(e) || e.type == ValueType::Number)
-        return true;
-    if (e.kind == ExprKind::Binary && (e.text == "*" || e.text == "/"))
-        return true;
-    if (e.kind == ExprKind::Function && e.name.size() == 1) {
-        const FunctionInfo* f = findFunction(e.name[0].upper);
-        if (f && (f->result == ResultRule::Number || (f->name == "ROUND" && e.type != ValueType::Date)))
-            return true;
-        if (f && f->result == ResultRule::FirstKnown) {
-            for (const auto& a : e.args)
-                if (isNumeric(*a))
-                    return true;
-        }
-    }
-    return false;
-}
-
 // Whether an expression is sure to be text already, so || needs no conversion.
 bool isTextExpr(const Expr& e)
 {
@@ -53,63 +26,7 @@ bool isTextExpr(const Expr& e)
     return f && f->result == ResultRule::Text;
 }
 
-// The select a branch of a set operation takes its columns from, looking
-// through SELECT * FROM (inline view) to the view's first select; null when a
-// star hides the columns.
-Select* branchSelect(Select& s)
-{
-    if (s.items.size() == 1 && s.items[0].expr->kind == ExprKind::Star && s.from.size() == 1 && s.from[0].subquery &&
-        !s.from[0].subquery->selects.empty())
-        return branchSelect(*s.from[0].subquery->selects.front());
-    for (const auto& it : s.items)
-        if (it.expr->kind == ExprKind::Star || (it.expr->kind == ExprKind::Column && it.expr->star))
-            return nullptr;
-    return &s;
-}
-
-// The table a column of s reads, when it is a table and not an inline view.
-const TableRef* sourceTable(const Select& s, const Expr& column)
-{
-    if (column.kind != ExprKind::Column || column.star)
-        return nullptr;
-    const std::string q = column.name.size() >= 2 ? column.name[column.name.size() - 2].upper : std::string();
-    const TableRef* found = nullptr;
-    for (const auto& t : s.from) {
-        if (t.subquery || t.isDual())
-            continue;
-        if (q.empty() ? s.from.size() == 1 : t.refName() == q)
-            found = &t;
-    }
-    return found;
-}
-
-bool hasAggregate(const Expr& e)
-{
-    if (e.kind == ExprKind::Function && e.name.size() == 1) {
-        const std::string& n = e.name[0].upper;
-        if (n == "MAX" || n == "MIN" || n == "SUM" || n == "COUNT" || n == "AVG")
-            return true;
-    }
-    for (const auto& a : e.args)
-        if (hasAggregate(*a))
-            return true;
-    return (e.operand && hasAggregate(*e.operand)) || (e.elseExpr && hasAggregate(*e.elseExpr));
-}
-
 }  // namespace
-
-bool PostgresPrinter::keepsDistinct(const Select& s)
-{
-    // Aggregates without GROUP BY give one row, so DISTINCT changes nothing there;
-    // dropping it keeps PostgreSQL from typing that branch's bare NULLs as text
-    // before the set operation can match them with the other branches.
-    if (!s.groupBy.empty())
-        return true;
-    for (const auto& item : s.items)
-        if (hasAggregate(*item.expr))
-            return false;
-    return true;
-}
 
 void PostgresPrinter::likeOperand(const Expr& e, int)
 {
@@ -228,18 +145,18 @@ void PostgresPrinter::dateArithmetic(const Expr& e)
 
 void PostgresPrinter::typedNull(const Expr& e)
 {
-    if (e.text.empty()) {
-        emit("NULL");
-    } else if (e.text == "@column") {
+    if (!e.nullLike.empty()) {
         // A null of exactly that column's type, whatever the host declared.
         emit("(SELECT ");
-        ident(e.name.back());
+        ident(e.nullLike.back());
         emit(" FROM ");
-        for (size_t i = 0; i + 1 < e.name.size(); ++i)
-            emit((i ? "." : "") + lowerName(e.name[i]));
+        for (size_t i = 0; i + 1 < e.nullLike.size(); ++i)
+            emit((i ? "." : "") + lowerName(e.nullLike[i]));
         emit(" WHERE false)");
+    } else if (!e.nullCast.empty()) {
+        emit("CAST(NULL AS " + e.nullCast + ")");
     } else {
-        emit("CAST(NULL AS " + e.text + ")");
+        emit("NULL");
     }
 }
 
@@ -257,55 +174,6 @@ void PostgresPrinter::nullOf(ValueType type)
         break;
     default:
         emit("NULL");
-    }
-}
-
-void PostgresPrinter::derivedTableAlias(TableRef&)
-{
-    // PostgreSQL wants a name on every inline view; Oracle code often has none.
-    emit(" AS inline_view_" + std::to_string(++ctx_.derivedTables));
-}
-
-void PostgresPrinter::beforeQuery(Query& q)
-{
-    if (q.selects.size() < 2)
-        return;
-    // A bare NULL is typed text when its branch is resolved on its own (an inline
-    // view, a DISTINCT); give it the type of the column the other branches have:
-    // numeric when they compute a number, else the type of a table column they
-    // read, taken from that column itself.
-    std::vector<Select*> branches;
-    for (auto& s : q.selects)
-        branches.push_back(branchSelect(*s));
-    size_t width = 0;
-    for (auto* b : branches)
-        if (b)
-            width = std::max(width, b->items.size());
-    for (size_t col = 0; col < width; ++col) {
-        bool numeric = false;
-        const TableRef* table = nullptr;
-        const Expr* column = nullptr;
-        for (auto* b : branches) {
-            if (!b || col >= b->items.size())
-                continue;
-            const Expr& e = *b->items[col].expr;
-            if (isNumeric(e))
-                numeric = true;
-            if (!table && (table = sourceTable(*b, e)))
-                column = &e;
-        }
-        for (auto* b : branches) {
-            if (!b || col >= b->items.size() || b->items[col].expr->kind != ExprKind::Null)
-                continue;
-            Expr& n = *b->items[col].expr;
-            if (numeric) {
-                n.text = "numeric";
-            } else if (table) {
-                n.text = "@column";
-                n.name = table->name;
-                n.name.push_back(column->name.back());
-            }
-        }
     }
 }
 

@@ -24,9 +24,6 @@ protected:
     void dateArithmetic(const Expr& e) override;
     void typedNull(const Expr& e) override;
     void nullOf(ValueType type) override;
-    void derivedTableAlias(TableRef& t) override;
-    void beforeQuery(Query& q) override;
-    bool keepsDistinct(const Select& s) override;
     void likeOperand(const Expr& e, int prec) override;
     void setRole(const Statement& st) override;
     void dmlTable(const TableRef& t, bool withAlias) override;

@@ -22,41 +22,32 @@ void SqlitePrinter::placeholder(int slot)
 
 void SqlitePrinter::tableName(const TableRef& t)
 {
-    if (t.name.size() == 1) {
-        ident(t.name[0]);
-    } else {
-        // No schemas on SQLite: the host creates SCHEMA.TABLE as schema__table.
-        std::string flat;
-        for (size_t i = 0; i < t.name.size(); ++i)
-            flat += (i ? "__" : "") + lowerName(t.name[i]);
-        emit(flat);
-        if (!t.alias) {
-            emit(" ");
-            ident(t.name.back());
-        }
-    }
-    if (t.alias) {
-        emit(" ");
-        ident(*t.alias);
-    }
+    table(t, true, " ");
 }
 
 void SqlitePrinter::dmlTable(const TableRef& t, bool withAlias)
 {
+    table(t, withAlias, " AS ");
+}
+
+void SqlitePrinter::table(const TableRef& t, bool withAlias, const char* aliasWord)
+{
     if (t.name.size() == 1) {
         ident(t.name[0]);
     } else {
+        // No schemas on SQLite: the host creates SCHEMA.TABLE as schema__table,
+        // named by the table's own name unless aliased.
         std::string flat;
         for (size_t i = 0; i < t.name.size(); ++i)
             flat += (i ? "__" : "") + lowerName(t.name[i]);
         emit(flat);
         if (withAlias && !t.alias) {
-            emit(" AS ");
+            emit(aliasWord);
             ident(t.name.back());
         }
     }
     if (withAlias && t.alias) {
-        emit(" AS ");
+        emit(aliasWord);
         ident(*t.alias);
     }
 }

@@ -27,6 +27,9 @@ protected:
     void setRole(const Statement& st) override;
     void dmlTable(const TableRef& t, bool withAlias) override;
     void textAsNumber(const Expr& e) override;
+
+private:
+    void table(const TableRef& t, bool withAlias, const char* aliasWord);
 };
 
 }  // namespace tavro::db::sql

@@ -30,6 +30,8 @@ std::shared_ptr<const Translation> translateUncached(const std::string& oracleSq
     rewriteConcatenation(ctx, st);
     inferTypes(ctx, st);
     resolveOrderBy(ctx, st);
+    if (target == Dialect::PostgreSQL)
+        rewriteForPostgres(ctx, st);
 
     auto result = std::make_shared<Translation>();
     if (target == Dialect::SQLite) {
