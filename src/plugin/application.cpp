@@ -5,6 +5,8 @@
 
 #include "errors/U_Erro.h"
 #include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "platform/db/field.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/query_model.h"
@@ -36,6 +38,8 @@ void Application::startup()
     // application; a headless host gets none (and keeps the plain handler).
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         adopt(framework::F_PesquisaGlobal, std::make_unique<framework::TF_PesquisaGlobal>());
+        adopt(framework::F_PesquisaGlobal2, std::make_unique<framework::TF_PesquisaGlobal2>());
+        adopt(framework::F_PesquisaGlobal5, std::make_unique<framework::TF_PesquisaGlobal5>());
         adopt(errors::F_Erro, std::make_unique<errors::TF_Erro>());
         setErrorDialogHandler([](const std::exception_ptr& error) {
             if (!errors::F_Erro)
