@@ -209,6 +209,25 @@ const Conformance kCases[] = {
     {"SELECT TRUNC(TO_DATE('2024-03-15 13:45', 'YYYY-MM-DD HH24:MI'), 'HH24') FROM DUAL", "2024-03-15 13:00:00"},
     {"SELECT TRUNC(t.dt, 'DD') FROM t", "2024-03-15 00:00:00"},
     {"SELECT ROUND(TO_DATE('2024-03-15 11:59', 'YYYY-MM-DD HH24:MI'), 'DD') FROM DUAL", "2024-03-15 00:00:00"},
+    // Formats and the NLS argument.
+    {"SELECT TO_NUMBER('1.234,56', '9G999D99', 'NLS_NUMERIC_CHARACTERS = '',.''') FROM DUAL", "1234.56"},
+    {"SELECT TO_NUMBER('$1,234.50', '$9,999.99') FROM DUAL", "1234.5"},
+    {"SELECT TO_NUMBER('-12.5', '99.9') FROM DUAL", "-12.5"},
+    {"SELECT TO_NUMBER(' 7 ', '999') FROM DUAL", "7"},
+    {"SELECT TO_CHAR(1234.5, 'FM9G999D00', 'NLS_NUMERIC_CHARACTERS = '',.''') FROM DUAL", "1.234,50"},
+    {"SELECT TO_CHAR(DATE '2024-03-05', 'DD/MM/YYYY', 'NLS_DATE_LANGUAGE = AMERICAN') FROM DUAL", "05/03/2024"},
+};
+
+// Oracle raises an error for these; so must every engine, never answer.
+const char* const kErrors[] = {
+    "SELECT TO_NUMBER('123', '99') FROM DUAL",
+    "SELECT TO_NUMBER('1.5', '9') FROM DUAL",
+    "SELECT TO_NUMBER('12a', '999') FROM DUAL",
+    "SELECT TO_CHAR(1, '9', 'NLS_CURRENCY = ''R$''') FROM DUAL",
+    "SELECT NEXT_DAY(DATE '2024-01-01', 'XYZ') FROM DUAL",
+    "SELECT INSTR('abc', 'b', 1, 0) FROM DUAL",
+    "SELECT SQRT(-1) FROM DUAL",
+    "SELECT TO_DATE('31/02/2024', 'DD/MM/YYYY') FROM DUAL",
 };
 
 TEST_P(OracleAnswers, EveryCaseGivesOraclesAnswer)
@@ -219,6 +238,16 @@ TEST_P(OracleAnswers, EveryCaseGivesOraclesAnswer)
         } catch (const DatabaseError& e) {
             ADD_FAILURE() << c.oracle << ": " << e.what();
         }
+    }
+}
+
+TEST_P(OracleAnswers, OraclesErrorsAreErrors)
+{
+    for (const char* sql : kErrors) {
+        try {
+            const QString v = value(sql);
+            ADD_FAILURE() << sql << " gave " << v.toStdString();
+        } catch (const DatabaseError&) {}
     }
 }
 

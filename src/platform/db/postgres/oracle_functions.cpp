@@ -174,6 +174,109 @@ IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT CAST(CASE u
         ELSE interval '0' END
     ELSE date_trunc('year', d) + CASE WHEN extract(month FROM d) >= 7 THEN interval '1 year' ELSE interval '0' END
     END AS timestamp(0)) FROM (SELECT pg_temp.tavro_date_unit(f) AS u) x$$;
+-- The NLS argument of TO_CHAR and TO_NUMBER: the decimal and group characters
+-- of NLS_NUMERIC_CHARACTERS, or '' for an English date language.
+CREATE FUNCTION pg_temp.tavro_nls_chars(nls text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE
+AS $$
+DECLARE
+    u text := upper(replace(nls, ' ', ''));
+BEGIN
+    IF u IN ('NLS_DATE_LANGUAGE=AMERICAN', 'NLS_DATE_LANGUAGE=ENGLISH') THEN
+        RETURN '';
+    END IF;
+    IF u ~ '^NLS_NUMERIC_CHARACTERS=''[^0-9][^0-9]''$' AND substr(u, 25, 1) <> substr(u, 26, 1) THEN
+        RETURN substr(u, 25, 2);
+    END IF;
+    RAISE EXCEPTION 'unsupported NLS argument %', nls;
+END$$;
+-- D and G print as '.' and ','; the NLS argument names other characters.
+CREATE FUNCTION pg_temp.tavro_to_char(x numeric, f text, nls text) RETURNS text LANGUAGE plpgsql IMMUTABLE
+STRICT PARALLEL SAFE SET lc_numeric = 'C' AS $$
+DECLARE
+    c text := pg_temp.tavro_nls_chars(nls);
+    r text := to_char(x, f);
+BEGIN
+    IF c = '' OR upper(f) !~ '[DG]' THEN
+        RETURN r;
+    END IF;
+    IF f ~ '[.,]' THEN
+        RAISE EXCEPTION 'TO_CHAR: D or G mixed with a period or comma';
+    END IF;
+    RETURN translate(r, '.,', c);
+END$$;
+CREATE FUNCTION pg_temp.tavro_to_char(x timestamp, f text, nls text) RETURNS text LANGUAGE plpgsql IMMUTABLE
+STRICT PARALLEL SAFE AS $$
+BEGIN
+    IF pg_temp.tavro_nls_chars(nls) <> '' THEN
+        RAISE EXCEPTION 'TO_CHAR: unsupported NLS argument for a date';
+    END IF;
+    RETURN to_char(x, f);
+END$$;
+-- TO_NUMBER with a format of 9, 0, D, G, '.', ',' and '$' (FM allowed): the
+-- text may have at most the mask's digits on each side of the decimal
+-- character, group characters in its whole part and a leading sign.
+CREATE FUNCTION pg_temp.tavro_to_number(s text, f text, nls text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE
+STRICT PARALLEL SAFE AS $$
+DECLARE
+    m text := upper(f);
+    c text := pg_temp.tavro_nls_chars(nls);
+    usesd boolean;
+    dec text;
+    grp text;
+    point integer;
+    nint integer := 0;
+    nfrac integer := 0;
+    t text := btrim(s, ' ');
+    neg boolean := false;
+    whole text;
+    frac text := '';
+    i integer;
+BEGIN
+    IF c = '' THEN
+        RAISE EXCEPTION 'TO_NUMBER: unsupported NLS argument';
+    END IF;
+    IF left(m, 2) = 'FM' THEN
+        m := substr(m, 3);
+    END IF;
+    usesd := m ~ '[DG]';
+    IF (usesd AND m ~ '[.,]') OR m !~ '^[90.,DG$]*$' THEN
+        RAISE EXCEPTION 'TO_NUMBER: unsupported number format %', f;
+    END IF;
+    dec := CASE WHEN usesd THEN substr(c, 1, 1) ELSE '.' END;
+    grp := CASE WHEN usesd THEN substr(c, 2, 1) ELSE ',' END;
+    point := greatest(position('.' IN m), position('D' IN m));
+    FOR i IN 1..length(m) LOOP
+        IF substr(m, i, 1) IN ('9', '0') THEN
+            IF point > 0 AND i > point THEN
+                nfrac := nfrac + 1;
+            ELSE
+                nint := nint + 1;
+            END IF;
+        END IF;
+    END LOOP;
+    IF left(t, 1) IN ('-', '+') THEN
+        neg := left(t, 1) = '-';
+        t := substr(t, 2);
+    END IF;
+    IF position('$' IN m) > 0 AND left(t, 1) = '$' THEN
+        t := substr(t, 2);
+    END IF;
+    i := position(dec IN t);
+    IF i > 0 THEN
+        whole := left(t, i - 1);
+        frac := substr(t, i + 1);
+    ELSE
+        whole := t;
+    END IF;
+    whole := replace(whole, grp, '');
+    IF whole !~ '^[0-9]*$' OR frac !~ '^[0-9]*$' OR whole || frac = '' OR length(whole) > nint
+        OR length(frac) > nfrac THEN
+        RAISE EXCEPTION 'TO_NUMBER: text does not match the format';
+    END IF;
+    RETURN CASE WHEN neg THEN -1 ELSE 1 END * CAST('0' || whole || '.' || frac || '0' AS numeric);
+END$$;
+CREATE FUNCTION pg_temp.tavro_to_number(s text, f text) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT
+PARALLEL SAFE AS $$SELECT pg_temp.tavro_to_number(s, f, 'NLS_NUMERIC_CHARACTERS=''.,''')$$;
 )SQL";
 
 }  // namespace tavro::db::postgres

@@ -299,7 +299,11 @@ void PostgresPrinter::targetFunction(const Expr& e, const FunctionInfo& f)
         expr(*e.args[1]);
         emit(")");
     } else if (n == "TO_CHAR") {
-        if (argc == 2) {
+        if (argc == 3) {
+            emit("pg_temp.tavro_to_char(");
+            exprList(e.args);
+            emit(")");
+        } else if (argc == 2) {
             emit("to_char(");
             exprList(e.args);
             emit(")");
@@ -326,6 +330,8 @@ void PostgresPrinter::targetFunction(const Expr& e, const FunctionInfo& f)
             asText(*e.args[0]);
             emit(" AS timestamp(0))");
         }
+    } else if (n == "TO_NUMBER" && argc > 1) {
+        call("pg_temp.tavro_to_number", e, f);
     } else if (n == "TO_NUMBER") {
         emit("CAST(");
         asText(*e.args[0]);

@@ -463,6 +463,77 @@ std::optional<std::string> formatNumber(double value, std::string mask)
     return out;
 }
 
+// The decimal and group characters an NLS argument sets
+// ("NLS_NUMERIC_CHARACTERS = ',.'"); false when it says anything else. A date
+// language argument is accepted for English only.
+bool numericCharacters(const std::string& nls, char& decimal, char& group, bool& dateLanguage)
+{
+    std::string u;
+    for (char c : nls)
+        if (c != ' ')
+            u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    dateLanguage = false;
+    if (u == "NLS_DATE_LANGUAGE=AMERICAN" || u == "NLS_DATE_LANGUAGE=ENGLISH") {
+        dateLanguage = true;
+        return true;
+    }
+    const std::string key = "NLS_NUMERIC_CHARACTERS='";
+    if (u.compare(0, key.size(), key) != 0 || u.size() != key.size() + 3 || u.back() != '\'')
+        return false;
+    decimal = u[key.size()];
+    group = u[key.size() + 1];
+    return decimal != group && !std::isdigit(static_cast<unsigned char>(decimal)) &&
+           !std::isdigit(static_cast<unsigned char>(group));
+}
+
+// TO_NUMBER with a format of 9, 0, D, G, '.', ',' and '$' (FM allowed): the
+// text may have at most the mask's digits on each side of the decimal
+// character, group characters in its whole part and a leading sign.
+std::optional<double> parseWithNumberMask(const std::string& text, std::string mask, char nlsDecimal, char nlsGroup)
+{
+    for (auto& c : mask)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (mask.compare(0, 2, "FM") == 0)
+        mask.erase(0, 2);
+    const bool usesD = mask.find_first_of("DG") != std::string::npos;
+    if (usesD && mask.find_first_of(".,") != std::string::npos)
+        return std::nullopt;
+    const char decimal = usesD ? nlsDecimal : '.';
+    const char group = usesD ? nlsGroup : ',';
+    const size_t point = mask.find_first_of(".D");
+    int intDigits = 0, fracDigits = 0;
+    for (size_t i = 0; i < mask.size(); ++i) {
+        const char c = mask[i];
+        if (c == '9' || c == '0')
+            (point != std::string::npos && i > point ? fracDigits : intDigits)++;
+        else if (c != '.' && c != 'D' && c != ',' && c != 'G' && c != '$')
+            return std::nullopt;
+    }
+    std::string t = text;
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    bool negative = false;
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+        negative = t[0] == '-';
+        t.erase(0, 1);
+    }
+    if (mask.find('$') != std::string::npos && !t.empty() && t[0] == '$')
+        t.erase(0, 1);
+    std::string whole, fraction;
+    const size_t at = t.find(decimal);
+    whole = t.substr(0, at);
+    fraction = at == std::string::npos ? std::string() : t.substr(at + 1);
+    whole.erase(std::remove(whole.begin(), whole.end(), group), whole.end());
+    auto digitsOnly = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digitsOnly(whole) || !digitsOnly(fraction) || whole.size() + fraction.size() == 0 ||
+        static_cast<int>(whole.size()) > intDigits || static_cast<int>(fraction.size()) > fracDigits)
+        return std::nullopt;
+    const double v = std::strtod((whole + "." + fraction).c_str(), nullptr);
+    return negative ? -v : v;
+}
+
 // ---- the functions --------------------------------------------------------
 
 void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -666,29 +737,41 @@ void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (isNull(argv[0]))
-        return sqlite3_result_null(ctx);
+    for (int i = 0; i < argc; ++i)
+        if (isNull(argv[i]))
+            return sqlite3_result_null(ctx);
     const int type = sqlite3_value_type(argv[0]);
     if (argc == 1) {
         if (auto d = dateOf(argv[0]))
             return resultText(ctx, format(*d));
         return resultText(ctx, *textOf(argv[0]));
     }
-    auto mask = textOf(argv[1]);
-    if (!mask)
-        return sqlite3_result_null(ctx);
+    const std::string mask = *textOf(argv[1]);
+    char decimal = '.', group = ',';
+    bool dateLanguage = false;
+    if (argc > 2 && !numericCharacters(*textOf(argv[2]), decimal, group, dateLanguage))
+        return sqlite3_result_error(ctx, "TO_CHAR: unsupported NLS argument", -1);
     if (type == SQLITE_TEXT) {
         auto d = dateOf(argv[0]);
         if (!d)
             return sqlite3_result_error(ctx, "TO_CHAR: text is not a date", -1);
-        auto s = formatDate(*d, *mask);
+        if (argc > 2 && !dateLanguage)
+            return sqlite3_result_error(ctx, "TO_CHAR: unsupported NLS argument for a date", -1);
+        auto s = formatDate(*d, mask);
         if (!s)
             return sqlite3_result_error(ctx, "TO_CHAR: unsupported date format", -1);
         return resultText(ctx, *s);
     }
-    auto s = formatNumber(*numberOf(argv[0]), *mask);
+    auto s = formatNumber(*numberOf(argv[0]), mask);
     if (!s)
         return sqlite3_result_error(ctx, "TO_CHAR: unsupported number format", -1);
+    if (argc > 2 && !dateLanguage && mask.find_first_of("DdGg") != std::string::npos) {
+        // D and G print as '.' and ','; the NLS argument names other characters.
+        if (mask.find_first_of(".,") != std::string::npos)
+            return sqlite3_result_error(ctx, "TO_CHAR: D or G mixed with '.' or ','", -1);
+        for (auto& c : *s)
+            c = c == '.' ? decimal : c == ',' ? group : c;
+    }
     resultText(ctx, *s);
 }
 
@@ -712,13 +795,24 @@ void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultText(ctx, format(*t));
 }
 
-void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
+void fnToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (isNull(argv[0]))
-        return sqlite3_result_null(ctx);
-    auto d = numberOf(argv[0]);
+    for (int i = 0; i < argc; ++i)
+        if (isNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    if (argc == 1) {
+        auto d = numberOf(argv[0]);
+        if (!d)
+            return sqlite3_result_error(ctx, "TO_NUMBER: invalid number", -1);
+        return resultNumber(ctx, *d);
+    }
+    char decimal = '.', group = ',';
+    bool dateLanguage = false;
+    if (argc > 2 && (!numericCharacters(*textOf(argv[2]), decimal, group, dateLanguage) || dateLanguage))
+        return sqlite3_result_error(ctx, "TO_NUMBER: unsupported NLS argument", -1);
+    auto d = parseWithNumberMask(*textOf(argv[0]), *textOf(argv[1]), decimal, group);
     if (!d)
-        return sqlite3_result_error(ctx, "TO_NUMBER: invalid number", -1);
+        return sqlite3_result_error(ctx, "TO_NUMBER: text does not match the format", -1);
     resultNumber(ctx, *d);
 }
 
@@ -1177,9 +1271,12 @@ void registerOracleFunctions(sqlite3* db)
         {"ora_mod", 2, fnMod},
         {"ora_to_char", 1, fnToChar},
         {"ora_to_char", 2, fnToChar},
+        {"ora_to_char", 3, fnToChar},
         {"ora_to_date", 1, fnToDate},
         {"ora_to_date", 2, fnToDate},
         {"ora_to_number", 1, fnToNumber},
+        {"ora_to_number", 2, fnToNumber},
+        {"ora_to_number", 3, fnToNumber},
         {"ora_add_days", 2, fnAddDays},
         {"ora_add_months", 2, fnAddMonths},
         {"ora_last_day", 1, fnLastDay},
