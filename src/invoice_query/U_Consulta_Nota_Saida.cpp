@@ -13,6 +13,7 @@
 #include "dbhelpers/clause_switching.h"
 #include "dbhelpers/grid_export.h"
 #include "dbhelpers/query_helpers.h"
+#include "framework/C_PesquisaGlobal.h"
 #include "platform/db/field.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/hourglass.h"
@@ -191,8 +192,8 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     };
     bind(b_executa, [this] { b_executaClick(); });
     bind(btnExportaExcel, [this] { btnExportaExcelClick(); });
-    bind(b_empresa, [this] { edEmpresa->setFocus(); });
-    bind(b_Cliente, [this] { nEdit1->setFocus(); });
+    bind(b_empresa, [this] { b_empresaClick(); });
+    bind(b_Cliente, [this] { b_ClienteClick(); });
     for (QWidget* w : {static_cast<QWidget*>(edEmpresa), static_cast<QWidget*>(nEdit1)})
         w->installEventFilter(this);
 
@@ -335,9 +336,50 @@ void TF_Consulta_Nota_Saida::b_executaClick()
                                               ui::MessageType::Warning, ui::Button::Ok);
         return;
     }
+    // A search the database refuses leaves the last result on the grid.
     ui::HourglassCursor wait;
-    Q_Nota_Saida.close();
-    Q_Nota_Saida.open();
+    Q_Nota_Saida.refresh();
+}
+
+namespace {
+
+// The shared lookup dialog, set up for one statement with the typed search.
+framework::TF_PesquisaGlobal& lookupFor(const QString& statement, int resultField)
+{
+    if (!framework::F_PesquisaGlobal)
+        throw std::logic_error("the lookup dialog does not exist before start-up");
+    framework::TF_PesquisaGlobal& lookup = *framework::F_PesquisaGlobal;
+    lookup.Query.close();
+    // The file's last line break is no line of the statement; its blanks are.
+    QString text = db::embeddedStatement(statement);
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    lookup.Query.setSql(text);
+    lookup.ResultField = resultField;
+    lookup.WordSearch = true;
+    return lookup;
+}
+
+}  // namespace
+
+void TF_Consulta_Nota_Saida::b_empresaClick()
+{
+    edEmpresa->setFocus();
+    const QVariant chosen = lookupFor(QStringLiteral("invoice_query/pesquisa_empresa"), 2).Open();
+    if (chosen.isNull())
+        return;
+    edEmpresa->setText(QString::number(qlonglong(chosen.toDouble())));
+    edEmpresaExit();
+}
+
+void TF_Consulta_Nota_Saida::b_ClienteClick()
+{
+    nEdit1->setFocus();
+    const QVariant chosen = lookupFor(QStringLiteral("invoice_query/pesquisa_cliente"), 1).Open();
+    if (chosen.isNull())
+        return;
+    nEdit1->setText(QString::number(qlonglong(chosen.toDouble())));
+    nEdit1Exit();
 }
 
 void TF_Consulta_Nota_Saida::edEmpresaExit()

@@ -50,6 +50,8 @@ public:
     db::Query Q_Nota_Saida;
 
     void b_executaClick();
+    void b_empresaClick();
+    void b_ClienteClick();
     void edEmpresaExit();
     void nEdit1Exit();
     void btnExportaExcelClick();

@@ -5,8 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "dbhelpers/query_helpers.h"
+#include "framework/C_PesquisaGlobal.h"
 #include "host/demo/demo_data.h"
 #include "host/host_db.h"
 #include "host/routines/connection_setup.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/table_view.h"
 #include "support/scripted_dialogs.h"
 #include "support/spreadsheet_reader.h"
+#include "support/widget_driver.h"
 
 using namespace tavro;
 using invoice_query::TF_Consulta_Nota_Saida;
@@ -260,6 +263,39 @@ TEST_F(ConsultaNotaSaida, StartAfterEndIsRefusedAndTheGridStays)
     EXPECT_EQ(screen->Q_Nota_Saida.recordCount(), before);
 }
 
+TEST_F(ConsultaNotaSaida, DatabaseErrorDuringASearchKeepsTheGridAndShowsTheMessage)
+{
+    type("edEmpresa", "0");
+    setDates(kFrom, kTo);
+    search();
+    auto* model = screen->cxGrid1->queryModel();
+    const int before = model->rowCount();
+    ASSERT_GT(before, 0);
+    const QString firstRow = model->cellText(0, 0) + model->cellText(0, 4);
+    // Another connection takes away a table the search reads.
+    auto rename = [](const char* sql) {
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(dir_->filePath(QStringLiteral("demo.db")).toUtf8().constData(), &handle), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(handle);
+    };
+    rename("ALTER TABLE tavro_ven__devolucao_cliente_nota RENAME TO gone");
+    test::ScopedDialogs dialogs;
+    type("edEmpresa", "1");
+    search();
+    rename("ALTER TABLE gone RENAME TO tavro_ven__devolucao_cliente_nota");
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(dialogs->messages()[0].text.contains(QStringLiteral("devolucao_cliente_nota"), Qt::CaseInsensitive))
+        << dialogs->messages()[0].text.toStdString();
+    EXPECT_TRUE(screen->Q_Nota_Saida.active());
+    EXPECT_EQ(model->rowCount(), before);
+    EXPECT_EQ(model->cellText(0, 0) + model->cellText(0, 4), firstRow);
+    // The next search works again and narrows to the company.
+    search();
+    EXPECT_LT(model->rowCount(), before);
+    EXPECT_EQ(shown(), direct(QStringLiteral("NS.CODIGO_EMPRESA = 1")));
+}
+
 TEST_F(ConsultaNotaSaida, LabelsFollowTheCodesWhenTheFieldsAreLeft)
 {
     type("edEmpresa", "0");
@@ -270,6 +306,68 @@ TEST_F(ConsultaNotaSaida, LabelsFollowTheCodesWhenTheFieldsAreLeft)
     type("nEdit1", "99999999");
     screen->SpinEdit1->setFocus();
     EXPECT_EQ(screen->Label3->text(), QString());
+}
+
+// F3 in a code field opens the shared lookup dialog on that field's
+// statement; the row chosen fills the field and its name label, a cancelled
+// lookup changes nothing.
+TEST_F(ConsultaNotaSaida, F3LooksUpCompaniesAndCustomers)
+{
+    framework::TF_PesquisaGlobal lookup;
+    framework::F_PesquisaGlobal = &lookup;
+    struct Case {
+        const char* field;
+        const char* label;
+        const char* typed;      // the search text
+        int codeColumn;         // of the lookup's grid, from 0
+        const char* firstLine;  // of the statement the lookup ran
+        const char* table;
+        const char* key;
+    } cases[] = {
+        {"edEmpresa", "L_Empresa", "", 1,
+         "SELECT /*PRG#4304*/ Razao_Social \"Razão Social\", Codigo_Empresa \"Código\"", "TAVRO_FIS.EMPRESA",
+         "CODIGO_EMPRESA"},
+        {"nEdit1", "Label3", "ME", 0, "SELECT /*PRG#4304*/ Codigo_CLIENTE \"Código\",razao_social \"Razão Social\" ",
+         "TAVRO_FIN.CLIENTE", "CODIGO_CLIENTE"},
+    };
+    for (const Case& c : cases) {
+        auto* edit = screen->findChild<QLineEdit*>(QLatin1String(c.field));
+        auto* label = screen->findChild<QLabel*>(QLatin1String(c.label));
+        ASSERT_TRUE(edit && label);
+        type(c.field, "");
+        const QString before = edit->text();
+        // Cancelled: nothing changes.
+        test::whenModalShows([&](QWidget* modal) {
+            EXPECT_EQ(modal, &lookup);
+            QTest::mouseClick(lookup.B_Cancela, Qt::LeftButton);
+        });
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_F3);
+        EXPECT_EQ(edit->text(), before);
+        EXPECT_EQ(lookup.Query.sqlLines().value(0), QString::fromUtf8(c.firstLine));
+        EXPECT_EQ(lookup.Query.sqlLines().size(), 3);
+
+        // Chosen: the second row found (not the one the grid starts on).
+        QString code;
+        test::whenModalShows([&](QWidget*) {
+            lookup.Word_Search->setText(QString::fromUtf8(c.typed));
+            QTest::keyClick(lookup.Word_Search, Qt::Key_Return);
+            ASSERT_GE(lookup.DBGrid1->queryModel()->rowCount(), 2) << c.field;
+            const QModelIndex second = lookup.DBGrid1->queryModel()->index(1, c.codeColumn);
+            code = QString::number(qlonglong(lookup.DBGrid1->queryModel()->data(second).toString().toDouble()));
+            QTest::mouseDClick(lookup.DBGrid1->viewport(), Qt::LeftButton, {},
+                               lookup.DBGrid1->visualRect(second).center());
+        });
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_F3);
+        ASSERT_FALSE(code.isEmpty());
+        EXPECT_EQ(edit->text(), code) << c.field;
+        EXPECT_EQ(label->text(), dbhelpers::BuscaValor(QLatin1String(c.table), "RAZAO_SOCIAL", QLatin1String(c.key), "",
+                                                       code.toLongLong())
+                                     .toString());
+        EXPECT_FALSE(label->text().isEmpty());
+    }
+    framework::F_PesquisaGlobal = nullptr;
 }
 
 }  // namespace

@@ -190,6 +190,43 @@ void Query::open()
         afterOpen(*this);
 }
 
+void Query::refresh()
+{
+    if (!active()) {
+        open();
+        return;
+    }
+    struct Kept {
+        State state;
+        std::vector<Row> rows, deleted;
+        std::vector<QVariant> buffer;
+        std::vector<Field*> fields;
+        std::vector<int> columns;
+        int current;
+        bool bof, eof;
+    } kept{state_, std::move(rows_), std::move(deleted_), std::move(buffer_), active_, {}, current_, bof_, eof_};
+    for (Field* field : active_)
+        kept.columns.push_back(field->column_);
+    close();
+    try {
+        open();
+    } catch (...) {
+        close();  // a before-open hook may have left it half set
+        state_ = kept.state;
+        rows_ = std::move(kept.rows);
+        deleted_ = std::move(kept.deleted);
+        buffer_ = std::move(kept.buffer);
+        active_ = std::move(kept.fields);
+        for (size_t i = 0; i < active_.size(); ++i)
+            active_[i]->column_ = kept.columns[i];
+        current_ = kept.current;
+        bof_ = kept.bof;
+        eof_ = kept.eof;
+        notify(Event::Opened);
+        throw;
+    }
+}
+
 long long Query::execSql()
 {
     syncSql();

@@ -66,6 +66,10 @@ public:
     // For statements that return no rows; returns the rows affected.
     long long execSql();
     void close();
+    // Closes and opens again. When the open fails the query is back as it
+    // was (rows, pending changes, current row) and the error propagates: a
+    // view over it goes on showing the last result.
+    void refresh();
     bool active() const { return state_ != State::Inactive; }
     State state() const { return state_; }
 

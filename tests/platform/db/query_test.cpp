@@ -256,6 +256,46 @@ TEST_P(QueryTest, UnknownOrClosedDatabase)
     EXPECT_THROW(q->open(), DatabaseError);
 }
 
+// A refresh that fails, in the database or in the before-open hook, leaves
+// the rows, the current row and the fields as they were; one that works
+// shows the new rows.
+TEST_P(QueryTest, RefreshThatFailsKeepsTheLastResult)
+{
+    auto q = query("SELECT id, name FROM item ORDER BY id");
+    q->open();
+    q->moveTo(2);
+    std::vector<Query::Event> heard;
+    q->addObserver([&](Query::Event e) { heard.push_back(e); });
+    bool hookFails = false;
+    q->beforeOpen = [&](Query&) {
+        if (hookFails)
+            throw DatabaseError(ErrorCategory::State, "hook");
+    };
+    const auto failures = {std::function<void()>([&] { native("ALTER TABLE item RENAME TO gone"); }),
+                           std::function<void()>([&] {
+                               native("ALTER TABLE gone RENAME TO item");
+                               hookFails = true;
+                           })};
+    for (const auto& fail : failures) {
+        fail();
+        heard.clear();
+        EXPECT_THROW(q->refresh(), DatabaseError);
+        EXPECT_TRUE(q->active());
+        EXPECT_EQ(q->recordCount(), 3);
+        EXPECT_EQ(q->recNo(), 2);
+        EXPECT_EQ(q->fieldByName("ID").asInteger(), 2);
+        EXPECT_EQ(q->valueAt(2, 0).toInt(), 3);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), Query::Event::Opened);
+    }
+    hookFails = false;
+    native("DELETE FROM item WHERE id = 1");
+    q->refresh();
+    EXPECT_EQ(q->recordCount(), 2);
+    EXPECT_EQ(q->recNo(), 1);
+    EXPECT_EQ(q->fieldByName("ID").asInteger(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, TAVRO_ALL_ENGINES);
 
 }  // namespace
