@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <memory>
 #include <optional>
 
@@ -32,8 +33,9 @@
 
 namespace tavro::host::cli {
 
-const char* const kQueryUsage = "query --db PATH|URI [--company N] [--from DD/MM/YYYY] [--to DD/MM/YYYY] "
-                                "[--customer N] [--invoice N] (--export FILE.xlsx|FILE.xls | --tsv)";
+const char* const kQueryUsage =
+    "query --db PATH|URI [--company N] [--from DD/MM/YYYY] [--to DD/MM/YYYY] "
+    "[--customer N] [--invoice N] (--export FILE.xlsx|FILE.xls | --tsv) [--screenshot FILE.png]";
 
 namespace {
 
@@ -51,6 +53,7 @@ struct QueryRequest {
     std::optional<qlonglong> invoice;
     QString exportFile;
     bool tsv = false;
+    QString screenshot;  // a PNG of the screen after the search
 };
 
 // What the dialogs of the screen said while the command ran. Questions are
@@ -172,7 +175,10 @@ std::optional<int> readRequest(const QStringList& args, QueryRequest& request, Q
                                         QStringLiteral("FILE.xlsx|FILE.xls"));
     const QCommandLineOption tsv(
         QStringLiteral("tsv"), QStringLiteral("Print the grid's columns, as shown, tab-separated on standard output."));
-    parser.addOptions({help, db, company, from, to, customer, invoice, exportFile, tsv});
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Also save a picture of the screen after the search."),
+                                        QStringLiteral("FILE.png"));
+    parser.addOptions({help, db, company, from, to, customer, invoice, exportFile, tsv, screenshot});
 
     auto usage = [&err](const QString& message) -> int {
         err << "tavro-host query: " << message << "\n"
@@ -191,7 +197,7 @@ std::optional<int> readRequest(const QStringList& args, QueryRequest& request, Q
     }
     if (!parser.positionalArguments().isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
-    for (const QCommandLineOption& option : {db, company, from, to, customer, invoice, exportFile})
+    for (const QCommandLineOption& option : {db, company, from, to, customer, invoice, exportFile, screenshot})
         if (parser.values(option).size() > 1)
             return usage(QStringLiteral("--%1 given more than once").arg(option.names().front()));
     if (!parser.isSet(db) || parser.value(db).isEmpty())
@@ -206,6 +212,11 @@ std::optional<int> readRequest(const QStringList& args, QueryRequest& request, Q
         if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("xls"))
             return usage(QStringLiteral("--export: '%1' does not end in .xlsx or .xls").arg(request.exportFile));
         request.exportFile = QFileInfo(request.exportFile).absoluteFilePath();
+    }
+    if (parser.isSet(screenshot)) {
+        request.screenshot = QFileInfo(parser.value(screenshot)).absoluteFilePath();
+        if (QFileInfo(request.screenshot).suffix().toLower() != QLatin1String("png"))
+            return usage(QStringLiteral("--screenshot: '%1' does not end in .png").arg(parser.value(screenshot)));
     }
     struct CodeOption {
         const QCommandLineOption& option;
@@ -363,6 +374,14 @@ int runScreen(const QueryRequest& request, QTextStream& out, QTextStream& err)
                     out << transcript.notices.join(u'\n') << "\n"
                         << "exported " << rows << " invoice(s) to " << request.exportFile << "\n";
             }
+        }
+        if (transcript.failures.isEmpty() && !request.screenshot.isEmpty()) {
+            QSaveFile picture(request.screenshot);
+            if (!picture.open(QIODevice::WriteOnly) || !screen->grab().save(&picture, "PNG") || !picture.commit())
+                transcript.failures
+                    << QStringLiteral("could not write %1: %2").arg(request.screenshot, picture.errorString());
+            else
+                (request.tsv ? err : out) << "wrote " << request.screenshot << "\n";
         }
         if (!transcript.failures.isEmpty())
             rc = failure(err, transcript.failures);

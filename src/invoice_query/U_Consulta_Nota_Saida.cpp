@@ -17,6 +17,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/hourglass.h"
+#include "platform/ui/num_edit.h"
 #include "platform/ui/table_view.h"
 #include "plugin/guard.h"
 
@@ -30,6 +31,9 @@ const QStringList kClauseTags{QStringLiteral("NOTA_SAIDA"), QStringLiteral("DATA
 const char* const kMoneyFields[] = {"VALOR_TOTAL", "TOTAL_PRODUTOS", "IMPOSTO_ICMS", "FRETE", "BASE_ICMS"};
 const char* const kWeightFields[] = {"PESO_BRUTO", "PESO_LIQUIDO"};
 
+constexpr double kLargestCode = 999999999;
+constexpr const char* kOutOfRange = "Informe um número de 0 a 999.999.999.";
+
 QLabel* boldNavy(const QString& objectName, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -41,13 +45,22 @@ QLabel* boldNavy(const QString& objectName, const QString& text, QWidget* parent
     return label;
 }
 
-QLineEdit* digitsEdit(const QString& objectName, int maxDigits, QWidget* parent)
+// Codes and numbers: whole numbers from 0 to nine digits, drawn with or
+// without thousands separators; leaving one out of range is refused with a
+// message and the focus stays.
+ui::TNumEdit* codeEdit(const QString& objectName, bool separators, QWidget* parent)
 {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new ui::TNumEdit(parent);
     edit->setObjectName(objectName);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigits)), edit));
-    edit->setAlignment(Qt::AlignRight);
+    edit->setDecimals(0);
+    edit->setShowSeparator(separators);
+    edit->setMinValue(0);
+    edit->setMaxValue(kLargestCode);
+    edit->clear();
+    QObject::connect(edit, &ui::TNumEdit::OnOutOfRange, edit, plugin::guarded([] {
+                         ui::DialogService::instance().message(QString::fromUtf8(kOutOfRange), ui::MessageType::Warning,
+                                                               ui::Button::Ok);
+                     }));
     return edit;
 }
 
@@ -101,7 +114,7 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     auto* grid = new QGridLayout(Panel1);
     grid->setContentsMargins(8, 6, 8, 6);
     grid->addWidget(new QLabel(QStringLiteral("Empresa"), Panel1), 0, 0);
-    edEmpresa = digitsEdit(QStringLiteral("edEmpresa"), 9, Panel1);
+    edEmpresa = codeEdit(QStringLiteral("edEmpresa"), false, Panel1);
     edEmpresa->setFixedWidth(70);
     grid->addWidget(edEmpresa, 0, 1);
     b_empresa = new ui::SpeedButton(QStringLiteral("b_empresa"), QStringLiteral("..."), Panel1);
@@ -120,7 +133,7 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     grid->addWidget(b_executa, 1, 5);
 
     grid->addWidget(new QLabel(QStringLiteral("Cliente"), Panel1), 2, 0);
-    nEdit1 = digitsEdit(QStringLiteral("nEdit1"), 9, Panel1);
+    nEdit1 = codeEdit(QStringLiteral("nEdit1"), true, Panel1);
     nEdit1->setFixedWidth(70);
     grid->addWidget(nEdit1, 2, 1);
     b_Cliente = new ui::SpeedButton(QStringLiteral("b_Cliente"), QStringLiteral("..."), Panel1);
@@ -130,7 +143,7 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
 
     auto* numberLabel = new QLabel(QStringLiteral("&Nota Saída"), Panel1);
     grid->addWidget(numberLabel, 3, 0);
-    SpinEdit1 = digitsEdit(QStringLiteral("SpinEdit1"), 9, Panel1);
+    SpinEdit1 = codeEdit(QStringLiteral("SpinEdit1"), false, Panel1);
     numberLabel->setBuddy(SpinEdit1);
     SpinEdit1->setFixedWidth(70);
     grid->addWidget(SpinEdit1, 3, 1);
@@ -257,9 +270,9 @@ bool TF_Consulta_Nota_Saida::eventFilter(QObject* watched, QEvent* event)
     return TF_EntryGrid2::eventFilter(watched, event);
 }
 
-double TF_Consulta_Nota_Saida::numberIn(const QLineEdit* edit) const
+double TF_Consulta_Nota_Saida::numberIn(const ui::TNumEdit* edit) const
 {
-    return edit->text().trimmed().toDouble();  // empty reads as 0
+    return edit->value();  // empty reads as 0
 }
 
 void TF_Consulta_Nota_Saida::FormShow()

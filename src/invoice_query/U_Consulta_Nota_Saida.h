@@ -9,6 +9,7 @@
 
 #include "framework/C_EntryGrid2.h"
 #include "platform/db/query.h"
+#include "platform/ui/num_edit.h"
 
 namespace tavro::ui {
 class TableView;
@@ -31,16 +32,16 @@ public:
     ~TF_Consulta_Nota_Saida() override;
 
     QWidget* Panel1;
-    QLineEdit* edEmpresa;
+    ui::TNumEdit* edEmpresa;
     ui::SpeedButton* b_empresa;
     QLabel* L_Empresa;
     QDateEdit* DataInicialEd;
     QDateEdit* DataFinalEd;
     ui::SpeedButton* b_executa;
-    QLineEdit* nEdit1;
+    ui::TNumEdit* nEdit1;
     ui::SpeedButton* b_Cliente;
     QLabel* Label3;
-    QLineEdit* SpinEdit1;
+    ui::TNumEdit* SpinEdit1;
     ui::TableView* cxGrid1;
     QWidget* pmlbuttonsSaida;
     ui::SpeedButton* btnExportaExcel;
@@ -65,7 +66,7 @@ private:
     void Q_Nota_SaidaBeforeOpen(db::Query& query);
     void Q_Nota_SaidaAfterOpen(db::Query& query);
     void cxGrid1DBTableView1CustomDrawCell(ui::CellDraw& cell);
-    double numberIn(const QLineEdit* edit) const;
+    double numberIn(const ui::TNumEdit* edit) const;
     // The columns share the view's width in proportion to their design widths.
     void fitColumns();
     std::vector<int> designWidths_;

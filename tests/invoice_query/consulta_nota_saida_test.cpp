@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 #include <sqlite3.h>
+#include <utility>
 
 #include "dbhelpers/query_helpers.h"
 #include "framework/C_PesquisaGlobal.h"
@@ -13,6 +15,7 @@
 #include "host/host_db.h"
 #include "host/routines/connection_setup.h"
 #include "platform/db/database.h"
+#include "platform/db/postgres_server.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/ui/table_view.h"
@@ -35,28 +38,70 @@ QApplication& app()
     return *a;
 }
 
-// One demo database for the suite, on "Data_Base", company 1 current.
-class ConsultaNotaSaida : public ::testing::Test {
+enum class Engine { SQLite, PostgreSQL };
+
+// One demo database per engine for the program, on "Data_Base", company 1
+// current. The PostgreSQL runs need the test server (TAVRO_TEST_PG).
+class ConsultaNotaSaida : public ::testing::TestWithParam<Engine> {
 protected:
-    static void SetUpTestSuite()
+    struct EngineDatabase {
+        std::unique_ptr<QTemporaryDir> dir;
+        std::unique_ptr<db::testing::ScratchPostgresDatabase> server;
+        QString name;  // a file or a URI
+    };
+    static EngineDatabase& engineDatabase(Engine engine)
     {
-        app();
-        dir_ = new QTemporaryDir;
-        const QString path = dir_->filePath(QStringLiteral("demo.db"));
-        host::demo::DemoOptions options;
-        options.invoices = 400;
-        host::demo::createDemoDatabase(path, options);
-        host::routines::installConnectionSetup(db::Session::defaultSession());
+        static std::map<Engine, EngineDatabase>* made = new std::map<Engine, EngineDatabase>;
+        EngineDatabase& e = (*made)[engine];
+        if (e.name.isEmpty()) {
+            if (engine == Engine::SQLite) {
+                e.dir = std::make_unique<QTemporaryDir>();
+                e.name = e.dir->filePath(QStringLiteral("demo.db"));
+            } else {
+                e.server = std::make_unique<db::testing::ScratchPostgresDatabase>(db::testing::postgresServerUri());
+                e.name = e.server->qUri();
+            }
+            host::demo::DemoOptions options;
+            options.invoices = 400;
+            host::demo::createDemoDatabase(e.name, options);
+        }
+        return e;
+    }
+    // Puts "Data_Base" on the engine's demo database.
+    static void useEngine(Engine engine)
+    {
+        static bool hooks = false;
+        if (!std::exchange(hooks, true))
+            host::routines::installConnectionSetup(db::Session::defaultSession());
+        if (database_ && current_ == engine)
+            return;
+        delete database_;
+        database_ = nullptr;
+        const QString name = engineDatabase(engine).name;
         database_ = new db::Database(db::Session::defaultSession());
-        database_->setParams({QStringLiteral("DATABASE NAME=") + path});
+        database_->setParams({QStringLiteral("DATABASE NAME=") + name});
         database_->open();
+        current_ = engine;
         run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(1); END;"));
     }
-    static void TearDownTestSuite()
+    // Renames a table of a schema ("SCHEMA.TABLE" to "NEW") from another
+    // connection, as another program would.
+    static void renameTable(const std::string& from, const std::string& to)
     {
-        database_->close();
-        delete database_;
-        delete dir_;
+        if (current_ == Engine::SQLite) {
+            // The host keeps schema.table as schema__table in the file.
+            const std::string schema = from.substr(0, from.find('.'));
+            const std::string sql =
+                "ALTER TABLE " + schema + "__" + from.substr(from.find('.') + 1) + " RENAME TO " + schema + "__" + to;
+            sqlite3* handle = nullptr;
+            ASSERT_EQ(sqlite3_open(engineDatabase(Engine::SQLite).name.toUtf8().constData(), &handle), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+            sqlite3_close(handle);
+        } else {
+            // Never wait on a lock of the screen's own connection.
+            db::testing::postgresAdmin(engineDatabase(Engine::PostgreSQL).server->uri(),
+                                       "SET lock_timeout = '3s'; ALTER TABLE " + from + " RENAME TO " + to);
+        }
     }
     static void run(const QString& sql)
     {
@@ -86,6 +131,10 @@ protected:
     }
     void SetUp() override
     {
+        app();
+        if (GetParam() == Engine::PostgreSQL && db::testing::postgresServerUri().empty())
+            GTEST_SKIP() << "TAVRO_TEST_PG not set";
+        useEngine(GetParam());
         screen = std::make_unique<TF_Consulta_Nota_Saida>();
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -107,12 +156,19 @@ protected:
     void search() { QTest::mouseClick(screen->findChild<QToolButton*>("b_executa"), Qt::LeftButton); }
 
     std::unique_ptr<TF_Consulta_Nota_Saida> screen;
-    static QTemporaryDir* dir_;
     static db::Database* database_;
+    static Engine current_;
 };
 
-QTemporaryDir* ConsultaNotaSaida::dir_ = nullptr;
 db::Database* ConsultaNotaSaida::database_ = nullptr;
+Engine ConsultaNotaSaida::current_ = Engine::SQLite;
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info)
+{
+    return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConsultaNotaSaida, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
 
 const QDate kFrom(2000, 1, 1), kTo(2099, 12, 31);
 
@@ -122,7 +178,7 @@ TEST(ConsultaNotaSaidaStatement, IsTheOneTheHostStatementTestsRun)
               host::testing::statement("consulta_nota_saida").trimmed());
 }
 
-TEST_F(ConsultaNotaSaida, OpensEmptyOnTheServerDateAndTheSessionCompany)
+TEST_P(ConsultaNotaSaida, OpensEmptyOnTheServerDateAndTheSessionCompany)
 {
     EXPECT_EQ(screen->windowTitle(), QStringLiteral("Consulta Notas Fiscais"));
     EXPECT_TRUE(screen->Q_Nota_Saida.active());
@@ -138,7 +194,7 @@ TEST_F(ConsultaNotaSaida, OpensEmptyOnTheServerDateAndTheSessionCompany)
     EXPECT_EQ(QApplication::focusWidget(), screen->nEdit1);
 }
 
-TEST_F(ConsultaNotaSaida, SearchesReturnWhatTheHostTablesHold)
+TEST_P(ConsultaNotaSaida, SearchesReturnWhatTheHostTablesHold)
 {
     setDates(kFrom, kTo);
     struct Case {
@@ -187,7 +243,7 @@ TEST_F(ConsultaNotaSaida, SearchesReturnWhatTheHostTablesHold)
     EXPECT_EQ(shown().first, 0);  // back to the date search of one day without invoices
 }
 
-TEST_F(ConsultaNotaSaida, CancelledRedDeniedTealUnlessSelected)
+TEST_P(ConsultaNotaSaida, CancelledRedDeniedTealUnlessSelected)
 {
     type("edEmpresa", "0");
     setDates(kFrom, kTo);
@@ -218,7 +274,7 @@ TEST_F(ConsultaNotaSaida, CancelledRedDeniedTealUnlessSelected)
     EXPECT_GT(seen["Impressa"], 0);
 }
 
-TEST_F(ConsultaNotaSaida, ExportButtonWritesTheGridAndDoesNothingOnAnEmptyResult)
+TEST_P(ConsultaNotaSaida, ExportButtonWritesTheGridAndDoesNothingOnAnEmptyResult)
 {
     QTemporaryDir out;
     const QString path = out.filePath("notas.xlsx");
@@ -248,7 +304,7 @@ TEST_F(ConsultaNotaSaida, ExportButtonWritesTheGridAndDoesNothingOnAnEmptyResult
     screen->grab().save(QStringLiteral(TAVRO_TESTS_DIR "/../build/consulta_nota_saida.png"));
 }
 
-TEST_F(ConsultaNotaSaida, StartAfterEndIsRefusedAndTheGridStays)
+TEST_P(ConsultaNotaSaida, StartAfterEndIsRefusedAndTheGridStays)
 {
     type("edEmpresa", "0");
     setDates(kFrom, kTo);
@@ -263,7 +319,7 @@ TEST_F(ConsultaNotaSaida, StartAfterEndIsRefusedAndTheGridStays)
     EXPECT_EQ(screen->Q_Nota_Saida.recordCount(), before);
 }
 
-TEST_F(ConsultaNotaSaida, DatabaseErrorDuringASearchKeepsTheGridAndShowsTheMessage)
+TEST_P(ConsultaNotaSaida, DatabaseErrorDuringASearchKeepsTheGridAndShowsTheMessage)
 {
     type("edEmpresa", "0");
     setDates(kFrom, kTo);
@@ -273,17 +329,11 @@ TEST_F(ConsultaNotaSaida, DatabaseErrorDuringASearchKeepsTheGridAndShowsTheMessa
     ASSERT_GT(before, 0);
     const QString firstRow = model->cellText(0, 0) + model->cellText(0, 4);
     // Another connection takes away a table the search reads.
-    auto rename = [](const char* sql) {
-        sqlite3* handle = nullptr;
-        ASSERT_EQ(sqlite3_open(dir_->filePath(QStringLiteral("demo.db")).toUtf8().constData(), &handle), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(handle);
-    };
-    rename("ALTER TABLE tavro_ven__devolucao_cliente_nota RENAME TO gone");
+    renameTable("TAVRO_VEN.DEVOLUCAO_CLIENTE_NOTA", "GONE");
     test::ScopedDialogs dialogs;
     type("edEmpresa", "1");
     search();
-    rename("ALTER TABLE gone RENAME TO tavro_ven__devolucao_cliente_nota");
+    renameTable("TAVRO_VEN.GONE", "DEVOLUCAO_CLIENTE_NOTA");
     ASSERT_EQ(dialogs->messages().size(), 1u);
     EXPECT_TRUE(dialogs->messages()[0].text.contains(QStringLiteral("devolucao_cliente_nota"), Qt::CaseInsensitive))
         << dialogs->messages()[0].text.toStdString();
@@ -296,7 +346,29 @@ TEST_F(ConsultaNotaSaida, DatabaseErrorDuringASearchKeepsTheGridAndShowsTheMessa
     EXPECT_EQ(shown(), direct(QStringLiteral("NS.CODIGO_EMPRESA = 1")));
 }
 
-TEST_F(ConsultaNotaSaida, LabelsFollowTheCodesWhenTheFieldsAreLeft)
+// The code fields are numeric edits: letters are refused, codes are drawn
+// as numbers (the customer with thousands separators), and a number beyond
+// nine digits is refused with a message when the field is left.
+TEST_P(ConsultaNotaSaida, CodeFieldsAreNumericEdits)
+{
+    type("nEdit1", "1a0b11");
+    EXPECT_EQ(screen->nEdit1->text(), QStringLiteral("1011"));
+    type("SpinEdit1", "");
+    screen->SpinEdit1->setText(QStringLiteral("1234567"));
+    screen->nEdit1->setText(QStringLiteral("1234567"));
+    EXPECT_EQ(screen->nEdit1->shownText(), QStringLiteral("1.234.567"));
+    EXPECT_EQ(screen->SpinEdit1->shownText(), QStringLiteral("1234567"));
+    test::ScopedDialogs dialogs;
+    screen->SpinEdit1->setFocus();
+    screen->SpinEdit1->setText(QStringLiteral("1234567890"));
+    QTest::keyClick(screen->SpinEdit1, Qt::Key_Tab);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages()[0].text, QStringLiteral("Informe um número de 0 a 999.999.999."));
+    EXPECT_EQ(QApplication::focusWidget(), screen->SpinEdit1);
+    screen->SpinEdit1->setText(QStringLiteral("0"));
+}
+
+TEST_P(ConsultaNotaSaida, LabelsFollowTheCodesWhenTheFieldsAreLeft)
 {
     type("edEmpresa", "0");
     type("nEdit1", "");
@@ -311,7 +383,7 @@ TEST_F(ConsultaNotaSaida, LabelsFollowTheCodesWhenTheFieldsAreLeft)
 // F3 in a code field opens the shared lookup dialog on that field's
 // statement; the row chosen fills the field and its name label, a cancelled
 // lookup changes nothing.
-TEST_F(ConsultaNotaSaida, F3LooksUpCompaniesAndCustomers)
+TEST_P(ConsultaNotaSaida, F3LooksUpCompaniesAndCustomers)
 {
     framework::TF_PesquisaGlobal lookup;
     framework::F_PesquisaGlobal = &lookup;
@@ -411,8 +483,9 @@ public:
 };
 
 using EntryGrid2 = ConsultaNotaSaida;
+INSTANTIATE_TEST_SUITE_P(Engines, EntryGrid2, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
 
-TEST_F(EntryGrid2, RightsDecideTheButtonsAndTheQueryOpens)
+TEST_P(EntryGrid2, RightsDecideTheButtonsAndTheQueryOpens)
 {
     const struct {
         int insert, update, remove;
@@ -438,7 +511,7 @@ TEST_F(EntryGrid2, RightsDecideTheButtonsAndTheQueryOpens)
     run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(0, 0, 0); END;"));
 }
 
-TEST_F(EntryGrid2, TitleClicksSortUpThenDown)
+TEST_P(EntryGrid2, TitleClicksSortUpThenDown)
 {
     CompanyList list;
     list.show();
@@ -463,7 +536,7 @@ TEST_F(EntryGrid2, TitleClicksSortUpThenDown)
     EXPECT_EQ(list.query.sqlText().count("SELECT * FROM ("), 1);
 }
 
-TEST_F(EntryGrid2, EnterInTheGridMovesToTheNextControl)
+TEST_P(EntryGrid2, EnterInTheGridMovesToTheNextControl)
 {
     CompanyList list;
     list.show();

@@ -3,6 +3,7 @@
 // with the host tables read directly.
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -162,9 +163,14 @@ TEST_F(QueryCommand, ExportsThroughTheScreenButtonAsTheNameSays)
     ASSERT_FALSE(expected.isEmpty());
     for (const char* name : {"notas.xlsx", "notas.Xls"}) {
         const QString file = out.filePath(QLatin1String(name));
-        const CommandRun r =
-            query({"--db", path(), "--company", "1", "--from", "01/01/2000", "--to", "31/12/2099", "--export", file});
+        const QString picture = file + QStringLiteral(".png");
+        const CommandRun r = query({"--db", path(), "--company", "1", "--from", "01/01/2000", "--to", "31/12/2099",
+                                    "--export", file, "--screenshot", picture});
         ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        // The picture is the screen after the search: its size and not blank.
+        const QImage image(picture);
+        EXPECT_EQ(image.size(), QSize(1003, 466)) << picture.toStdString();
+        EXPECT_GT(image.convertToFormat(QImage::Format_Indexed8).colorCount(), 8);
         EXPECT_TRUE(r.out.contains(QStringLiteral("Exportação do grid concluída."))) << r.out.toStdString();
         const test::ReadSheet sheet = test::readSpreadsheet(file);
         ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
