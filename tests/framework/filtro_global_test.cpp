@@ -362,6 +362,7 @@ TEST_F(FiltroGlobal, SortListAndClearRestore)
 
 TEST(FiltroGlobalCommaText, ItemsAndBack)
 {
+    test::qtApp();
     struct Case {
         QStringList items;
         const char* text;
