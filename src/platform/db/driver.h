@@ -13,6 +13,21 @@ namespace tavro::db {
 
 class ConnectionParams;
 
+// The rows of a result, kept in memory in the driver's own form and made into
+// values only when read: a grid or a report reads each value once or not at
+// all, so converting every value up front would be wasted work and memory.
+// Independent of the statement that made them (it may run again or go).
+class DriverRows {
+public:
+    virtual ~DriverRows() = default;
+
+    virtual int rowCount() const = 0;
+    virtual int columnCount() const = 0;
+    // As DriverStatement::value on that row; throws DatabaseError(NoData)
+    // for a row or column out of range.
+    virtual QVariant value(int row, int column) const = 0;
+};
+
 // One prepared statement in the target dialect with positional placeholders.
 class DriverStatement {
 public:
@@ -30,6 +45,10 @@ public:
     virtual FieldType columnType(int column) const = 0;
     virtual QVariant value(int column) const = 0;
     virtual long long rowsAffected() const = 0;
+    // Takes every row not fetched yet; the statement is then past its last
+    // row. This one reads them with fetch() and value(); drivers that hold a
+    // result in memory already hand it over as it is.
+    virtual std::unique_ptr<DriverRows> fetchAll();
 };
 
 class DriverConnection {

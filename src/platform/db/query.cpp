@@ -41,15 +41,6 @@ QString uniqueName(const QString& name, const std::vector<QString>& taken)
     }
 }
 
-// A row keeps its fetched values apart only once it changes (nulls for an
-// inserted row); until then its values are the fetched ones, so opening a
-// query copies nothing. Templates, as the row type is the query's own.
-template <typename Row>
-const std::vector<QVariant>& fetchedValues(const Row& row)
-{
-    return row.status == decltype(row.status)::Unmodified ? row.values : row.original;
-}
-
 // Back to the fetched values, unchanged.
 template <typename Row>
 void restoreFetched(Row& row)
@@ -161,18 +152,17 @@ void Query::open()
         names.push_back(uniqueName(statement->columnName(c), names));
         types.push_back(statement->columnType(c));
     }
-    std::vector<Row> rows;
-    while (statement->fetch()) {
-        Row row;
-        row.values.reserve(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c) {
-            row.values.push_back(statement->value(c));
-            if (types[static_cast<size_t>(c)] == FieldType::Unknown)
-                types[static_cast<size_t>(c)] = statement->columnType(c);
-        }
-        rows.push_back(std::move(row));
-    }
+    std::unique_ptr<DriverRows> fetched = statement->fetchAll();
+    const int count = fetched->rowCount();
+    // A column the engine cannot type takes the type of its first value.
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < count && types[static_cast<size_t>(c)] == FieldType::Unknown; ++r)
+            types[static_cast<size_t>(c)] = fieldTypeOf(fetched->value(r, c));
+    std::vector<Row> rows(static_cast<size_t>(count));
+    for (int r = 0; r < count; ++r)
+        rows[static_cast<size_t>(r)].source = r;
 
+    fetched_ = std::move(fetched);
     rows_ = std::move(rows);
     deleted_.clear();
     active_.clear();
@@ -198,13 +188,23 @@ void Query::refresh()
     }
     struct Kept {
         State state;
+        std::unique_ptr<DriverRows> fetched;
         std::vector<Row> rows, deleted;
         std::vector<QVariant> buffer;
         std::vector<Field*> fields;
         std::vector<int> columns;
         int current;
         bool bof, eof;
-    } kept{state_, std::move(rows_), std::move(deleted_), std::move(buffer_), active_, {}, current_, bof_, eof_};
+    } kept{state_,
+           std::move(fetched_),
+           std::move(rows_),
+           std::move(deleted_),
+           std::move(buffer_),
+           active_,
+           {},
+           current_,
+           bof_,
+           eof_};
     for (Field* field : active_)
         kept.columns.push_back(field->column_);
     close();
@@ -213,6 +213,7 @@ void Query::refresh()
     } catch (...) {
         close();  // a before-open hook may have left it half set
         state_ = kept.state;
+        fetched_ = std::move(kept.fetched);
         rows_ = std::move(kept.rows);
         deleted_ = std::move(kept.deleted);
         buffer_ = std::move(kept.buffer);
@@ -241,6 +242,7 @@ void Query::close()
     state_ = State::Inactive;
     rows_.clear();
     deleted_.clear();
+    fetched_.reset();
     buffer_.clear();
     for (Field* field : active_)
         field->column_ = -1;
@@ -372,7 +374,34 @@ QVariant Query::currentValue(int column) const
         return buffer_[static_cast<size_t>(column)];
     if (current_ < 0)
         return {};
-    return rows_[static_cast<size_t>(current_)].values[static_cast<size_t>(column)];
+    return rowValue(rows_[static_cast<size_t>(current_)], column);
+}
+
+QVariant Query::rowValue(const Row& row, int column) const
+{
+    if (row.values.empty())
+        return row.source >= 0 ? fetched_->value(row.source, column) : QVariant();
+    return row.values[static_cast<size_t>(column)];
+}
+
+// A row keeps its fetched values apart only once it changes (nulls for an
+// inserted row); until then they are its values.
+QVariant Query::fetchedValue(const Row& row, int column) const
+{
+    if (row.status == RowStatus::Unmodified)
+        return rowValue(row, column);
+    return row.original[static_cast<size_t>(column)];
+}
+
+std::vector<QVariant>& Query::ownValues(Row& row)
+{
+    if (row.values.empty() && row.source >= 0) {
+        const int columns = fetched_->columnCount();
+        row.values.reserve(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            row.values.push_back(fetched_->value(row.source, c));
+    }
+    return row.values;
 }
 
 QVariant Query::valueAt(int row, int column) const
@@ -381,7 +410,7 @@ QVariant Query::valueAt(int row, int column) const
         return {};
     if (row == current_ && (state_ == State::Edit || state_ == State::Insert))
         return buffer_[static_cast<size_t>(column)];
-    return rows_[static_cast<size_t>(row)].values[static_cast<size_t>(column)];
+    return rowValue(rows_[static_cast<size_t>(row)], column);
 }
 
 int Query::addObserver(Observer observer)
@@ -407,7 +436,7 @@ QVariant Query::originalValue(int column) const
 {
     if (column < 0 || !active() || current_ < 0)
         return {};
-    return fetchedValues(rows_[static_cast<size_t>(current_)])[static_cast<size_t>(column)];
+    return fetchedValue(rows_[static_cast<size_t>(current_)], column);
 }
 
 void Query::setBufferValue(int column, const QVariant& value)
@@ -455,7 +484,7 @@ void Query::edit()
         insert();
         return;
     }
-    buffer_ = rows_[static_cast<size_t>(current_)].values;
+    buffer_ = ownValues(rows_[static_cast<size_t>(current_)]);
     state_ = State::Edit;
 }
 
@@ -493,7 +522,7 @@ void Query::post()
         throw DatabaseError(ErrorCategory::State, "Dataset not in edit or insert mode");
     Row& row = rows_[static_cast<size_t>(current_)];
     if (row.status == RowStatus::Unmodified) {
-        row.original = std::move(row.values);
+        row.original = std::move(ownValues(row));
         row.status = RowStatus::Modified;
     }
     row.values = buffer_;
@@ -530,6 +559,7 @@ void Query::deleteRecord()
     cancel();
     if (rows_.empty())
         throw DatabaseError(ErrorCategory::State, "Cannot perform this operation on an empty dataset");
+    ownValues(rows_[static_cast<size_t>(current_)]);
     Row row = std::move(rows_[static_cast<size_t>(current_)]);
     rows_.erase(rows_.begin() + current_);
     if (row.status != RowStatus::Inserted) {
@@ -570,14 +600,14 @@ void Query::runUpdate(Connection& connection, const QStringList& sql, const Row&
         if (!field && old) {  // a field that is itself called OLD_...
             field = findField(param.name());
             if (field) {
-                param.setValue(row.values[static_cast<size_t>(field->column_)]);
+                param.setValue(rowValue(row, field->column_));
                 continue;
             }
         }
         if (!field)
             continue;  // left unbound: running names it
-        const auto& source = old || row.status == RowStatus::Deleted ? fetchedValues(row) : row.values;
-        param.setValue(source[static_cast<size_t>(field->column_)]);
+        param.setValue(old || row.status == RowStatus::Deleted ? fetchedValue(row, field->column_)
+                                                               : rowValue(row, field->column_));
     }
     connection.run(text, params);
 }

@@ -21,6 +21,7 @@ namespace tavro::db {
 
 class Connection;
 class Database;
+class DriverRows;
 class Session;
 class UpdateSql;
 
@@ -128,11 +129,14 @@ public:
 private:
     friend class Field;
     enum class RowStatus { Unmodified, Modified, Inserted, Deleted };
+    // A fetched row reads its values from the fetched rows until it is
+    // changed; only then are they copied into `values`.
     struct Row {
-        std::vector<QVariant> values;
+        std::vector<QVariant> values;    // empty: those of fetched row `source`
         std::vector<QVariant> original;  // as fetched; nulls for an inserted row
         RowStatus status = RowStatus::Unmodified;
         int position = 0;  // where a deleted row stood
+        int source = -1;   // the fetched row; -1 for an inserted row
     };
 
     void syncSql();
@@ -144,6 +148,10 @@ private:
     void insertAt(int position);
     void setCurrent(int index);
     QVariant currentValue(int column) const;
+    QVariant rowValue(const Row& row, int column) const;
+    QVariant fetchedValue(const Row& row, int column) const;
+    // The row's values, copied out of the fetched rows if it had none yet.
+    std::vector<QVariant>& ownValues(Row& row);
     QVariant originalValue(int column) const;
     void setBufferValue(int column, const QVariant& value);
     Field& fieldFor(const QString& name);
@@ -157,6 +165,7 @@ private:
     Params params_;
 
     State state_ = State::Inactive;
+    std::unique_ptr<DriverRows> fetched_;
     std::vector<Row> rows_;
     std::vector<Row> deleted_;  // in order of deletion
     int current_ = -1;

@@ -161,7 +161,123 @@ std::string inlineNulls(const std::string& sql, const std::vector<bool>& nulls)
     return out;
 }
 
+// The rows of a result from a given one on, as fetchAll hands them out.
+class PostgresRows : public DriverRows {
+public:
+    PostgresRows(std::shared_ptr<PostgresResult> result, int first) : result_(std::move(result)), first_(first) {}
+
+    int rowCount() const override { return result_->rowCount() - first_; }
+    int columnCount() const override { return result_->columnCount(); }
+    QVariant value(int row, int column) const override
+    {
+        if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+            throw DatabaseError(ErrorCategory::NoData,
+                                "No row " + std::to_string(row) + ", column " + std::to_string(column));
+        return result_->value(first_ + row, column);
+    }
+
+private:
+    std::shared_ptr<PostgresResult> result_;
+    int first_;
+};
+
 }  // namespace
+
+PostgresResult::PostgresResult(PGresult* result)
+    : result_(result), rows_(PQresultStatus(result) == PGRES_TUPLES_OK ? PQntuples(result) : 0)
+{
+    const int n = PQnfields(result_);
+    columns_.resize(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        Column& column = columns_[static_cast<size_t>(c)];
+        const Oid oid = PQftype(result_, c);
+        column.type = fieldTypeOfOid(oid);
+        switch (oid) {
+        case kBool:
+            column.kind = Column::Kind::Bool;
+            break;
+        case kInt8:
+        case kInt2:
+        case kInt4:
+        case kOid:
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+            column.kind = Column::Kind::Number;
+            break;
+        case kDate:
+        case kTimestamp:
+        case kTimestampTz:
+            column.kind = Column::Kind::DateTime;
+            break;
+        case kBytea:
+            column.kind = Column::Kind::Bytea;
+            break;
+        default:
+            column.kind = Column::Kind::Text;
+            break;
+        }
+        // The server folds unquoted names to lower case where Oracle folds them
+        // to upper case; a name with capitals was quoted and stays as it is.
+        const QString name = QString::fromUtf8(PQfname(result_, c));
+        column.name = name == name.toLower() ? name.toUpper() : name;
+    }
+}
+
+PostgresResult::~PostgresResult()
+{
+    PQclear(result_);
+}
+
+QVariant PostgresResult::value(int row, int column) const
+{
+    // Null and the empty text (which is null) both have no characters; no
+    // other value of any type is empty in the server's text form.
+    const int length = PQgetlength(result_, row, column);
+    if (length == 0)
+        return {};
+    const char* text = PQgetvalue(result_, row, column);
+    const Column& c = columns_[static_cast<size_t>(column)];
+    switch (c.kind) {
+    case Column::Kind::Bool:
+        return QVariant(text[0] == 't' ? 1.0 : 0.0);
+    case Column::Kind::Number: {
+        double d = 0;
+        const char* begin = text;
+        if (*begin == '+')
+            ++begin;
+        const auto r = std::from_chars(begin, text + length, d);
+        if (r.ec == std::errc())
+            return QVariant(d);
+        // Infinity, -Infinity
+        return QVariant(QString::fromLatin1(text, length).toDouble());
+    }
+    case Column::Kind::Bytea: {
+        size_t size = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        QByteArray bytes(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(size));
+        PQfreemem(raw);
+        return QVariant(bytes);
+    }
+    case Column::Kind::DateTime:
+    case Column::Kind::Text:
+        break;
+    }
+    // Columns repeat their values row after row (a state, a city, a date):
+    // the value made for the same text last time is shared, not made again.
+    if (c.last.size() == static_cast<size_t>(length) && std::memcmp(c.last.data(), text, c.last.size()) == 0)
+        return c.lastValue;
+    QVariant v;
+    if (c.kind == Column::Kind::DateTime) {
+        const QDateTime dt = parseTimestamp(text, length);
+        v = dt.isValid() ? QVariant(dt) : QVariant(QString::fromUtf8(text, length));  // infinity, BC dates
+    } else {
+        v = QVariant(QString::fromUtf8(text, length));
+    }
+    c.last.assign(text, static_cast<size_t>(length));
+    c.lastValue = v;
+    return v;
+}
 
 PostgresStatement::PostgresStatement(std::shared_ptr<PostgresHandle> handle, std::string sql)
     : handle_(std::move(handle)), sql_(std::move(sql))
@@ -174,12 +290,8 @@ PostgresStatement::~PostgresStatement()
 
 void PostgresStatement::clearResult()
 {
-    if (result_)
-        PQclear(result_);
-    result_ = nullptr;
-    rows_ = 0;
+    result_.reset();
     row_ = -1;
-    columns_.clear();
     rowsAffected_ = 0;
 }
 
@@ -289,69 +401,36 @@ void PostgresStatement::execute(const std::vector<QVariant>& values, const std::
     }
     if (guarded)
         handle_->exec("RELEASE SAVEPOINT tavro_statement", "Cannot run the statement");
-    result_ = result;
-    rows_ = status == PGRES_TUPLES_OK ? PQntuples(result) : 0;
-    describeColumns();
     const char* affected = PQcmdTuples(result);
     // A query changes nothing, though the server counts the rows it returned.
     const bool query = std::strncmp(PQcmdStatus(result), "SELECT", 6) == 0;
     rowsAffected_ = !query && affected && *affected ? std::strtoll(affected, nullptr, 10) : 0;
+    result_ = std::make_shared<PostgresResult>(result);
 }
 
 bool PostgresStatement::fetch()
 {
-    if (!result_ || row_ + 1 >= rows_) {
-        row_ = rows_;
+    const int rows = result_ ? result_->rowCount() : 0;
+    if (row_ + 1 >= rows) {
+        row_ = rows;
         return false;
     }
     ++row_;
     return true;
 }
 
-void PostgresStatement::describeColumns()
+std::unique_ptr<DriverRows> PostgresStatement::fetchAll()
 {
-    // How each column converts is settled once per result, not per value.
-    const int n = PQnfields(result_);
-    columns_.resize(static_cast<size_t>(n));
-    for (int c = 0; c < n; ++c) {
-        Column& column = columns_[static_cast<size_t>(c)];
-        const Oid oid = PQftype(result_, c);
-        column.type = fieldTypeOfOid(oid);
-        switch (oid) {
-        case kBool:
-            column.kind = Column::Kind::Bool;
-            break;
-        case kInt8:
-        case kInt2:
-        case kInt4:
-        case kOid:
-        case kFloat4:
-        case kFloat8:
-        case kNumeric:
-            column.kind = Column::Kind::Number;
-            break;
-        case kDate:
-        case kTimestamp:
-        case kTimestampTz:
-            column.kind = Column::Kind::DateTime;
-            break;
-        case kBytea:
-            column.kind = Column::Kind::Bytea;
-            break;
-        default:
-            column.kind = Column::Kind::Text;
-            break;
-        }
-        // The server folds unquoted names to lower case where Oracle folds them
-        // to upper case; a name with capitals was quoted and stays as it is.
-        const QString name = QString::fromUtf8(PQfname(result_, c));
-        column.name = name == name.toLower() ? name.toUpper() : name;
-    }
+    if (!result_)
+        return DriverStatement::fetchAll();
+    const int first = std::min(row_ + 1, result_->rowCount());
+    row_ = result_->rowCount();
+    return std::make_unique<PostgresRows>(result_, first);
 }
 
 int PostgresStatement::columnCount() const
 {
-    return static_cast<int>(columns_.size());
+    return result_ ? result_->columnCount() : 0;
 }
 
 void PostgresStatement::checkColumn(int column) const
@@ -363,66 +442,21 @@ void PostgresStatement::checkColumn(int column) const
 QString PostgresStatement::columnName(int column) const
 {
     checkColumn(column);
-    return columns_[static_cast<size_t>(column)].name;
+    return result_->columnName(column);
 }
 
 FieldType PostgresStatement::columnType(int column) const
 {
     checkColumn(column);
-    return columns_[static_cast<size_t>(column)].type;
+    return result_->columnType(column);
 }
 
 QVariant PostgresStatement::value(int column) const
 {
-    if (row_ < 0 || row_ >= rows_)
+    if (!result_ || row_ < 0 || row_ >= result_->rowCount())
         throw DatabaseError(ErrorCategory::State, "No current row");
     checkColumn(column);
-    if (PQgetisnull(result_, row_, column))
-        return {};
-    const char* text = PQgetvalue(result_, row_, column);
-    const int length = PQgetlength(result_, row_, column);
-    const Column& c = columns_[static_cast<size_t>(column)];
-    switch (c.kind) {
-    case Column::Kind::Bool:
-        return QVariant(text[0] == 't' ? 1.0 : 0.0);
-    case Column::Kind::Number: {
-        double d = 0;
-        const char* begin = text;
-        if (*begin == '+')
-            ++begin;
-        const auto r = std::from_chars(begin, text + length, d);
-        if (r.ec == std::errc())
-            return QVariant(d);
-        // Infinity, -Infinity
-        return QVariant(QString::fromLatin1(text, length).toDouble());
-    }
-    case Column::Kind::Bytea: {
-        size_t size = 0;
-        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
-        QByteArray bytes(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(size));
-        PQfreemem(raw);
-        return QVariant(bytes);
-    }
-    case Column::Kind::DateTime:
-    case Column::Kind::Text:
-        break;
-    }
-    if (length == 0)
-        return {};  // an empty text is null
-    // Columns repeat their values row after row (a state, a city, a date):
-    // the value made for the same text last time is shared, not made again.
-    if (c.last.size() == static_cast<size_t>(length) && std::memcmp(c.last.data(), text, c.last.size()) == 0)
-        return c.lastValue;
-    QVariant v;
-    if (c.kind == Column::Kind::DateTime) {
-        const QDateTime dt = parseTimestamp(text, length);
-        v = dt.isValid() ? QVariant(dt) : QVariant(QString::fromUtf8(text, length));  // infinity, BC dates
-    } else {
-        v = QVariant(QString::fromUtf8(text, length));
-    }
-    c.last.assign(text, static_cast<size_t>(length));
-    c.lastValue = v;
-    return v;
+    return result_->value(row_, column);
 }
 
 }  // namespace tavro::db::postgres

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/driver.h"
 
@@ -18,6 +19,37 @@ typedef struct pg_result PGresult;
 namespace tavro::db::postgres {
 
 struct PostgresHandle;
+
+// A result as the server sent it, with how each column converts settled once.
+class PostgresResult {
+public:
+    explicit PostgresResult(PGresult* result);
+    ~PostgresResult();
+    PostgresResult(const PostgresResult&) = delete;
+    PostgresResult& operator=(const PostgresResult&) = delete;
+
+    int rowCount() const { return rows_; }
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    const QString& columnName(int column) const { return columns_[static_cast<size_t>(column)].name; }
+    FieldType columnType(int column) const { return columns_[static_cast<size_t>(column)].type; }
+    // Row and column in range.
+    QVariant value(int row, int column) const;
+
+private:
+    struct Column {
+        enum class Kind { Number, Bool, DateTime, Bytea, Text };
+        Kind kind = Kind::Text;
+        FieldType type = FieldType::Text;
+        QString name;
+        // The last text read and the value it became.
+        mutable std::string last;
+        mutable QVariant lastValue;
+    };
+
+    PGresult* result_;
+    int rows_;
+    std::vector<Column> columns_;
+};
 
 class PostgresStatement : public DriverStatement {
 public:
@@ -32,32 +64,22 @@ public:
     QVariant value(int column) const override;
     long long rowsAffected() const override { return rowsAffected_; }
 
+    std::unique_ptr<DriverRows> fetchAll() override;
+
 private:
     // One attempt; `untypedRule` says how parameters without a fixed type go.
     PGresult* run(const std::vector<QVariant>& values, const std::vector<FieldType>& types, int untypedRule,
                   bool* hasUntyped);
     void clearResult();
-    void describeColumns();
     // Throws DatabaseError(NoData) for a column the result does not have.
     void checkColumn(int column) const;
 
-    struct Column {
-        enum class Kind { Number, Bool, DateTime, Bytea, Text };
-        Kind kind = Kind::Text;
-        FieldType type = FieldType::Text;
-        QString name;
-        // The last text read and the value it became.
-        mutable std::string last;
-        mutable QVariant lastValue;
-    };
-
     std::shared_ptr<PostgresHandle> handle_;
     std::string sql_;
-    PGresult* result_ = nullptr;
-    int rows_ = 0;
+    // The current result, shared with the rows handed out by fetchAll.
+    std::shared_ptr<PostgresResult> result_;
     int row_ = -1;
     long long rowsAffected_ = 0;
-    std::vector<Column> columns_;  // of the current result
 };
 
 }  // namespace tavro::db::postgres

@@ -69,6 +69,30 @@ QVariant parseDate(const unsigned char* text, int size)
     return QString::fromUtf8(reinterpret_cast<const char*>(text), size);
 }
 
+QVariant numberValue(double number, FieldType declared)
+{
+    if (declared == FieldType::DateTime)
+        return fromDayCount(number);
+    return number;
+}
+
+// A text as a value of its column: a date in a date column (or in the stored
+// form in a column of no declared type), else text; the empty text is null.
+QVariant textValue(const char* text, int size, FieldType declared, SqliteStatement::LastText& last)
+{
+    if (size == 0)
+        return {};
+    if (last.text.size() == static_cast<size_t>(size) && std::memcmp(last.text.data(), text, last.text.size()) == 0)
+        return last.value;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (declared == FieldType::DateTime || (declared == FieldType::Unknown && looksLikeDateTime(bytes, size)))
+        last.value = parseDate(bytes, size);
+    else
+        last.value = QString::fromUtf8(text, size);
+    last.text.assign(text, static_cast<size_t>(size));
+    return last.value;
+}
+
 }  // namespace
 
 SqliteStatement::SqliteStatement(std::shared_ptr<SqliteHandle> handle, std::string sql, sqlite3_stmt* stmt)
@@ -212,46 +236,115 @@ QVariant SqliteStatement::value(int column) const
     if (!onRow_)
         throw DatabaseError(ErrorCategory::State, "No current row");
     checkColumn(column);
+    if (lastTexts_.size() != declared_.size())
+        lastTexts_.resize(declared_.size());
     switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: {
-        const double number = sqlite3_column_double(stmt_, column);
-        if (declaredType(column) == FieldType::DateTime)
-            return fromDayCount(number);
-        return number;
-    }
+    case SQLITE_FLOAT:
+        return numberValue(sqlite3_column_double(stmt_, column), declaredType(column));
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
         return QByteArray(data, sqlite3_column_bytes(stmt_, column));
     }
     default: {
-        const unsigned char* text = sqlite3_column_text(stmt_, column);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
         const int size = sqlite3_column_bytes(stmt_, column);
-        if (size == 0)
-            return {};  // an empty text is null
-        const FieldType declared = declaredType(column);
-        if (declared == FieldType::DateTime || (declared == FieldType::Unknown && looksLikeDateTime(text, size)))
-            return dateAt(column, text, size);
-        return QString::fromUtf8(reinterpret_cast<const char*>(text), size);
+        return textValue(text, size, declaredType(column), lastTexts_[static_cast<size_t>(column)]);
     }
     }
 }
 
-QVariant SqliteStatement::dateAt(int column, const unsigned char* text, int size) const
+namespace {
+
+// Every row of a result copied as SQLite gave it (numbers, and the bytes of
+// texts and blobs side by side in one buffer), made into values when read.
+class SqliteRows : public DriverRows {
+public:
+    explicit SqliteRows(std::vector<FieldType> declared) : declared_(std::move(declared)), lastTexts_(declared_.size())
+    {}
+
+    int rowCount() const override { return rows_; }
+    int columnCount() const override { return static_cast<int>(declared_.size()); }
+    QVariant value(int row, int column) const override
+    {
+        if (row < 0 || row >= rows_ || column < 0 || column >= columnCount())
+            throw DatabaseError(ErrorCategory::NoData,
+                                "No row " + std::to_string(row) + ", column " + std::to_string(column));
+        const size_t at = static_cast<size_t>(row) * declared_.size() + static_cast<size_t>(column);
+        const Cell& cell = cells_[at];
+        const FieldType declared = declared_[static_cast<size_t>(column)];
+        switch (cell.type) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return numberValue(cell.number, declared);
+        case SQLITE_BLOB:
+            return QByteArray(bytes_.data() + cell.offset, cell.size);
+        default:
+            return textValue(bytes_.data() + cell.offset, cell.size, declared, lastTexts_[static_cast<size_t>(column)]);
+        }
+    }
+
+    // Copies the statement's current row.
+    void add(sqlite3_stmt* stmt)
+    {
+        const int columns = columnCount();
+        for (int c = 0; c < columns; ++c) {
+            Cell cell;
+            cell.type = sqlite3_column_type(stmt, c);
+            if (cell.type == SQLITE_INTEGER || cell.type == SQLITE_FLOAT) {
+                cell.number = sqlite3_column_double(stmt, c);
+            } else if (cell.type != SQLITE_NULL) {
+                // Text first: asking for the bytes before the text would count
+                // them in another encoding.
+                const void* data =
+                    cell.type == SQLITE_BLOB ? sqlite3_column_blob(stmt, c) : sqlite3_column_text(stmt, c);
+                cell.size = sqlite3_column_bytes(stmt, c);
+                cell.offset = bytes_.size();
+                bytes_.append(static_cast<const char*>(data), static_cast<size_t>(cell.size));
+            }
+            cells_.push_back(cell);
+        }
+        ++rows_;
+    }
+
+private:
+    struct Cell {
+        int type = SQLITE_NULL;
+        int size = 0;
+        union {
+            double number = 0;
+            size_t offset;
+        };
+    };
+
+    std::vector<FieldType> declared_;
+    std::vector<Cell> cells_;  // row after row
+    std::string bytes_;
+    int rows_ = 0;
+    mutable std::vector<SqliteStatement::LastText> lastTexts_;
+};
+
+}  // namespace
+
+std::unique_ptr<DriverRows> SqliteStatement::fetchAll()
 {
-    if (column < 0 || column >= static_cast<int>(declared_.size()) || size > int(sizeof(LastDate::text)))
-        return parseDate(text, size);
-    if (lastDates_.size() != declared_.size())
-        lastDates_.resize(declared_.size());
-    LastDate& last = lastDates_[static_cast<size_t>(column)];
-    if (last.size == size && std::memcmp(last.text, text, static_cast<size_t>(size)) == 0)
-        return last.value;
-    last.value = parseDate(text, size);
-    std::memcpy(last.text, text, static_cast<size_t>(size));
-    last.size = size;
-    return last.value;
+    auto rows = std::make_unique<SqliteRows>(declared_);
+    if (pendingRow_) {
+        pendingRow_ = false;
+        rows->add(stmt_);
+        while (step() == SQLITE_ROW)
+            rows->add(stmt_);
+    } else if (onRow_) {
+        while (step() == SQLITE_ROW)
+            rows->add(stmt_);
+    }
+    onRow_ = false;
+    done_ = true;
+    return rows;
 }
 
 }  // namespace tavro::db::sqlite

@@ -25,6 +25,15 @@ public:
     FieldType columnType(int column) const override;
     QVariant value(int column) const override;
     long long rowsAffected() const override { return rowsAffected_; }
+    std::unique_ptr<DriverRows> fetchAll() override;
+
+    // The last text read per column and what it became. Columns repeat their
+    // values row after row (a state, a city, a date), and every local QDateTime
+    // built asks the C library for the time zone (a file check each time).
+    struct LastText {
+        std::string text;
+        QVariant value;
+    };
 
 private:
     void bind(int index, const QVariant& value, FieldType type);
@@ -33,7 +42,6 @@ private:
     void checkColumn(int column) const;
     FieldType declaredType(int column) const;
     FieldType readDeclaredType(int column) const;
-    QVariant dateAt(int column, const unsigned char* text, int size) const;
 
     std::shared_ptr<SqliteHandle> handle_;
     std::string sql_;
@@ -44,15 +52,7 @@ private:
     long long rowsAffected_ = 0;
     std::vector<FieldType> declared_;  // per column, read once per prepare
 
-    // The last date text read per column and what it became. Date columns
-    // repeat their values row after row, and every local QDateTime built asks
-    // the C library for the time zone (a file check each time).
-    struct LastDate {
-        int size = -1;
-        char text[32];
-        QVariant value;
-    };
-    mutable std::vector<LastDate> lastDates_;
+    mutable std::vector<LastText> lastTexts_;  // per column
 };
 
 }  // namespace tavro::db::sqlite

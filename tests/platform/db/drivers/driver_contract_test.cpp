@@ -240,6 +240,90 @@ TEST_P(DriverContract, TypesRoundTrip)
     EXPECT_EQ(scalar("SELECT count(*) FROM item WHERE amount = " + p(1), {numbers[3]}), QVariant(1.0));
 }
 
+// Passes everything on but fetchAll, so the rows are taken one by one as a
+// driver without a result in memory would.
+class RowByRow : public DriverStatement {
+public:
+    explicit RowByRow(std::unique_ptr<DriverStatement> inner) : inner_(std::move(inner)) {}
+    void execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types) override
+    {
+        inner_->execute(values, types);
+    }
+    bool fetch() override { return inner_->fetch(); }
+    int columnCount() const override { return inner_->columnCount(); }
+    QString columnName(int column) const override { return inner_->columnName(column); }
+    FieldType columnType(int column) const override { return inner_->columnType(column); }
+    QVariant value(int column) const override { return inner_->value(column); }
+    long long rowsAffected() const override { return inner_->rowsAffected(); }
+
+private:
+    std::unique_ptr<DriverStatement> inner_;
+};
+
+TEST_P(DriverContract, AllRowsAtOnceReadAsOneByOne)
+{
+    // Neighbouring rows that repeat a value, differ in it by one character
+    // only, or have none, in every kind of column.
+    const QDateTime a(QDate(2025, 3, 1), QTime(0, 0)), b(QDate(2025, 3, 2), QTime(0, 0));
+    const std::vector<std::vector<QVariant>> rows{
+        {1.0, 1.5, QStringLiteral("São Paulo"), a, QByteArray("ab")},
+        {2.0, 1.5, QStringLiteral("São Paulo"), a, QByteArray("ab")},
+        {3.0, 2.5, QStringLiteral("São Paulx"), b, QByteArray("ac")},
+        {4.0, QVariant(), QVariant(), QVariant(), QVariant()},
+        {5.0, 2.5, QStringLiteral("São Paulo"), a, QByteArray("ab")},
+    };
+    for (const auto& row : rows)
+        run("INSERT INTO item (id, amount, name, issued, photo) VALUES (" + p(1) + ", " + p(2) + ", " + p(3) + ", " +
+                p(4) + ", " + p(5) + ")",
+            row, {FieldType::Float, FieldType::Float, FieldType::Text, FieldType::DateTime, FieldType::Blob});
+    const std::string select = "SELECT id, amount, name, issued, photo FROM item ORDER BY id";
+
+    for (bool rowByRow : {false, true}) {
+        SCOPED_TRACE(rowByRow ? "taken row by row" : "as the driver holds them");
+        auto prepare = [&] {
+            std::unique_ptr<DriverStatement> s = connection_->prepare(select);
+            if (rowByRow)
+                s = std::make_unique<RowByRow>(std::move(s));
+            return s;
+        };
+        auto s = prepare();
+        s->execute({}, {});
+        std::unique_ptr<DriverRows> all = s->fetchAll();
+        // The statement is past its last row; the rows outlive it and its next run.
+        EXPECT_FALSE(s->fetch());
+        s->execute({}, {});
+        s.reset();
+        ASSERT_EQ(all->rowCount(), static_cast<int>(rows.size()));
+        ASSERT_EQ(all->columnCount(), 5);
+        // Read backwards and twice, as a grid scrolls.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int r = all->rowCount() - 1; r >= 0; --r)
+                for (int c = 0; c < 5; ++c)
+                    EXPECT_EQ(all->value(r, c), rows[size_t(r)][size_t(c)]) << "row " << r << " column " << c;
+        const std::pair<int, int> outside[] = {{-1, 0}, {5, 0}, {0, -1}, {0, 5}};
+        for (const auto& [r, c] : outside)
+            EXPECT_EQ(errorOf([&, r = r, c = c] { all->value(r, c); }).category(), ErrorCategory::NoData)
+                << r << ", " << c;
+
+        // Rows already fetched one by one are not taken again.
+        auto rest = prepare();
+        rest->execute({}, {});
+        ASSERT_TRUE(rest->fetch());
+        ASSERT_TRUE(rest->fetch());
+        all = rest->fetchAll();
+        ASSERT_EQ(all->rowCount(), 3);
+        EXPECT_EQ(all->value(0, 0), QVariant(3.0));
+        EXPECT_EQ(all->value(2, 2), rows[4][2]);
+
+        // A statement without rows gives none, with its columns.
+        auto nothing = connection_->prepare("SELECT id, name FROM item WHERE id > " + p(1));
+        nothing->execute({100.0}, {FieldType::Float});
+        all = rowByRow ? RowByRow(std::move(nothing)).fetchAll() : nothing->fetchAll();
+        EXPECT_EQ(all->rowCount(), 0);
+        EXPECT_EQ(all->columnCount(), 2);
+    }
+}
+
 TEST_P(DriverContract, RowsAffected)
 {
     for (double id : {1.0, 2.0, 3.0})
