@@ -1,9 +1,9 @@
 // The outgoing-invoice search (one company, one month) on 100,000 demo invoices:
 // the engine layer against the client library alone running the very same
 // translated statement, so the difference is what the layer itself costs.
-// The same for the whole year of all companies (about 100,000 rows, what the
-// query screen's grid scrolls through), and the month's search with the host's
-// SQLite routines preparing their look-ups on every call instead of once.
+// The same for the whole year of all companies (100,000 rows and more, what
+// the query screen's grid scrolls through), and the month's search with the
+// host's SQLite routines preparing their look-ups on every call instead of once.
 //
 // TAVRO_BENCH_DB=PATH keeps the SQLite demo file between runs (it is made when
 // missing). TAVRO_BENCH_PG=postgresql://... adds the PostgreSQL pair; an empty
@@ -50,7 +50,37 @@ namespace {
 
 using namespace tavro;
 
-constexpr int kInvoices = 100000;
+// The search lists only invoices of categories that go into the fiscal book,
+// about 85 % of the demo's; every demo invoice is issued within one year. So
+// many invoices that the year's search returns at least kYearRows.
+constexpr int kInvoices = 118100;
+constexpr int kYearRows = 100000;
+
+// A demo database of another size gives other searches: refused, not measured.
+void checkInvoiceCount(double count, const QString& where)
+{
+    if (count != kInvoices)
+        throw std::runtime_error(QStringLiteral("%1 holds %2 invoices, the benchmark needs %3: give it another one")
+                                     .arg(where)
+                                     .arg(count, 0, 'f', 0)
+                                     .arg(kInvoices)
+                                     .toStdString());
+}
+
+double invoiceCount(db::Session& session, const QString& databaseName)
+{
+    db::Query q(databaseName, session);
+    q.setSql(QStringLiteral("SELECT COUNT(*) QUANTAS FROM TAVRO_MAT.NOTA_SAIDA"));
+    q.open();
+    return q.fieldByName(QStringLiteral("QUANTAS")).asFloat();
+}
+
+void checkYearRows(const char* engine, int rows)
+{
+    if (rows < kYearRows)
+        throw std::runtime_error(std::string(engine) + ": the year's search returns " + std::to_string(rows) +
+                                 " rows, fewer than " + std::to_string(kYearRows));
+}
 
 QString readStatement()
 {
@@ -253,12 +283,14 @@ struct SqliteSetup {
         database->setParams({QStringLiteral("DATABASE NAME=") + path});
         database->open();
 
+        checkInvoiceCount(invoiceCount(session, database->databaseName()), path);
         statement = readStatement();
         search = pickSearch(session, database->databaseName());
 
         month = rawCase(session, *database, statement, search, db::Dialect::SQLite);
         year = rawCase(session, *database, statement, wholeYear(), db::Dialect::SQLite);
         std::printf("sqlite: the search returns %d rows, the year %d\n", month.rows, year.rows);
+        checkYearRows("sqlite", year.rows);
         std::fflush(stdout);
     }
 
@@ -477,22 +509,21 @@ struct PostgresSetup {
             host::demo::createDemoDatabase(uri, options);
             database->open();
         }
+        checkInvoiceCount(invoiceCount(session, database->databaseName()), QStringLiteral("the PostgreSQL database"));
         statement = readStatement();
         search = pickSearch(session, database->databaseName());
 
         month = rawCase(session, *database, statement, search, db::Dialect::PostgreSQL);
         year = rawCase(session, *database, statement, wholeYear(), db::Dialect::PostgreSQL);
         std::printf("postgresql: the search returns %d rows, the year %d\n", month.rows, year.rows);
+        checkYearRows("postgresql", year.rows);
         std::fflush(stdout);
     }
 
     bool hasInvoices()
     {
         try {
-            db::Query q(database->databaseName(), session);
-            q.setSql(QStringLiteral("SELECT COUNT(*) QUANTAS FROM TAVRO_MAT.NOTA_SAIDA"));
-            q.open();
-            return q.fieldByName(QStringLiteral("QUANTAS")).asFloat() > 0;
+            return invoiceCount(session, database->databaseName()) > 0;
         } catch (const db::DatabaseError&) {
             return false;
         }
@@ -601,7 +632,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("SqliteRawSearch", SqliteRawSearch)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SqliteEngineSearchPerCallLookups", SqliteEngineSearchPerCallLookups)
         ->Unit(benchmark::kMillisecond);
-    // About 100,000 rows: a few rounds tell enough.
+    // 100,000 rows and more: a few rounds tell enough.
     benchmark::RegisterBenchmark("SqliteEngineYear", SqliteEngineYear)->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SqliteRawYear", SqliteRawYear)->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TranslateCachedText", TranslateCachedText);
@@ -617,10 +648,12 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("PostgresRawSearch", PostgresRawSearch)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
+        // The server takes minutes over the year's rows (its routines run for
+        // every row), the client a second or two of CPU: one round each.
         benchmark::RegisterBenchmark("PostgresEngineYear", PostgresEngineYear)
-            ->Iterations(2)
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PostgresRawYear", PostgresRawYear)->Iterations(2)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PostgresRawYear", PostgresRawYear)->Iterations(1)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
