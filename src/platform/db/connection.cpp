@@ -134,19 +134,30 @@ std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const
     const auto& statements = translation->statements;
     if (statements.empty())
         throw DatabaseError(ErrorCategory::Syntax, "Empty statement");
-    if (statements.size() == 1) {
-        auto statement = driver_->prepare(statements.front());
-        statement->execute(values, types);
-        return statement;
-    }
-    std::unique_ptr<DriverStatement> last;
-    atomically([&] {
-        for (const std::string& text : statements) {
-            last = driver_->prepare(text);
-            last->execute(values, types);
+    try {
+        if (statements.size() == 1) {
+            auto statement = driver_->prepare(statements.front());
+            statement->execute(values, types);
+            return statement;
         }
-    });
-    return last;
+        std::unique_ptr<DriverStatement> last;
+        atomically([&] {
+            for (const std::string& text : statements) {
+                last = driver_->prepare(text);
+                last->execute(values, types);
+            }
+        });
+        return last;
+    } catch (const DatabaseError& e) {
+        // The Oracle functions of both engines name themselves in their errors
+        // ("TO_NUMBER: ..."); say where the call stands in the Oracle text.
+        const std::string message = e.what();
+        for (const auto& [name, offset] : translation->calls)
+            if (message.find(name + ": ") != std::string::npos)
+                throw DatabaseError(e.category(), message + " (" + name + " at offset " + std::to_string(offset) + ")",
+                                    e.nativeCode());
+        throw;
+    }
 }
 
 long long Connection::execute(const QString& oracleSql)

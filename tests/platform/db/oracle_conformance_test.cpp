@@ -218,16 +218,23 @@ const Conformance kCases[] = {
     {"SELECT TO_CHAR(DATE '2024-03-05', 'DD/MM/YYYY', 'NLS_DATE_LANGUAGE = AMERICAN') FROM DUAL", "05/03/2024"},
 };
 
-// Oracle raises an error for these; so must every engine, never answer.
-const char* const kErrors[] = {
-    "SELECT TO_NUMBER('123', '99') FROM DUAL",
-    "SELECT TO_NUMBER('1.5', '9') FROM DUAL",
-    "SELECT TO_NUMBER('12a', '999') FROM DUAL",
-    "SELECT TO_CHAR(1, '9', 'NLS_CURRENCY = ''R$''') FROM DUAL",
-    "SELECT NEXT_DAY(DATE '2024-01-01', 'XYZ') FROM DUAL",
-    "SELECT INSTR('abc', 'b', 1, 0) FROM DUAL",
-    "SELECT SQRT(-1) FROM DUAL",
-    "SELECT TO_DATE('31/02/2024', 'DD/MM/YYYY') FROM DUAL",
+// Oracle raises an error for these; so must every engine, never answer. Where
+// the error comes from one of the Oracle functions, it names the call and its
+// offset in the Oracle text.
+struct OracleError {
+    const char* oracle;
+    const char* named;  // empty: the engine's own words
+};
+
+const OracleError kErrors[] = {
+    {"SELECT TO_NUMBER('123', '99') FROM DUAL", "(TO_NUMBER at offset 7)"},
+    {"SELECT TO_NUMBER('1.5', '9') FROM DUAL", "(TO_NUMBER at offset 7)"},
+    {"SELECT 1 + TO_NUMBER('12a', '999') FROM DUAL", "(TO_NUMBER at offset 11)"},
+    {"SELECT TO_CHAR(1, '9', 'NLS_CURRENCY = ''R$''') FROM DUAL", ""},
+    {"SELECT NEXT_DAY(DATE '2024-01-01', 'XYZ') FROM DUAL", "(NEXT_DAY at offset 7)"},
+    {"SELECT INSTR('abc', 'b', 1, 0) FROM DUAL", "(INSTR at offset 7)"},
+    {"SELECT SQRT(-1) FROM DUAL", ""},
+    {"SELECT TO_DATE('31/02/2024', 'DD/MM/YYYY') FROM DUAL", ""},
 };
 
 TEST_P(OracleAnswers, EveryCaseGivesOraclesAnswer)
@@ -243,11 +250,13 @@ TEST_P(OracleAnswers, EveryCaseGivesOraclesAnswer)
 
 TEST_P(OracleAnswers, OraclesErrorsAreErrors)
 {
-    for (const char* sql : kErrors) {
+    for (const OracleError& c : kErrors) {
         try {
-            const QString v = value(sql);
-            ADD_FAILURE() << sql << " gave " << v.toStdString();
-        } catch (const DatabaseError&) {}
+            const QString v = value(c.oracle);
+            ADD_FAILURE() << c.oracle << " gave " << v.toStdString();
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -12,6 +12,7 @@ class NameResolver : public Visitor {
 public:
     std::vector<std::set<std::string>> scopes;
     std::set<const Expr*> calls;  // statement-level calls: routines of the host, not built-ins
+    Context* ctx = nullptr;
 
     void enterSelect(Select& s) override
     {
@@ -36,8 +37,11 @@ public:
 
     ExprPtr leave(ExprPtr e) override
     {
-        if (e->kind == ExprKind::Function && e->name.size() == 1 && !calls.count(e.get()))
+        if (e->kind == ExprKind::Function && e->name.size() == 1 && !calls.count(e.get())) {
             checkFunctionCall(*e);
+            if (ctx)
+                ctx->calls.emplace_back(e->name[0].upper, e->offset);
+        }
         if (e->kind != ExprKind::Column)
             return e;
         auto& parts = e->name;
@@ -83,9 +87,10 @@ void collectCalls(const Statement& st, std::set<const Expr*>& calls)
 
 }  // namespace
 
-void resolveNames(Context&, Statement& st)
+void resolveNames(Context& ctx, Statement& st)
 {
     NameResolver r;
+    r.ctx = &ctx;
     collectCalls(st, r.calls);
     if (!st.table.name.empty()) {
         std::set<std::string> names{st.table.name.back().upper};

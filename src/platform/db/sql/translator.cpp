@@ -44,6 +44,7 @@ std::shared_ptr<const Translation> translateUncached(const std::string& oracleSq
     result->parameters = ctx.parameters;
     result->returnsRows = st.kind == StatementKind::Query;
     result->unknownTables = ctx.unknownTables;
+    result->calls = ctx.calls;
     return result;
 }
 

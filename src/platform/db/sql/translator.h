@@ -54,6 +54,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/dialect.h"
@@ -68,6 +69,9 @@ struct Translation {
     std::vector<std::string> parameters;
     // True when the last statement returns rows.
     bool returnsRows = false;
+    // The built-in functions called, with their offsets in the Oracle text, so
+    // an error the target raises in one of them can name where it stands.
+    std::vector<std::pair<std::string, size_t>> calls;
     // True when the text names a table the catalog given did not hold (it may
     // be newer than the catalog).
     bool unknownTables = false;
