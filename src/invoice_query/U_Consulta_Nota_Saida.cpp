@@ -14,6 +14,8 @@
 #include "dbhelpers/grid_export.h"
 #include "dbhelpers/query_helpers.h"
 #include "framework/C_PesquisaGlobal.h"
+#include "invoice_query/U_Consulta_Nota_Saida_Detalhe.h"
+#include "invoice_query/U_Consulta_Nota_Saida_Legenda.h"
 #include "platform/db/field.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/hourglass.h"
@@ -216,6 +218,25 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     Q_Nota_Saida.afterOpen = [this](db::Query& q) { Q_Nota_SaidaAfterOpen(q); };
     MainTable = &Q_Nota_Saida;
     cxGridTV = cxGrid1;
+
+    F_Consulta_Nota_Saida_Detalhe = new TF_Consulta_Nota_Saida_Detalhe(this);
+    F_Consulta_Nota_Saida_Detalhe->setDataSource(&Q_Nota_Saida);
+    bind(B_Novo, [this] { B_NovoClick(); });
+    bind(B_Legenda, [this] { B_LegendaClick(); });
+    connect(cxGrid1->site(), &ui::GridView::dblClick, this, [this] { B_Novo->performClick(); });
+}
+
+void TF_Consulta_Nota_Saida::B_NovoClick()
+{
+    F_Consulta_Nota_Saida_Detalhe->MainTable = &Q_Nota_Saida;
+    F_Consulta_Nota_Saida_Detalhe->setWindowState(Qt::WindowMaximized);
+    F_Consulta_Nota_Saida_Detalhe->showModal();
+}
+
+void TF_Consulta_Nota_Saida::B_LegendaClick()
+{
+    TF_Consulta_Nota_Saida_Legenda legenda(this);
+    legenda.showModal();
 }
 
 TF_Consulta_Nota_Saida::~TF_Consulta_Nota_Saida()
@@ -223,6 +244,7 @@ TF_Consulta_Nota_Saida::~TF_Consulta_Nota_Saida()
     // The query is a member and goes before the base and the grid: both let
     // go of it first.
     cxGrid1->setDataSet(nullptr);
+    F_Consulta_Nota_Saida_Detalhe->setDataSource(nullptr);
     Q_Nota_Saida.close();
     MainTable = nullptr;
     MainTableFiltro = nullptr;

@@ -18,6 +18,8 @@ struct CellDraw;
 
 namespace tavro::invoice_query {
 
+class TF_Consulta_Nota_Saida_Detalhe;
+
 // The main query's template, as the screen holds it.
 QString consultaNotaSaidaSql();
 
@@ -49,6 +51,8 @@ public:
     ui::SpeedButton* B_Legenda;
     ui::MenuItem* Legenda1;
     db::Query Q_Nota_Saida;
+    // Created with the screen and shown for its current row.
+    TF_Consulta_Nota_Saida_Detalhe* F_Consulta_Nota_Saida_Detalhe;
 
     void b_executaClick();
     void b_empresaClick();
@@ -56,6 +60,8 @@ public:
     void edEmpresaExit();
     void nEdit1Exit();
     void btnExportaExcelClick();
+    void B_NovoClick();
+    void B_LegendaClick();
 
 protected:
     void FormShow() override;

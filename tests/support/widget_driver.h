@@ -47,7 +47,9 @@ inline void whenModalShows(std::function<void(QWidget*)> step)
         timer->stop();
         timer->deleteLater();
         modal->activateWindow();
-        (void)QTest::qWaitForWindowActive(modal);
+        // Not qWaitForWindowActive: a window counts as active there while its
+        // parent window is, and keys would still go to the parent's focus.
+        (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; });
         step(modal);
     });
     timer->start();

@@ -171,6 +171,12 @@ QVariant QueryModel::cellValue(int row, int column) const
     return query_->valueAt(row, field);
 }
 
+QString QueryModel::fieldText(const db::Field& field)
+{
+    const QVariant value = field.value();
+    return formatterSlot() ? formatterSlot()(field, value) : defaultText(value);
+}
+
 QString QueryModel::cellText(int row, int column) const
 {
     const QVariant value = cellValue(row, column);

@@ -68,6 +68,8 @@ public:
     using Formatter = std::function<QString(const db::Field&, const QVariant&)>;
     static void setDefaultFormatter(Formatter formatter);
     static QString defaultText(const QVariant& value);
+    // A field's value in its query's current row, as a cell would show it.
+    static QString fieldText(const db::Field& field);
     QString cellText(int row, int column) const;
     QVariant cellValue(int row, int column) const;
 

@@ -1,0 +1,151 @@
+#include "framework/C_DetailGrid2.h"
+
+#include "dbhelpers/query_helpers.h"
+#include "framework/enter_key.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/ui/dialog_service.h"
+#include "plugin/guard.h"
+
+namespace tavro::framework {
+
+TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : TF_Global_Form(parent)
+{
+    setObjectName(QStringLiteral("F_DetailGrid2"));
+    setCaption(QStringLiteral("F_DetailGrid2"));
+    resize(535, 245);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setKeyPreview(true);
+    OnCommit = [](bool) {};
+
+    auto bind = [this](ui::SpeedButton* button, std::function<void()> handler) {
+        connect(button, &QToolButton::clicked, this, plugin::guarded([handler](auto...) { handler(); }));
+    };
+    ui::ToolbarBand* band = toolbar();
+    B_Novo = band->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), 76,
+                             QStringLiteral("Grava e insere um novo registro"));
+    bind(B_Novo, [this] { B_NovoClick(); });
+    B_Grava = band->addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), 76,
+                              QStringLiteral("Grava e fecha a tela"));
+    bind(B_Grava, [this] { B_GravaClick(); });
+    B_Sair = band->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), 76, QStringLiteral("Fechar a tela"));
+    bind(B_Sair, [this] { B_SairClick(); });
+
+    auto click = [](ui::SpeedButton* button) { return [button] { button->performClick(); }; };
+    PopupMenu1 = new ui::PopupMenu(QStringLiteral("PopupMenu1"), this);
+    Novo1 = PopupMenu1->addItem(QStringLiteral("Novo1"), QStringLiteral("&Novo"), Qt::Key_Insert, click(B_Novo));
+    Grava1 = PopupMenu1->addItem(QStringLiteral("Grava1"), QStringLiteral("&Grava"),
+                                 QKeyCombination(Qt::ControlModifier, Qt::Key_S), click(B_Grava));
+    PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
+    Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), Qt::Key_Escape, click(B_Sair));
+    setPopupMenu(this, PopupMenu1);
+
+    PopupMenu2 = new ui::PopupMenu(QStringLiteral("PopupMenu2"), this);
+    Adiciona1 = PopupMenu2->addItem(QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"), Qt::Key_Insert);
+    Modifica1 = PopupMenu2->addItem(QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
+                                    QKeyCombination(Qt::AltModifier, Qt::Key_Return));
+    Exclui1 = PopupMenu2->addItem(QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
+                                  QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
+}
+
+void TF_DetailGrid2::ConsultaRegistro(db::Query& mTable)
+{
+    MainTable = &mTable;
+    const auto offer = [this](bool on) {
+        B_Grava->setEnabled(on);
+        B_Novo->setEnabled(on);
+        Grava1->setEnabled(on);
+        Novo1->setEnabled(on);
+    };
+    offer(false);
+    struct Restore {
+        std::function<void(bool)> offer;
+        ~Restore() { offer(true); }
+    } restore{offer};
+    showModal();
+}
+
+void TF_DetailGrid2::Grava()
+{
+    db::Database* database = MainTable->session().findDatabase(MainTable->databaseName());
+    if (database && !database->inTransaction())
+        database->startTransaction();
+    try {
+        if (MainTable->state() != db::Query::State::Browse)
+            MainTable->post();
+        MainTable->applyUpdates();
+        OnCommit(false);
+        if (database && database->inTransaction())
+            database->commit();
+    } catch (...) {
+        if (database && database->inTransaction())
+            database->rollback();
+        if (MainTable->active() && MainTable->state() == db::Query::State::Browse && !MainTable->isEmpty())
+            MainTable->edit();
+        throw;
+    }
+    MainTable->commitUpdates();
+}
+
+void TF_DetailGrid2::Cancela()
+{
+    MainTable->cancelUpdates();
+}
+
+void TF_DetailGrid2::B_GravaClick()
+{
+    Grava();
+    close();
+}
+
+void TF_DetailGrid2::B_SairClick()
+{
+    close();
+}
+
+void TF_DetailGrid2::formShow()
+{
+    plugin::runGuarded([this] { FormShow(); });
+}
+
+void TF_DetailGrid2::FormShow()
+{
+    // A missing or unfocusable first field is no reason to fail the showing.
+    if (FirstTabField && FirstTabField->isEnabled() && FirstTabField->focusPolicy() != Qt::NoFocus &&
+        FirstTabField->isVisibleTo(this))
+        FirstTabField->setFocus();
+}
+
+bool TF_DetailGrid2::formCloseQuery()
+{
+    if (!MainTable || NO_Update || !MainTable->cachedUpdates())
+        return true;
+    if (!MainTable->updatesPending() && !dbhelpers::RegistroAlterado(MainTable))
+        return true;
+    const ui::Button answer = ui::DialogService::instance().message(
+        QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::MessageType::Confirmation,
+        ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
+    bool closes = false;
+    plugin::runGuarded([&] {
+        if (answer == ui::Button::Yes) {
+            Grava();
+            closes = true;
+        } else if (answer == ui::Button::No) {
+            if (MainTable->state() != db::Query::State::Browse)
+                MainTable->cancel();
+            Cancela();
+            closes = true;
+        }
+    });
+    return closes;
+}
+
+void TF_DetailGrid2::formKeyPress(QChar& key)
+{
+    // Enter moves on, except in grids (next column) and multi-line memos.
+    applyEnterRule(*this, Edition::Five, key);
+}
+
+}  // namespace tavro::framework
