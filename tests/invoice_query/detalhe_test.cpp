@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "host/host_db.h"
@@ -286,11 +287,20 @@ TEST_F(Detalhe, OccurrenceButtonOnlyWhenReturnsGoThroughOccurrenceReports)
     int rows = -1;
     QString title;
     openDetail(1, [&](TF_Consulta_Nota_Saida_Detalhe& d) {
-        test::whenModalShows([&](QWidget* report) {
+        // Waits for a modal window other than the detail window itself, which
+        // is still the active modal one until the report is up.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* report = QApplication::activeModalWidget();
+            if (!report || report == &d || !report->isVisible())
+                return;
+            watch.stop();
             title = report->windowTitle();
             rows = test::child<ui::DataGrid>(report, "DBGrid1")->model()->rowCount();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            // Closed directly: the report's own Esc rule has its own test.
+            report->close();
         });
+        watch.start(5);
         QTest::mouseClick(d.B_BO, Qt::LeftButton);
     });
     EXPECT_EQ(title, "Boletim Ocorrência");
