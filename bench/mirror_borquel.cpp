@@ -10,6 +10,7 @@
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Borquel.h"
 #include "mirror_invoice/mirror_fixture.h"
 #include "mirror_invoice/mirror_print_context.h"
+#include "platform/db/embedded_statement.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialog_service.h"
 
@@ -92,11 +93,8 @@ void BM_EngineOnly(benchmark::State& state)
     for (auto _ : state) {
         int fields = 0;
         j.Q_Imprime_Nota.close();
-        j.Q_Imprime_Nota.setSql(j.SQL_Imprime_Nota);
-        QStringList lines = j.Q_Imprime_Nota.sqlLines();
-        lines << QString::fromLatin1(tavro::mirror_invoice::kPickedInvoicesClause)
-              << QString::fromLatin1(tavro::mirror_invoice::kInvoiceOrderClause);
-        j.Q_Imprime_Nota.setSqlLines(lines);
+        j.Q_Imprime_Nota.setSql(j.SQL_Imprime_Nota + u'\n' +
+                                tavro::db::embeddedStatement(QStringLiteral("mirror_invoice/selecao_clausula_in")));
         j.Q_Imprime_Nota.open();
         tavro::db::Query table, price, driver;
         table.setSql(QStringLiteral("SELECT /*PRG#7780*/ C.tabela_pauta  \n  FROM tavro.config_tavro C"));

@@ -9,6 +9,7 @@
 #include <QStyle>
 
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/db/embedded_statement.h"
 #include "platform/db/query.h"
 #include "plugin/application.h"
 #include "plugin/guard.h"
@@ -21,10 +22,10 @@ namespace {
 
 const QColor kNavy(0, 0, 128);
 
-void execBlock(const char* sql)
+void execBlock(const QString& name)
 {
     db::Query q;
-    q.setSql(QString::fromUtf8(sql));
+    q.setSql(db::embeddedStatement(QStringLiteral("errors/") + name));
     q.execSql();
 }
 
@@ -127,7 +128,7 @@ void TF_Erro::Translate(const std::exception_ptr& error)
     QString shown;
     try {
         db::Query q;
-        q.setSql(QString::fromUtf8(kWordingSql));
+        q.setSql(db::embeddedStatement(QStringLiteral("errors/mensagem_erro")));
         q.paramByName(QStringLiteral("1")).setText(message);
         q.open();
         shown = q.fieldByName(QStringLiteral("mensagem")).asString();
@@ -139,7 +140,7 @@ void TF_Erro::Translate(const std::exception_ptr& error)
 
 void TF_Erro::accountingPath()
 {
-    execBlock(kRecordBlock);
+    execBlock(QStringLiteral("grava_inconsistencia"));
     std::exception_ptr failure;
     QPointer<TF_ProcessarContabilizacaoInconsistencia> form;
     try {
@@ -153,7 +154,7 @@ void TF_Erro::accountingPath()
     }
     if (form)
         form->deleteLater();
-    execBlock(kResetBlock);
+    execBlock(QStringLiteral("zera_inconsistencia"));
     if (failure)
         std::rethrow_exception(failure);
 }

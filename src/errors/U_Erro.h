@@ -27,12 +27,6 @@ namespace tavro::errors {
 class TF_Erro : public ui::Form {
     Q_OBJECT
 public:
-    static constexpr const char* kWordingSql = "select tavro.pkg_erro.mensagem_erro(:1) mensagem from dual";
-    static constexpr const char* kRecordBlock =
-        "BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;";
-    static constexpr const char* kResetBlock = "BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
-                                               "  DELETE TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;";
-
     explicit TF_Erro(QWidget* parent = nullptr);
 
     QString sMensagemTecnica;

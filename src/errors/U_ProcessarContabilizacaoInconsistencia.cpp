@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include "dbhelpers/query_helpers.h"
+#include "platform/db/embedded_statement.h"
 #include "plugin/guard.h"
 #include "reports/inconsistency_report.h"
 #include "textfmt/format_settings.h"
@@ -19,7 +20,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     resize(885, 560);
 
-    Q_Inconsistencia.setSql(QString::fromUtf8(kSql));
+    Q_Inconsistencia.setSql(db::embeddedStatement(QStringLiteral("errors/inconsistencia")));
 
     toolbar()->addDivider(QStringLiteral("ToolButton1"));
     B_Imprime =

@@ -17,12 +17,6 @@ namespace tavro::errors {
 class TF_ProcessarContabilizacaoInconsistencia : public framework::TF_Single_Form5 {
     Q_OBJECT
 public:
-    static constexpr const char* kSql = "select i.*,\n"
-                                        "       substr(i.descricao_erro, 1, 250) descricao\n"
-                                        "  from tavro_fis.inconsistencia_contabilizacao i\n"
-                                        "order by i.data,\n"
-                                        "         i.especie";
-
     // Creation runs FormCreate: opens the query and reads the header texts;
     // database errors propagate to the creator.
     explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* parent = nullptr);

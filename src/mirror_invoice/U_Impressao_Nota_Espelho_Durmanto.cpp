@@ -2,6 +2,7 @@
 
 #include "dbhelpers/query_helpers.h"
 #include "mirror_invoice/mirror_print_context.h"
+#include "platform/db/embedded_statement.h"
 #include "textfmt/format_settings.h"
 #include "textfmt/text_functions.h"
 
@@ -26,17 +27,6 @@ const QString N17 = QStringLiteral("00");
 
 constexpr int kItemRowsPerPage = 20;
 constexpr int kListedClassifications = 8;
-
-const QStringList kClassificationStatement = {
-    QStringLiteral(" SELECT /*PRG#6197*/ DISTINCT CF.Codigo_Classificacao Codigo_Classificacao, "),
-    QStringLiteral("        CF.CODIGO_NCM Classificacao_Fiscal "),
-    QStringLiteral("   FROM Tavro_Fis.Classificacao_Fiscal CF, "),
-    QStringLiteral("        TAVRO_VEN.PRODUTO P, "),
-    QStringLiteral("        TAVRO_VEN.ITEM_SAIDA_PRODUTO NS "),
-    QStringLiteral("  WHERE CF.Id_Classificacao_Fiscal          = P.Id_Classificacao_Fiscal "),
-    QStringLiteral("    AND P.Sequencial_Produto                = NS.Sequencial_Produto "),
-    QStringLiteral("    AND NS.SEQUENCIAL_NOTA_SAIDA            = :SEQ_NOTA "),
-};
 
 QString stars(int n)
 {
@@ -290,7 +280,7 @@ private:
     void printClassifications()
     {
         Query c;
-        c.setSqlLines(kClassificationStatement);
+        c.setSql(tavro::db::embeddedStatement(QStringLiteral("mirror_invoice/classificacao_fiscal")));
         c.paramByName(QStringLiteral("SEQ_NOTA")).setFloat(h("SEQUENCIAL_NOTA_SAIDA").asFloat());
         c.open();
         int row = pages_ > 1 ? 78 : 77;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dbhelpers/query_helpers.h"
+#include "platform/db/embedded_statement.h"
 #include "textfmt/format_settings.h"
 #include "textfmt/text_functions.h"
 
@@ -44,8 +45,7 @@ struct Row {
 double guidelineTable()
 {
     Query q;
-    q.setSqlLines(
-        {QStringLiteral("SELECT /*PRG#7780*/ C.tabela_pauta  "), QStringLiteral("  FROM tavro.config_tavro C")});
+    q.setSql(tavro::db::embeddedStatement(QStringLiteral("mirror_invoice/tabela_pauta")));
     q.open();
     q.first();
     return q.fieldByName(QStringLiteral("tabela_pauta")).asFloat();
@@ -64,11 +64,7 @@ void printGuidelineList(TRDprint& printer, Query& items, const BorquelFamilyLayo
     const double table = guidelineTable();
 
     Query price;
-    price.setSqlLines({QStringLiteral(" SELECT /*PRG#4492*/ I.preco "),
-                       QStringLiteral("   FROM tavro_ven.item_preco I "),
-                       QStringLiteral("  WHERE I.sequencial_produto      = :sequencial_produto "),
-                       QStringLiteral("    AND I.sequencial_tabela_preco = :sequencial_tabela_preco "),
-                       QStringLiteral("    AND I.preco                   > 0 ")});
+    price.setSql(tavro::db::embeddedStatement(QStringLiteral("mirror_invoice/preco_pauta")));
     const Row item{items};
     for (items.first(); !items.eof(); items.next()) {
         price.close();
@@ -105,11 +101,7 @@ void printGuidelineList(TRDprint& printer, Query& items, const BorquelFamilyLayo
 void printDriver(TRDprint& printer, const Row& header, int row)
 {
     Query q;
-    q.setSqlLines({QStringLiteral(" SELECT /*PRG#7780*/ R.SEQUENCIAL_ROMANEIO, "),
-                   QStringLiteral("        R.CODIGO_MOTORISTA, F.NOME NOME_MOTORISTA "),
-                   QStringLiteral("   FROM TAVRO_VEN.ROMANEIO R, "), QStringLiteral("        TAVRO_RH.FUNCIONARIO F"),
-                   QStringLiteral("  WHERE R.CODIGO_MOTORISTA     = F.CODIGO_FUNCIONARIO "),
-                   QStringLiteral("    AND R.SEQUENCIAL_ROMANEIO  = :SEQUENCIAL_ROMANEIO ")});
+    q.setSql(tavro::db::embeddedStatement(QStringLiteral("mirror_invoice/motorista")));
     q.paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setFloat(header.number("SEQUENCIAL_ROMANEIO"));
     q.open();
     q.first();

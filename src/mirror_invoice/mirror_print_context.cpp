@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "dbhelpers/query_helpers.h"
+#include "platform/db/embedded_statement.h"
 #include "textfmt/text_functions.h"
 
 namespace tavro::mirror_invoice {
@@ -57,10 +58,11 @@ void printMirrorInvoices(TF_Espelho_Nota_Saida& window, const MirrorPrintOptions
     tavro::db::Query& header = window.Q_Imprime_Nota;
     try {
         header.close();
-        header.setSql(window.SQL_Imprime_Nota);
-        QStringList lines = header.sqlLines();
-        lines << QString::fromLatin1(kPickedInvoicesClause) << QString::fromLatin1(kInvoiceOrderClause);
-        header.setSqlLines(lines);
+        // The picked invoices (CLAUSULA_IN key 1) in number order, on lines of their own.
+        QString text = window.SQL_Imprime_Nota;
+        if (!text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r'))
+            text += u'\n';
+        header.setSql(text + tavro::db::embeddedStatement(QStringLiteral("mirror_invoice/selecao_clausula_in")));
         header.open();
         header.first();
     } catch (...) {

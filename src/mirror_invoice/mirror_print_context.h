@@ -45,11 +45,6 @@ using MirrorInvoiceLayout = std::function<void(MirrorPrintRun&)>;
 void printMirrorInvoices(TF_Espelho_Nota_Saida& window, const MirrorPrintOptions& options,
                          const MirrorInvoiceLayout& layout);
 
-// Lines appended to SQL_Imprime_Nota to pick and sort the invoices.
-inline constexpr const char* kPickedInvoicesClause =
-    " AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM TAVRO.CLAUSULA_IN WHERE CHAVE = 1)";
-inline constexpr const char* kInvoiceOrderClause = " ORDER BY NOTA_SAIDA.NOTA_SAIDA";
-
 // Items of the current header row. With copyStatement the statement of
 // Q_Item_Nota_MetodoC (ORIGEM "A") or Q_Item_Nota_Servico is copied in first;
 // without it Q_Item_Nota keeps its own. Leaves the query on its first row.

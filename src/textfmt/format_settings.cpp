@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/db/value.h"
+#include "platform/spreadsheet/number_pattern.h"
 
 namespace tavro::textfmt {
 
@@ -33,28 +34,6 @@ QString qtDatePattern(const QString& pattern)
             out += c;
     }
     return out;
-}
-
-QStringList splitSections(const QString& pattern)
-{
-    QStringList sections;
-    QString current;
-    QChar quote;
-    for (QChar c : pattern) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u';') {
-            sections << current;
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    sections << current;
-    return sections;
 }
 
 struct Layout {
@@ -239,7 +218,7 @@ QDate StrToDate(const QString& text)
 
 QString FormatFloat(const QString& pattern, double value)
 {
-    const QStringList sections = splitSections(pattern);
+    const QStringList sections = spreadsheet::numberPatternSections(pattern);
     if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty())
         return render(sections.at(1), value, false);
     if (value == 0 && sections.size() >= 3 && !sections.at(2).isEmpty())

@@ -10,6 +10,7 @@
 #include "mirror_invoice/mirror_print_context.h"
 #include "platform/textprinter/delivery.h"
 #include "support/scripted_dialogs.h"
+#include "support/statements.h"
 
 namespace tavro::test {
 namespace {
@@ -148,9 +149,11 @@ TEST_F(PrintRunTest, TwoInvoicesInNumberOrderOnePageEachWithoutATrailingPage)
     // The header query is closed and keeps the rebuilt statement.
     EXPECT_FALSE(window.form->Q_Imprime_Nota.active());
     const QStringList lines = window.form->Q_Imprime_Nota.sqlLines();
+    const QStringList clause =
+        QString::fromStdString(tavro::test::statementText("selecao_clausula_in")).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(clause.size(), 2);
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[lines.size() - 2], QLatin1String(tavro::mirror_invoice::kPickedInvoicesClause));
-    EXPECT_EQ(lines.last(), QLatin1String(tavro::mirror_invoice::kInvoiceOrderClause));
+    EXPECT_EQ(lines.mid(lines.size() - 2), clause);
 }
 
 TEST_F(PrintRunTest, NoPickedInvoiceOpensAndClosesAnEmptyJob)

@@ -73,9 +73,9 @@ public:
     virtual void* nativeHandle() = 0;
 };
 
-// Chooses the driver from the "DATABASE NAME" (or "PATH") parameter: a
-// postgresql:// or postgres:// URI selects PostgreSQL, anything else is the
-// path of an SQLite file.
+// Opens through the driver the "DATABASE NAME" (or "PATH") parameter selects:
+// the one registered for its URI scheme, or the file driver for a path (see
+// driver_registry.h).
 std::unique_ptr<DriverConnection> openDriverConnection(const ConnectionParams& params);
 
 }  // namespace tavro::db

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/spreadsheet/number_pattern.h"
+
 namespace tavro::spreadsheet::detail {
 
 namespace {
@@ -18,26 +20,6 @@ void appendLiteral(QString& out, QChar c)
 bool isDigitPlaceholder(QChar c)
 {
     return c == u'0' || c == u'#';
-}
-
-// Splits at ';' outside quotes.
-QStringList sections(const QString& pattern)
-{
-    QStringList out{QString()};
-    QChar quote;
-    for (QChar c : pattern) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u';') {
-            out.append(QString());
-            continue;
-        }
-        out.last() += c;
-    }
-    return out;
 }
 
 // One section of a number pattern. The pattern's separators are the
@@ -135,7 +117,7 @@ QString excelNumberFormat(const QString& pattern)
 {
     if (pattern.isEmpty())
         return QString();
-    QStringList parts = sections(pattern);
+    QStringList parts = numberPatternSections(pattern);
     while (parts.size() > 3)
         parts.removeLast();
     QStringList out;

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include "platform/spreadsheet/cell_formats.h"
+#include "platform/spreadsheet/number_pattern.h"
 #include "support/spreadsheet_reader.h"
 
 using namespace tavro::spreadsheet;
@@ -312,6 +313,25 @@ TEST(NumberFormats, GridPatternsBecomeExcelFormats)
     };
     for (const auto& c : cases)
         EXPECT_EQ(detail::excelNumberFormat(QString::fromUtf8(c.pattern)), QString::fromUtf8(c.excel)) << c.pattern;
+}
+
+TEST(NumberFormats, SectionsSplitAtSemicolonsOutsideQuotes)
+{
+    const struct {
+        const char* pattern;
+        QStringList sections;
+    } cases[] = {
+        {"", {""}},
+        {"0.00", {"0.00"}},
+        {"0;(0)", {"0", "(0)"}},
+        {"0.00;;'zero'", {"0.00", "", "'zero'"}},
+        {"0';'0;-0", {"0';'0", "-0"}},
+        {"0 \"a;b\";0", {"0 \"a;b\"", "0"}},
+        {"0 \"it's\";x", {"0 \"it's\"", "x"}},
+        {"0;", {"0", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numberPatternSections(QString::fromUtf8(c.pattern)), c.sections) << c.pattern;
 }
 
 TEST(DateFormats, GridPatternsBecomeExcelFormats)
