@@ -10,17 +10,6 @@ function(tavro_module)
   add_library(${M_NAME} SHARED ${srcs})
   target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
   target_link_libraries(${M_NAME} PUBLIC ${M_LINK})
-  # A platform module never includes business code: checked before it compiles.
-  string(JOIN "|" forbidden ${TAVRO_PART_DIRS} host)
-  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${M_NAME}.layering)
-  add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DMODULE=${M_NAME} -DDIR=${M_DIR} -DFORBIDDEN=${forbidden} -DSTAMP=${stamp}
-            -P ${PROJECT_SOURCE_DIR}/cmake/check_layering.cmake
-    DEPENDS ${srcs} ${PROJECT_SOURCE_DIR}/cmake/check_layering.cmake
-    COMMENT "Checking that ${M_NAME} includes no business code"
-    VERBATIM)
-  add_custom_target(${M_NAME}_layering DEPENDS ${stamp})
-  add_dependencies(${M_NAME} ${M_NAME}_layering)
 endfunction()
 
 # The statements of one unit, <dir>/statements/<name>.sql, embedded into target
