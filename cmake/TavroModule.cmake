@@ -24,14 +24,17 @@ function(tavro_statements TARGET DIR UNIT)
 endfunction()
 
 # A GoogleTest program from every test source of a folder.
-#   tavro_tests(NAME <target> DIR <dir> LINK <libs...> [LABELS <labels...>] [FLAT])
+#   tavro_tests(NAME <target> DIR <dir> LINK <libs...> [LABELS <labels...>]
+#               [SLOW <test names...>] [FLAT])
 # FLAT takes the folder's own files only, for a folder whose subfolders are
 # test programs of their own. A helpers/ subfolder holds programs the tests
 # start, never test sources.
 # Labels say what a test needs (postgres, cups, gui, slow); every test whose
-# name mentions Postgres needs the server and gets the postgres label too.
+# name mentions Postgres or PostgreSQL needs the server and gets the postgres
+# label too. SLOW names the program's tests (Suite.Name, GoogleTest patterns)
+# that take ten seconds or more; they get the slow label.
 function(tavro_tests)
-  cmake_parse_arguments(T "FLAT" "NAME;DIR" "LINK;LABELS" ${ARGN})
+  cmake_parse_arguments(T "FLAT" "NAME;DIR" "LINK;LABELS;SLOW" ${ARGN})
   if(T_FLAT)
     file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.h)
   else()
@@ -48,22 +51,54 @@ function(tavro_tests)
   # tree (tests/support/statements.h).
   target_compile_definitions(${T_NAME} PRIVATE TAVRO_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests"
     TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  set(env ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  set(postgres_labels ${T_LABELS} postgres)
-  list(REMOVE_DUPLICATES postgres_labels)
-  # An empty LABELS value would shift the property list, so add it only when given.
-  set(labels)
-  if(T_LABELS)
-    set(labels LABELS "${T_LABELS}")
+
+  # GoogleTest filters are case-sensitive: "PostgreSQL" is not "*Postgres*".
+  set(postgres "*Postgres*:*PostgreSQL*")
+  set(slow_postgres ${T_SLOW})
+  list(FILTER slow_postgres INCLUDE REGEX "Postgres|PostgreSQL")
+  set(slow_plain ${T_SLOW})
+  list(FILTER slow_plain EXCLUDE REGEX "Postgres|PostgreSQL")
+  string(JOIN ":" slow_postgres ${slow_postgres})
+  string(JOIN ":" slow_plain ${slow_plain})
+  string(JOIN ":" slow ${T_SLOW})
+  set(except_slow "")
+  set(and_not_slow "")
+  if(slow)
+    set(except_slow ":${slow}")
+    set(and_not_slow "-${slow}")
   endif()
-  gtest_discover_tests(${T_NAME}
+  # One discovery per set of labels: <labels> and the filter that selects them.
+  set(label_script "")
+  _tavro_discover(${T_NAME} plain "${T_LABELS}" "-${postgres}${except_slow}")
+  _tavro_discover(${T_NAME} postgres "${T_LABELS};postgres" "${postgres}${and_not_slow}")
+  if(slow_plain)
+    _tavro_discover(${T_NAME} slow "${T_LABELS};slow" "${slow_plain}")
+  endif()
+  if(slow_postgres)
+    _tavro_discover(${T_NAME} slow_postgres "${T_LABELS};postgres;slow" "${slow_postgres}")
+  endif()
+  # gtest_discover_tests flattens a list given in PROPERTIES, so a second label
+  # would be read as a property name: the labels are set by a script CTest runs
+  # after the discovered tests are added, from each discovery's list of names.
+  set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_labels.cmake)
+  file(CONFIGURE OUTPUT ${label_file} CONTENT "${label_script}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
+endfunction()
+
+# Adds one discovery of <target>'s tests to the caller's label_script.
+function(_tavro_discover target group labels filter)
+  list(FILTER labels EXCLUDE REGEX "^$")
+  list(REMOVE_DUPLICATES labels)
+  set(list_name ${target}_${group}_tests)
+  gtest_discover_tests(${target}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    TEST_FILTER "-*Postgres*"
-    PROPERTIES ${env} ${labels}
+    TEST_FILTER "${filter}"
+    TEST_LIST ${list_name}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
-  gtest_discover_tests(${T_NAME}
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    TEST_FILTER "*Postgres*"
-    PROPERTIES ${env} LABELS "${postgres_labels}"
-    DISCOVERY_TIMEOUT 60)
+  if(labels)
+    string(APPEND label_script
+      "if(${list_name})\n  set_tests_properties(\${${list_name}} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+    set(label_script "${label_script}" PARENT_SCOPE)
+  endif()
 endfunction()
