@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "framework/language_follower.h"
+#include "framework/lookup_form.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialog_service.h"
 #include "plugin/guard.h"
@@ -128,15 +129,12 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : ui::Form(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(477, 348);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    Panel_ToolBar = new ui::ToolbarBand(this);
-    B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), 76, {},
-                                    style()->standardIcon(QStyle::SP_DialogOkButton));
-    B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), 76, {},
-                                         style()->standardIcon(QStyle::SP_DialogCancelButton));
-    column->addWidget(Panel_ToolBar);
+    QVBoxLayout* column;
+    Panel_ToolBar = bandedColumn(*this, column);
+    const OkCancel buttons = addOkCancel(
+        *Panel_ToolBar, 76, this, [this] { B_OKClick(); }, [this] { B_CancelaClick(); });
+    B_OK = buttons.ok;
+    B_Cancela = buttons.cancel;
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -150,10 +148,23 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : ui::Form(parent)
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
-    auto list = [](const char* name, QWidget* parent) {
+    // A list of field names under its label, whose accelerator focuses it.
+    auto fieldList = [&label](QLabel*& caption, const char* labelName, const QString& text, const char* name,
+                              QWidget* parent) {
+        caption = label(labelName, text, parent);
         auto* l = new QListWidget(parent);
         l->setObjectName(QString::fromLatin1(name));
+        caption->setBuddy(l);
         return l;
+    };
+    // A page of the tab control, laid out on a grid.
+    auto page = [this](QWidget*& sheet, const char* name, const QString& caption) {
+        sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(name));
+        PageControl1->addTab(sheet, caption);
+        auto* grid = new QGridLayout(sheet);
+        grid->setContentsMargins(6, 6, 6, 6);
+        return grid;
     };
     auto button = [](const char* name, const QString& caption, QWidget* parent, const QString& hint = {}) {
         auto* b = new ui::SpeedButton(QString::fromLatin1(name), caption, parent);
@@ -165,15 +176,9 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : ui::Form(parent)
     };
 
     // The criterion page.
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Critério de Seleção"));
-    auto* criterion = new QGridLayout(TabSheet1);
-    criterion->setContentsMargins(6, 6, 6, 6);
-    Label1 = label("Label1", QStringLiteral("Campos disponíveis"), TabSheet1);
-    ListFieldWhere = list("ListFieldWhere", TabSheet1);
+    auto* criterion = page(TabSheet1, "TabSheet1", QStringLiteral("Critério de Seleção"));
+    ListFieldWhere = fieldList(Label1, "Label1", QStringLiteral("Campos disponíveis"), "ListFieldWhere", TabSheet1);
     ListFieldWhere->setSortingEnabled(true);
-    Label1->setBuddy(ListFieldWhere);
     criterion->addWidget(Label1, 0, 0);
     criterion->addWidget(ListFieldWhere, 1, 0);
 
@@ -233,18 +238,11 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : ui::Form(parent)
     criterion->setRowStretch(3, 2);
 
     // The sort page.
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Classificação"));
-    auto* order = new QGridLayout(TabSheet2);
-    order->setContentsMargins(6, 6, 6, 6);
-    Label3 = label("Label3", QStringLiteral("Campos disponíveis"), TabSheet2);
-    ListFieldOrder = list("ListFieldOrder", TabSheet2);
+    auto* order = page(TabSheet2, "TabSheet2", QStringLiteral("Classificação"));
+    ListFieldOrder = fieldList(Label3, "Label3", QStringLiteral("Campos disponíveis"), "ListFieldOrder", TabSheet2);
     ListFieldOrder->setSortingEnabled(true);
-    Label3->setBuddy(ListFieldOrder);
-    Label4 = label("Label4", QStringLiteral("Classificar por"), TabSheet2);
-    ListFieldOrderSelect = list("ListFieldOrderSelect", TabSheet2);
-    Label4->setBuddy(ListFieldOrderSelect);
+    ListFieldOrderSelect =
+        fieldList(Label4, "Label4", QStringLiteral("Classificar por"), "ListFieldOrderSelect", TabSheet2);
     auto* moves = new QVBoxLayout;
     B_adiciona = button("B_adiciona", QStringLiteral("&Adiciona >>"), TabSheet2);
     B_Remove = button("B_Remove", QStringLiteral("<< &Remove"), TabSheet2);
@@ -264,8 +262,6 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : ui::Form(parent)
     order->setColumnStretch(0, 1);
     order->setColumnStretch(2, 1);
 
-    connect(B_OK, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_OKClick(); }));
-    connect(B_Cancela, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_CancelaClick(); }));
     auto comparison = [this](ui::SpeedButton* b, const QString& titulo) {
         const QString op = b->caption();
         connect(b, &QToolButton::clicked, this,

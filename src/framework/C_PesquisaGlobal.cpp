@@ -2,10 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 #include <QVBoxLayout>
 
-#include "framework/language_follower.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/hourglass.h"
@@ -33,31 +31,14 @@ QString lowerAscii(const QString& text)
     return out;
 }
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : ui::Form(parent), DataSource1(&Query)
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
+    : LookupForm(QStringLiteral("F_PesquisaGlobal"), LookupForm::Classic, parent)
 {
-    setObjectName(QStringLiteral("F_PesquisaGlobal"));
-    setCaption(QStringLiteral("Pesquisa "));
     resize(426, 336);
     QFont f = font();
     f.setPointSize(8);
     setFont(f);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    Panel_ToolBar = new ui::ToolbarBand(this);
-    B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), 76, {},
-                                    style()->standardIcon(QStyle::SP_DialogOkButton));
-    B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), 76, {},
-                                         style()->standardIcon(QStyle::SP_DialogCancelButton));
-    B_Tabela = Panel_ToolBar->addButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), 76);
-    B_Tabela->setVisible(false);
-    column->addWidget(Panel_ToolBar);
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
     auto* panel = new QVBoxLayout(Panel1);
     panel->setContentsMargins(6, 4, 6, 4);
     panel->setSpacing(3);
@@ -86,44 +67,16 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : ui::Form(parent), DataSo
     modes->addStretch();
     panel->addLayout(modes);
     auto* searchRow = new QHBoxLayout;
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
     searchRow->addWidget(Word_Search, 1);
-    B_Pesquisa = new ui::SpeedButton(QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"), Panel1);
-    B_Pesquisa->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    ui::ToolbarBand::fitButton(B_Pesquisa, 90);
+    B_Pesquisa = newPanelSearchButton();
     searchRow->addWidget(B_Pesquisa);
     panel->addLayout(searchRow);
-    column->addWidget(Panel1);
+    DBGrid1 = addPanelAndGrid();
 
-    DBGrid1 = new ui::DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSet(&Query);
-    column->addWidget(DBGrid1, 1);
-
-    PopupMenu1 = new ui::PopupMenu(QStringLiteral("PopupMenu1"), this);
-    Pesquisar1 = PopupMenu1->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"), Qt::Key_F3,
-                                     plugin::guarded([this] { B_Pesquisa->performClick(); }));
-    PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
-    OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), Qt::Key_Return,
-                              plugin::guarded([this] { B_OK->performClick(); }));
-    Cancela1 = PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), Qt::Key_Escape,
-                                   plugin::guarded([this] { B_Cancela->performClick(); }));
-    setPopupMenu(DBGrid1, PopupMenu1);
-    PopupMenu2 = new ui::PopupMenu(QStringLiteral("PopupMenu2"), this);
-    Pesquisar2 = PopupMenu2->addItem(QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"), Qt::Key_Return,
-                                     plugin::guarded([this] {
-                                         B_Pesquisa->performClick();
-                                         DBGrid1->setFocus();
-                                     }));
-    setPopupMenu(Panel1, PopupMenu2);
-
-    connect(B_OK, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_OKClick(); }));
-    connect(B_Cancela, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_CancelaClick(); }));
+    Pesquisar2 = addMenus({QStringLiteral("&Pesquisar"), B_Pesquisa, DBGrid1, true, false, Panel1,
+                           QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar")});
     connect(B_Pesquisa, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_PesquisaClick(); }));
     connect(DBGrid1, &ui::DataGrid::titleClick, this, plugin::guarded([this](int c) { DBGrid1TitleClick(c); }));
-    connect(DBGrid1, &ui::DataGrid::dblClick, this, plugin::guarded([this] { B_OK->performClick(); }));
-    followLanguage(this);
 }
 
 QString TF_PesquisaGlobal::searchPattern(const QString& typed) const

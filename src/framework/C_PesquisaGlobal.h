@@ -11,21 +11,16 @@
 // The typed text is only ever bound to WordSearch ("%T%", "T%" or "%T" by the
 // match mode), never written into the statement. One shared instance lives
 // from start-up to LibExit; every caller sets every input again.
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QVariant>
 #include <vector>
 
-#include "platform/db/query.h"
+#include "framework/lookup_form.h"
 #include "platform/ui/data_grid.h"
-#include "platform/ui/form.h"
-#include "platform/ui/popup_menu.h"
-#include "platform/ui/speed_button.h"
-#include "platform/ui/toolbar_band.h"
 
 namespace tavro::framework {
 
-class TF_PesquisaGlobal : public ui::Form {
+class TF_PesquisaGlobal : public LookupForm {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
@@ -33,24 +28,11 @@ public:
     int ResultField = 1;
     bool WordSearch = false;
 
-    db::Query Query;
-    db::Query* DataSource1;
-    ui::ToolbarBand* Panel_ToolBar;
-    ui::SpeedButton* B_OK;
-    ui::SpeedButton* B_Cancela;
-    ui::SpeedButton* B_Tabela;
-    QFrame* Panel1;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QRadioButton* RadioButton3;
-    QLineEdit* Word_Search;
     ui::SpeedButton* B_Pesquisa;
     ui::DataGrid* DBGrid1;
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Pesquisar1;
-    ui::MenuItem* OK1;
-    ui::MenuItem* Cancela1;
-    ui::PopupMenu* PopupMenu2;
     ui::MenuItem* Pesquisar2;
 
     // Shows the dialog modally: the value of column ResultField (from 1) of
@@ -61,8 +43,6 @@ public:
 
     void B_PesquisaClick();
     void DBGrid1TitleClick(int column);
-    void B_OKClick() { setModalResult(ui::mrOk); }
-    void B_CancelaClick() { setModalResult(ui::mrCancel); }
 
     // The pattern bound to WordSearch for a typed text under the checked mode.
     QString searchPattern(const QString& typed) const;

@@ -11,6 +11,7 @@ public:
     explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
 
     ui::SpeedButton* B_Pesquisa;
+    ui::MenuItem* Localizar1;
 
     // SQL: a statement without parameters; positions count from 1. The value
     // of column ResultField of the chosen row, or null when cancelled.

@@ -14,6 +14,7 @@ public:
     explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
 
     ui::SpeedButton* B_Localiza;
+    ui::MenuItem* Localizar1;
 
     // As TF_PesquisaGlobal2's, with OrderField: a column to sort by at first
     // (empty: none).

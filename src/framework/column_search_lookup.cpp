@@ -1,22 +1,15 @@
 #include "framework/column_search_lookup.h"
 
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "framework/C_PesquisaGlobal.h"
-#include "framework/language_follower.h"
 #include "platform/ui/hourglass.h"
 #include "plugin/guard.h"
 
 namespace tavro::framework {
 
 namespace {
-
-QString quotedIdentifier(QString name)
-{
-    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 int lastLineWith(const QStringList& lines, const char* marker)
 {
@@ -28,25 +21,28 @@ int lastLineWith(const QStringList& lines, const char* marker)
 
 }  // namespace
 
-ColumnSearchLookup::ColumnSearchLookup(const QString& name, const QStringList& operators, QWidget* parent)
-    : ui::Form(parent), DataSource1(&Query)
+QString quotedIdentifier(QString name)
 {
-    setObjectName(name);
-    setCaption(QStringLiteral("Pesquisa "));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
 
-    Panel_ToolBar = new ui::ToolbarBand(this);
-    column->addWidget(Panel_ToolBar);
+QStringList ColumnSearchForm::classicOperators()
+{
+    return {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+            QStringLiteral("="),        QStringLiteral("<"),        QStringLiteral("<="),
+            QStringLiteral(">"),        QStringLiteral(">="),       QStringLiteral("<>")};
+}
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    auto* panel = new QVBoxLayout(Panel1);
-    panel->setContentsMargins(6, 4, 6, 4);
-    panel->setSpacing(3);
-    searchRow_ = new QHBoxLayout;
+QStringList ColumnSearchForm::newerOperators()
+{
+    QStringList list = classicOperators();
+    list.move(0, 2);  // "Iniciado", "Finalizado", "Contendo", ...
+    return list;
+}
+
+ColumnSearchForm::ColumnSearchForm(const QString& name, Edition edition, const QStringList& operators, QWidget* parent)
+    : LookupForm(name, edition, parent)
+{
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setMinimumWidth(140);
@@ -56,39 +52,18 @@ ColumnSearchLookup::ColumnSearchLookup(const QString& name, const QStringList& o
     QFont bold = ComboBox2->font();
     bold.setBold(true);
     ComboBox2->setFont(bold);
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    searchRow_->addWidget(ComboBox1);
-    searchRow_->addWidget(ComboBox2);
-    searchRow_->addWidget(Word_Search, 1);
-    panel->addLayout(searchRow_);
-    caseRow_ = new QHBoxLayout;
-    auto radio = [&](const char* objectName, const QString& caption) {
+    auto radio = [this](const char* objectName, const QString& caption) {
         auto* r = new QRadioButton(caption, Panel1);
         r->setObjectName(QString::fromLatin1(objectName));
-        caseRow_->addWidget(r);
         return r;
     };
     RadioMaiuscula = radio("RadioMaiuscula", QStringLiteral("&Maiúsculas"));
     RadioMinuscula = radio("RadioMinuscula", QStringLiteral("Mi&núsculas"));
     RadioIdentico = radio("RadioIdentico", QStringLiteral("&Idêntico"));
     RadioMaiuscula->setChecked(true);
-    caseRow_->addStretch();
-    panel->addLayout(caseRow_);
-    column->addWidget(Panel1);
-
-    DBGrid1 = new ui::DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSet(&Query);
-    column->addWidget(DBGrid1, 1);
-
-    PopupMenu1 = new ui::PopupMenu(QStringLiteral("PopupMenu1"), this);
-    PopupMenu2 = new ui::PopupMenu(QStringLiteral("PopupMenu2"), this);
-    connect(DBGrid1, &ui::DataGrid::titleClick, this, plugin::guarded([this](int c) { DBGrid1TitleClick(c); }));
-    followLanguage(this);
 }
 
-QString ColumnSearchLookup::searchValue(const QString& operador, const QString& valor)
+QString ColumnSearchForm::searchValue(const QString& operador, const QString& valor)
 {
     const QString t = valor.trimmed();
     if (operador == QStringLiteral("Contendo"))
@@ -100,12 +75,72 @@ QString ColumnSearchLookup::searchValue(const QString& operador, const QString& 
     return t;
 }
 
-QString ColumnSearchLookup::Predicado(const QString& operador, const QString& valor) const
+QString ColumnSearchForm::Predicado(const QString& operador, const QString& valor) const
 {
     (void)valor;  // bound, never written
     const bool pattern = operador == QStringLiteral("Contendo") || operador == QStringLiteral("Iniciado") ||
                          operador == QStringLiteral("Finalizado");
     return (pattern ? QStringLiteral("LIKE") : operador) + QStringLiteral(" :") + QLatin1String(kSearchParameter);
+}
+
+void ColumnSearchForm::fillColumnChooser()
+{
+    ComboBox1->clear();
+    for (int i = 0; i < Query.fieldCount(); ++i)
+        ComboBox1->addItem(Query.field(i).name());
+}
+
+void ColumnSearchForm::selectDefaults(int DefaultField, int DefaultOperator)
+{
+    ComboBox1->setCurrentIndex(DefaultField - 1);
+    ComboBox2->setCurrentIndex(DefaultOperator - 1);
+}
+
+QStringList ColumnSearchForm::withFilter(QStringList lines, QString& bound) const
+{
+    const int w = lastLineWith(lines, kWhereMarker);
+    const int o = lastLineWith(lines, kOrderMarker);
+    if (w >= 0 && o - w > 0)
+        lines.remove(w, o - w);
+
+    const QString typed = Word_Search->text();
+    const QString column = quotedIdentifier(ComboBox1->currentText());
+    QString expression = column;
+    QString value = typed;
+    if (RadioMaiuscula->isChecked()) {
+        expression = QStringLiteral("UPPER(") + column + u')';
+        value = upperAscii(typed);
+    } else if (RadioMinuscula->isChecked()) {
+        expression = QStringLiteral("LOWER(") + column + u')';
+        value = lowerAscii(typed);
+    }
+    const QString operador = ComboBox2->currentText();
+    const int at = w >= 0 ? w : int(lines.size());
+    lines.insert(at, QLatin1String(kWhereMarker));
+    lines.insert(at + 1, QStringLiteral("WHERE ") + expression + u' ' + Predicado(operador, value));
+    bound = searchValue(operador, value);
+    return lines;
+}
+
+ColumnSearchLookup::ColumnSearchLookup(const QString& name, Edition edition, const QStringList& operators,
+                                       QWidget* parent)
+    : ColumnSearchForm(name, edition, operators, parent)
+{
+    auto* panel = new QVBoxLayout(Panel1);
+    panel->setContentsMargins(6, 4, 6, 4);
+    panel->setSpacing(3);
+    searchRow_ = new QHBoxLayout;
+    searchRow_->addWidget(ComboBox1);
+    searchRow_->addWidget(ComboBox2);
+    searchRow_->addWidget(Word_Search, 1);
+    panel->addLayout(searchRow_);
+    caseRow_ = new QHBoxLayout;
+    for (QRadioButton* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico})
+        caseRow_->addWidget(r);
+    caseRow_->addStretch();
+    panel->addLayout(caseRow_);
+    DBGrid1 = addPanelAndGrid();
+    connect(DBGrid1, &ui::DataGrid::titleClick, this, plugin::guarded([this](int c) { DBGrid1TitleClick(c); }));
 }
 
 QVariant ColumnSearchLookup::openWith(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -128,11 +163,8 @@ QVariant ColumnSearchLookup::openWith(const QString& SQL, int ResultField, int D
     Panel1->setVisible(searching);
     Pesquisar1->setEnabled(searching);
     if (searching) {
-        ComboBox1->clear();
-        for (int i = 0; i < Query.fieldCount(); ++i)
-            ComboBox1->addItem(Query.field(i).name());
-        ComboBox1->setCurrentIndex(DefaultField - 1);
-        ComboBox2->setCurrentIndex(DefaultOperator - 1);
+        fillColumnChooser();
+        selectDefaults(DefaultField, DefaultOperator);
     }
     prepareChoosers(Style);
 
@@ -146,29 +178,9 @@ QVariant ColumnSearchLookup::openWith(const QString& SQL, int ResultField, int D
 void ColumnSearchLookup::search()
 {
     ui::HourglassCursor wait;
-    QStringList lines = Query.sqlLines();
-    const int w = lastLineWith(lines, kWhereMarker);
-    const int o = lastLineWith(lines, kOrderMarker);
-    if (w >= 0 && o - w > 0)
-        lines.remove(w, o - w);
-
-    const QString typed = Word_Search->text();
-    const QString column = quotedIdentifier(ComboBox1->currentText());
-    QString expression = column;
-    QString value = typed;
-    if (RadioMaiuscula->isChecked()) {
-        expression = QStringLiteral("UPPER(") + column + u')';
-        value = upperAscii(typed);
-    } else if (RadioMinuscula->isChecked()) {
-        expression = QStringLiteral("LOWER(") + column + u')';
-        value = lowerAscii(typed);
-    }
-    const QString operador = ComboBox2->currentText();
-    const int at = w >= 0 ? w : int(lines.size());
-    lines.insert(at, QLatin1String(kWhereMarker));
-    lines.insert(at + 1, QStringLiteral("WHERE ") + expression + u' ' + Predicado(operador, value));
-    Query.setSqlLines(lines);
-    Query.paramByName(QLatin1String(kSearchParameter)).setText(searchValue(operador, value));
+    QString bound;
+    Query.setSqlLines(withFilter(Query.sqlLines(), bound));
+    Query.paramByName(QLatin1String(kSearchParameter)).setText(bound);
     openQuery();
     afterSearch();
 }

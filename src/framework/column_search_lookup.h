@@ -14,22 +14,19 @@
 // stay as the previous use left them.
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QVariant>
 
-#include "platform/db/query.h"
+#include "framework/lookup_form.h"
 #include "platform/ui/data_grid.h"
-#include "platform/ui/form.h"
-#include "platform/ui/popup_menu.h"
-#include "platform/ui/speed_button.h"
-#include "platform/ui/toolbar_band.h"
 
 namespace tavro::framework {
 
 enum pgStyle { pgSingle, pgWordSearch };
 
-class ColumnSearchLookup : public ui::Form {
+// The column, operator and letter-case choosers and the filter they write
+// between the markers; shared with the multi-select lookup.
+class ColumnSearchForm : public LookupForm {
     Q_OBJECT
 public:
     static constexpr const char* kWhereMarker = "/* Clausula WHERE */";
@@ -37,26 +34,11 @@ public:
     // The parameter that carries the search value.
     static constexpr const char* kSearchParameter = "PESQUISA";
 
-    db::Query Query;
-    db::Query* DataSource1;
-    ui::ToolbarBand* Panel_ToolBar;
-    ui::SpeedButton* B_OK;
-    ui::SpeedButton* B_Cancela;
-    ui::SpeedButton* B_Tabela;
-    QFrame* Panel1;
     QComboBox* ComboBox1;
     QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
     QRadioButton* RadioMaiuscula;
     QRadioButton* RadioMinuscula;
     QRadioButton* RadioIdentico;
-    ui::DataGrid* DBGrid1;
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Pesquisar1;
-    ui::MenuItem* OK1;
-    ui::MenuItem* Cancela1;
-    ui::PopupMenu* PopupMenu2;
-    ui::MenuItem* Localizar1;
 
     // The comparison that follows the column: the operator and the parameter.
     QString Predicado(const QString& operador, const QString& valor) const;
@@ -64,8 +46,28 @@ public:
     // trimmed.
     static QString searchValue(const QString& operador, const QString& valor);
 
-    void B_OKClick() { setModalResult(ui::mrOk); }
-    void B_CancelaClick() { setModalResult(ui::mrCancel); }
+    // Operator lists: the first edition starts with "Contendo", the newer
+    // one with "Iniciado".
+    static QStringList classicOperators();
+    static QStringList newerOperators();
+
+protected:
+    ColumnSearchForm(const QString& name, Edition edition, const QStringList& operators, QWidget* parent);
+
+    // The column chooser lists the open query's fields in order.
+    void fillColumnChooser();
+    // Positions count from 1.
+    void selectDefaults(int DefaultField, int DefaultOperator);
+    // The statement with the previous search's filter replaced by the one the
+    // choosers and the search text say; `bound` receives PESQUISA's value.
+    QStringList withFilter(QStringList lines, QString& bound) const;
+};
+
+class ColumnSearchLookup : public ColumnSearchForm {
+    Q_OBJECT
+public:
+    ui::DataGrid* DBGrid1;
+
     // Replaces the previous filter by the one the choosers and the text say.
     void search();
     // Sorts ascending on a column, keeping the filter.
@@ -73,7 +75,7 @@ public:
 
 protected:
     // operators: the operator list in its order.
-    ColumnSearchLookup(const QString& name, const QStringList& operators, QWidget* parent);
+    ColumnSearchLookup(const QString& name, Edition edition, const QStringList& operators, QWidget* parent);
 
     // Wraps, opens, sets the choosers and shows; the value or null.
     QVariant openWith(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
@@ -88,5 +90,8 @@ protected:
     QHBoxLayout* searchRow_;
     QHBoxLayout* caseRow_;
 };
+
+// The quoted identifier of a field name (embedded quotes doubled).
+QString quotedIdentifier(QString name);
 
 }  // namespace tavro::framework
