@@ -90,7 +90,9 @@ function(_tavro_discover target group labels filter)
   list(FILTER labels EXCLUDE REGEX "^$")
   list(REMOVE_DUPLICATES labels)
   set(list_name ${target}_${group}_tests)
-  gtest_discover_tests(${target}
+  # NO_PRETTY_VALUES: a test's name is Suite.Name/<parameter name>, without the
+  # printed parameter, which holds pointer bytes that change on every build.
+  gtest_discover_tests(${target} NO_PRETTY_VALUES
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     TEST_FILTER "${filter}"
     TEST_LIST ${list_name}
