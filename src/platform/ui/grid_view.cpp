@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 namespace tavro::ui {
 
@@ -99,7 +100,19 @@ void GridView::keyPressEvent(QKeyEvent* event)
         emit checkToggled(index.row(), index.column());
         return;
     }
+    // Ctrl+End goes to the last row of the result, not of the rows shown so far.
+    if (event->key() == Qt::Key_End && event->modifiers().testFlag(Qt::ControlModifier))
+        model_->fetchAll();
     QTableView::keyPressEvent(event);
+}
+
+void GridView::verticalScrollbarValueChanged(int value)
+{
+    // The scroll bar's bottom stands for the end of the result: the rest of
+    // the rows come at once instead of one batch per arrival at the bottom.
+    if (value == verticalScrollBar()->maximum() && model_->canFetchMore({}))
+        model_->fetchAll();
+    QTableView::verticalScrollbarValueChanged(value);
 }
 
 }  // namespace tavro::ui

@@ -38,6 +38,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void verticalScrollbarValueChanged(int value) override;
     // Applies the collection's widths and visibility to the view.
     virtual void applyColumns();
 

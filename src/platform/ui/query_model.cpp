@@ -282,6 +282,12 @@ void QueryModel::ensureFetched(int row)
     endInsertRows();
 }
 
+void QueryModel::fetchAll()
+{
+    if (query_)
+        ensureFetched(query_->recordCount() - 1);
+}
+
 int QueryModel::currentRow() const
 {
     if (!query_ || !query_->active() || query_->isEmpty())

@@ -6,9 +6,11 @@
 // moves the query (data-aware, as screens expect: the query's current row is
 // the grid's).
 //
-// Rows reach the view lazily: rowCount() grows by kFetchBatch rows as the view
-// scrolls (canFetchMore/fetchMore), so a result of 100,000 rows never asks for
-// all of them at once.
+// Rows reach the view lazily: rowCount() starts at kFetchBatch rows and grows
+// as the query moves further down, so a result of 100,000 rows shows its
+// first screen without laying out all of them. The view asks for the rest
+// (fetchAll) when the user goes to the end: Ctrl+End, or the scroll bar at
+// its bottom.
 //
 // Columns are a collection of GridColumn. With none given, every field of the
 // open query becomes a column titled with its name (rebuilt at each open);
@@ -82,6 +84,8 @@ public:
     void fetchMore(const QModelIndex& parent) override;
     // Makes rows up to `row` (from 0) known to the views.
     void ensureFetched(int row);
+    // Makes every row of the query known to the views at once.
+    void fetchAll();
 
     // The query's current row, from 0; -1 when none.
     int currentRow() const;

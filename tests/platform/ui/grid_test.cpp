@@ -46,18 +46,68 @@ TEST_F(GridTest, ModelFetchesAHundredThousandRowsInBatches)
     test::showActive(&grid);
     EXPECT_EQ(grid.queryModel()->rowCount(), ui::QueryModel::kFetchBatch);
 
-    grid.scrollToBottom();
-    QApplication::processEvents();
-    const int afterScroll = grid.queryModel()->rowCount();
-    EXPECT_GT(afterScroll, ui::QueryModel::kFetchBatch);
-    EXPECT_LT(afterScroll, 100000);
-
     // Moving the query far away fetches up to that row only, and the grid follows.
     q->moveTo(50000);
     EXPECT_GE(grid.queryModel()->rowCount(), 50000);
     EXPECT_LT(grid.queryModel()->rowCount(), 50000 + 2 * ui::QueryModel::kFetchBatch);
     EXPECT_EQ(grid.currentIndex().row(), 49999);
     EXPECT_EQ(grid.queryModel()->data(grid.currentIndex()).toString(), QStringLiteral("50000"));
+}
+
+// Going to the end reaches the last row of the result, not the last row the
+// grid had shown so far: Ctrl+End in both kinds of grid, and the scroll bar
+// dragged to its bottom.
+TEST_F(GridTest, GoingToTheEndReachesTheLastRowOfTheResult)
+{
+    db.native("create table big (n integer)");
+    db.native("with recursive c(n) as (select 1 union all select n + 1 from c where n < 100000) "
+              "insert into big select n from c");
+    auto q = db.query(QStringLiteral("select n from big order by n"));
+    ui::DataGrid dataGrid;
+    ui::TableView tableView;
+    enum class Way { CtrlEnd, ScrollBarBottom };
+    struct Case {
+        const char* name;
+        ui::GridView* grid;
+        Way way;
+    };
+    const Case cases[] = {
+        {"data grid, Ctrl+End", &dataGrid, Way::CtrlEnd},
+        {"table view, Ctrl+End", tableView.site(), Way::CtrlEnd},
+        {"data grid, scroll bar", &dataGrid, Way::ScrollBarBottom},
+        {"table view, scroll bar", tableView.site(), Way::ScrollBarBottom},
+    };
+    dataGrid.resize(300, 400);
+    tableView.resize(300, 400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        q->close();
+        c.grid->setDataSet(q.get());
+        q->open();
+        QWidget* window = c.grid == &dataGrid ? static_cast<QWidget*>(&dataGrid) : &tableView;
+        test::showActive(window);
+        ASSERT_EQ(c.grid->queryModel()->rowCount(), ui::QueryModel::kFetchBatch);
+        if (c.way == Way::CtrlEnd) {
+            c.grid->setFocus();
+            QTest::keyClick(c.grid, Qt::Key_End, Qt::ControlModifier);
+            EXPECT_EQ(c.grid->queryModel()->rowCount(), 100000);
+            EXPECT_EQ(c.grid->currentIndex().row(), 99999);
+            EXPECT_EQ(q->recNo(), 100000);
+            EXPECT_EQ(q->fieldByName(QStringLiteral("n")).asInteger(), 100000);
+        } else {
+            // The first arrival at the bottom brings the rest; the bottom then
+            // shows the last row.
+            c.grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+            EXPECT_EQ(c.grid->queryModel()->rowCount(), 100000);
+            QApplication::processEvents();  // the scroll bar takes the new range
+            c.grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+            QApplication::processEvents();
+            const int lastShown = c.grid->rowAt(c.grid->viewport()->height() - 2);
+            EXPECT_EQ(lastShown, 99999);
+        }
+        window->hide();
+        c.grid->setDataSet(nullptr);
+    }
 }
 
 TEST_F(GridTest, DataGridFollowsAndMovesTheQuery)
