@@ -234,10 +234,16 @@ void BM_ExportXlsxDirect(benchmark::State& state)
     search(*w.screen, 0);
     db::Query& q = w.screen->Q_Nota_Saida;
     ui::TableView& grid = *w.screen->cxGrid1;
-    std::vector<db::Field*> fields;
+    // The query column behind each grid column; the rows are read in place.
+    std::vector<int> fields;
     std::vector<QByteArray> captions;
     for (int c = 0; c < grid.columnCount(); ++c) {
-        fields.push_back(q.findField(grid.columnAt(c).fieldName));
+        const db::Field* field = q.findField(grid.columnAt(c).fieldName);
+        int at = -1;
+        for (int i = 0; field && i < q.fieldCount(); ++i)
+            if (&q.field(i) == field)
+                at = i;
+        fields.push_back(at);
         captions.push_back(grid.columnAt(c).caption.toUtf8());
     }
     const QByteArray file = QFile::encodeName(w.scratch.filePath(QStringLiteral("direct.xlsx")));
@@ -257,11 +263,10 @@ void BM_ExportXlsxDirect(benchmark::State& state)
             worksheet_set_column_pixels(sheet, c, c, grid.columnAt(int(c)).width, nullptr);
             worksheet_write_string(sheet, 0, c, captions[c].constData(), bold);
         }
-        lxw_row_t row = 0;
-        for (q.first(); !q.eof(); q.next()) {
-            ++row;
+        for (int r = 0; r < q.recordCount(); ++r) {
+            const lxw_row_t row = lxw_row_t(r) + 1;
             for (lxw_col_t c = 0; c < fields.size(); ++c) {
-                const QVariant v = fields[c] ? fields[c]->value() : QVariant();
+                const QVariant v = q.valueAt(r, fields[c]);
                 if (v.isNull())
                     worksheet_write_blank(sheet, row, c, nullptr);
                 else if (v.typeId() == QMetaType::Double)

@@ -25,40 +25,34 @@ ColumnType columnTypeOf(db::FieldType type)
     }
 }
 
-// Walks the query from its first record; the record that was current comes
-// back when the pass ends, however it ends.
+// Reads the query's rows by position, from the first to the last, without
+// moving the query: moving it would wake the grids that follow it at every
+// row.
 class QueryRows : public spreadsheet::RowSource {
 public:
-    QueryRows(db::Query& query, std::vector<db::Field*> fields)
-        : query_(query), fields_(std::move(fields)), saved_(query.recNo())
-    {}
-    ~QueryRows() override
-    {
-        if (saved_ > 0 && query_.active())
-            query_.moveTo(saved_);
-    }
-    bool nextRow() override
-    {
-        if (!started_) {
-            started_ = true;
-            query_.first();
-        } else {
-            query_.next();
-        }
-        return !query_.eof();
-    }
+    QueryRows(const db::Query& query, std::vector<int> columns) : query_(query), columns_(std::move(columns)) {}
+    bool nextRow() override { return ++row_ < query_.recordCount(); }
     QVariant value(int column) const override
     {
-        db::Field* field = fields_.at(column);
-        return field ? field->value() : QVariant();
+        const int field = columns_.at(static_cast<size_t>(column));
+        return field < 0 ? QVariant() : query_.valueAt(row_, field);
     }
 
 private:
-    db::Query& query_;
-    std::vector<db::Field*> fields_;
-    int saved_;
-    bool started_ = false;
+    const db::Query& query_;
+    std::vector<int> columns_;  // the query column behind each export column; -1: none
+    int row_ = -1;
 };
+
+// The position of a field among the query's open columns; -1 when missing.
+int columnOf(const db::Query& query, const QString& fieldName)
+{
+    const db::Field* field = query.findField(fieldName);
+    for (int i = 0; field && i < query.fieldCount(); ++i)
+        if (&query.field(i) == field)
+            return i;
+    return -1;
+}
 
 }  // namespace
 
@@ -123,10 +117,10 @@ std::vector<spreadsheet::Column> QueryGridExport::exportColumns() const
 
 std::unique_ptr<spreadsheet::RowSource> QueryGridExport::exportRows() const
 {
-    std::vector<db::Field*> fields;
+    std::vector<int> columns;
     for (const ExportColumn& column : columns_)
-        fields.push_back(query_.findField(column.fieldName));
-    return std::make_unique<QueryRows>(query_, std::move(fields));
+        columns.push_back(columnOf(query_, column.fieldName));
+    return std::make_unique<QueryRows>(query_, std::move(columns));
 }
 
 }  // namespace tavro::dbhelpers

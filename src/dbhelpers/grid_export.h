@@ -44,8 +44,8 @@ struct ExportColumn {
 };
 
 // A query seen as a grid: the given columns over the query's fields, the rows
-// from the first to the last; the query's current record is put back after
-// the pass. Types and display formats come from the fields.
+// from the first to the last, read by position (the query's current record
+// does not move). Types and display formats come from the fields.
 class QueryGridExport : public spreadsheet::ExportableGrid {
 public:
     QueryGridExport(db::Query& query, std::vector<ExportColumn> columns);

@@ -216,13 +216,24 @@ TEST_F(GridExport, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
     EXPECT_EQ(files(), QStringList{"grid.xlsx"});
 }
 
-TEST_F(GridExport, TheCurrentRecordStaysWhereItWas)
+// The rows are read where they stand: the query never moves, so the grids
+// that follow it are not woken at every row, and its current record stays.
+TEST_F(GridExport, TheRowsAreReadWithoutMovingTheQuery)
 {
     query.moveTo(2);
+    int moves = 0;
+    const int observer = query.addObserver([&moves](db::Query::Event event) {
+        if (event == db::Query::Event::Scrolled)
+            ++moves;
+    });
     test::ScopedDialogs dialogs;
     dialogs->fileAnswers.push_back(out.filePath(QStringLiteral("grid.xls")));
     ExportaGrid(grid());
+    query.removeObserver(observer);
+    EXPECT_EQ(moves, 0);
     EXPECT_EQ(query.recNo(), 2);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages()[0].text, QStringLiteral("Exportação do grid concluída."));
 }
 
 }  // namespace
