@@ -104,16 +104,27 @@ std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const
     inputs.catalog = catalog();
     for (int i = 0; i < params.count(); ++i) {
         const Param& p = params.at(i);
+        // A null bound without a type is a null whatever it would have been.
         if (p.isBound())
-            inputs.parameterTypes[sql::parameterKey(p.name().toStdString())] = valueTypeOf(p.type());
+            inputs.parameterTypes[sql::parameterKey(p.name().toStdString())] =
+                p.type() == FieldType::Unknown && p.isNull() ? sql::ValueType::Null : valueTypeOf(p.type());
     }
-    auto translation = sql::translate(text, dialect(), inputs);
-    if (translation->unknownTables && inputs.catalog) {
+    std::shared_ptr<const sql::Translation> translation;
+    bool unknownTables = false;
+    try {
+        translation = sql::translate(text, dialect(), inputs);
+        unknownTables = translation->unknownTables;
+    } catch (const sql::UntypedExpression& e) {
+        if (!e.unknownTables() || !inputs.catalog)
+            throw;
+        unknownTables = true;
+    }
+    if (unknownTables && inputs.catalog) {
         // The schema may have changed since the catalog was read.
         const std::string before = inputs.catalog->version;
         readCatalog();
         inputs.catalog = catalog_;
-        if (catalog_ && catalog_->version != before)
+        if (!translation || (catalog_ && catalog_->version != before))
             translation = sql::translate(text, dialect(), inputs);
     }
 

@@ -1,7 +1,9 @@
 // Oracle's answers, from the documented rules of each construct, checked on
 // every engine through the engine layer with the same expectations. Table `t`
 // holds one row: a DATE dt = 2024-03-15 12:00:00, dt2 = 2024-03-21 00:00:00,
-// a NUMBER n = 1 and a text s = '01'.
+// a NUMBER n = 1, a text s = '01', and two columns of declared types the
+// catalog cannot type: k (DAYS, holding the number 2) and u (BLOB, holding
+// the text '01').
 #include <QDateTime>
 
 #include "engine_fixture.h"
@@ -40,8 +42,12 @@ protected:
         if (IsSkipped())
             return;
         const std::string date = GetParam() == Engine::PostgreSQL ? "timestamp(0)" : "DATE";
-        native("CREATE TABLE t (dt " + date + ", dt2 " + date + ", n NUMERIC, s VARCHAR(10))");
-        native("INSERT INTO t VALUES ('2024-03-15 12:00:00', '2024-03-21 00:00:00', 1, '01')");
+        if (GetParam() == Engine::PostgreSQL) {
+            native("CREATE DOMAIN days AS numeric");
+            native("CREATE DOMAIN blob AS varchar(10)");
+        }
+        native("CREATE TABLE t (dt " + date + ", dt2 " + date + ", n NUMERIC, s VARCHAR(10), k DAYS, u BLOB)");
+        native("INSERT INTO t VALUES ('2024-03-15 12:00:00', '2024-03-21 00:00:00', 1, '01', 2, '01')");
     }
 
     QString value(const char* oracle)
@@ -69,6 +75,19 @@ const Conformance kCases[] = {
     {"SELECT DATE '2024-03-01' - DATE '2024-02-28' FROM DUAL", "2"},
     {"SELECT DATE '2023-03-01' - DATE '2023-02-28' FROM DUAL", "1"},
     {"SELECT t.n + 1 FROM t", "2"},
+    {"SELECT t.s + 1 FROM t", "2"},
+    {"SELECT t.n - t.s FROM t", "0"},
+    {"SELECT TRUNC(t.dt) - 1 FROM t", "2024-03-14 00:00:00"},
+    {"SELECT (t.dt2 - t.dt) * 24 FROM t", "132"},
+    {"SELECT ROUND(t.dt2 - t.dt) FROM t", "6"},
+    // A column the catalog cannot type where the other side leaves it one meaning.
+    {"SELECT t.dt + t.k FROM t", "2024-03-17 12:00:00"},
+    {"SELECT t.k + t.dt FROM t", "2024-03-17 12:00:00"},
+    {"SELECT 10 - t.k FROM t", "8"},
+    {"SELECT COUNT(*) FROM t WHERE t.k = 2", "1"},
+    {"SELECT CASE WHEN t.u = 1 THEN 'y' ELSE 'n' END FROM t", "y"},
+    {"SELECT COUNT(*) FROM t WHERE t.u IN (1, 3)", "1"},
+    {"SELECT COUNT(*) FROM t WHERE t.u BETWEEN 0 AND 1", "1"},
     // Text compared with a number is converted to a number.
     {"SELECT CASE WHEN '01' = 1 THEN 'y' ELSE 'n' END FROM DUAL", "y"},
     {"SELECT DECODE('01', 1, 'y', 'n') FROM DUAL", "y"},
@@ -235,6 +254,14 @@ const OracleError kErrors[] = {
     {"SELECT INSTR('abc', 'b', 1, 0) FROM DUAL", "(INSTR at offset 7)"},
     {"SELECT SQRT(-1) FROM DUAL", ""},
     {"SELECT TO_DATE('31/02/2024', 'DD/MM/YYYY') FROM DUAL", ""},
+    // Where a type the catalog cannot give decides the meaning, the
+    // expression is refused by its text and offset rather than guessed.
+    {"SELECT t.k + 1 FROM t", "expression 't.k + 1' at offset 7: the type of 't.k' is not known"},
+    {"SELECT 1 + t.k FROM t", "expression '1 + t.k' at offset 7: the type of 't.k' is not known"},
+    {"SELECT t.k - 1 FROM t", "expression 't.k - 1' at offset 7"},
+    {"SELECT t.dt - t.k FROM t", "expression 't.dt - t.k' at offset 7: the type of 't.k'"},
+    {"SELECT t.n FROM t WHERE t.n < TRUNC( t.k ) + 1", "expression 'TRUNC( t.k )' at offset 30"},
+    {"SELECT MAX(t.u) + t.n FROM t", "expression 'MAX(t.u) + t.n' at offset 7: the type of 'MAX(t.u)'"},
 };
 
 TEST_P(OracleAnswers, EveryCaseGivesOraclesAnswer)
@@ -258,6 +285,17 @@ TEST_P(OracleAnswers, OraclesErrorsAreErrors)
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
         }
     }
+}
+
+// A table made after the catalog was read: its columns type once the
+// catalog is read again, instead of being refused as untyped.
+TEST_P(OracleAnswers, ATableNewerThanTheCatalogIsTyped)
+{
+    EXPECT_EQ(value("SELECT t.dt + 1 FROM t"), QStringLiteral("2024-03-16 12:00:00"));
+    const std::string date = GetParam() == Engine::PostgreSQL ? "timestamp(0)" : "DATE";
+    native("CREATE TABLE w (d " + date + ")");
+    native("INSERT INTO w VALUES ('2024-02-28 06:00:00')");
+    EXPECT_EQ(value("SELECT w.d + 1 FROM w"), QStringLiteral("2024-02-29 06:00:00"));
 }
 
 // A sample argument of each type of the function table.

@@ -69,6 +69,7 @@ struct Expr {
     std::string nullCast;                 // a Null: the target type it is cast to, if any
     std::vector<Ident> nullLike;          // a Null: the table column whose type it takes, if any
     size_t offset = 0;                    // where the expression starts in the Oracle text
+    size_t end = 0;                       // where it ends (0: made by a pass, not written)
 };
 
 struct SelectItem {

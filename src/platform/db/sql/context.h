@@ -19,6 +19,29 @@ struct Context {
     std::map<std::string, ValueType> parameterTypes;    // by parameter key, as bound
     bool unknownTables = false;                         // a table the catalog does not hold was named
     std::vector<std::pair<std::string, size_t>> calls;  // built-in functions called, with their offsets
+    const std::string* source = nullptr;                // the Oracle text, for messages
+
+    // The Oracle text of an expression as written, shortened when long, for
+    // messages; the offset alone for one a pass made.
+    std::string textOf(const Expr& e) const
+    {
+        if (!source || e.end <= e.offset || e.end > source->size())
+            return "expression at offset " + std::to_string(e.offset);
+        std::string s = source->substr(e.offset, e.end - e.offset);
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\t' || s.back() == '\r'))
+            s.pop_back();
+        for (char& c : s)
+            if (c == '\n' || c == '\t' || c == '\r')
+                c = ' ';
+        constexpr size_t kShown = 60;
+        if (s.size() > kShown) {
+            size_t cut = kShown;
+            while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+                --cut;  // not inside a UTF-8 character
+            s = s.substr(0, cut) + "...";
+        }
+        return s;
+    }
 
     // The 1-based slot of a parameter name, adding it on first use.
     int parameterSlot(const std::string& upperName)

@@ -109,6 +109,7 @@ private:
         e->height = h + 1;
         if (e->offset == 0 && !e->args.empty())
             e->offset = e->args[0]->offset;
+        e->end = std::max(e->end, peek().offset);
         if (e->height > kMaxNesting)
             tooDeep();
         return e;
@@ -148,7 +149,9 @@ private:
         if (to - from == 1)
             return list[from];
         const size_t mid = from + (to - from) / 2;
-        return sealed(makeBinary(op, balanced(op, list, from, mid), balanced(op, list, mid, to)));
+        auto e = sealed(makeBinary(op, balanced(op, list, from, mid), balanced(op, list, mid, to)));
+        e->end = e->args[1]->end;  // built after the whole chain was read
+        return e;
     }
 
     const Token& peek(size_t ahead = 0) const
@@ -629,9 +632,11 @@ private:
 
     ExprPtr notExpr()
     {
-        if (acceptWord("NOT")) {
+        if (isWord("NOT")) {
+            const size_t start = next().offset;
             Level level(*this);
             auto e = makeExpr(ExprKind::Unary, "NOT");
+            e->offset = start;
             e->args = {notExpr()};
             return sealed(e);
         }
@@ -641,9 +646,9 @@ private:
     ExprPtr comparison()
     {
         if (isWord("EXISTS")) {
-            next();
-            expect("(");
             auto e = makeExpr(ExprKind::Exists);
+            e->offset = next().offset;
+            expect("(");
             e->query = query();
             expect(")");
             return sealed(e);
@@ -751,11 +756,14 @@ private:
     {
         if (isOp("-") || isOp("+")) {
             Level level(*this);
-            std::string op = next().text;
+            const Token& sign = next();
+            const std::string op = sign.text;
+            const size_t start = sign.offset;
             ExprPtr operand = unary();
             if (op == "+")
                 return operand;
             auto e = makeExpr(ExprKind::Unary, "-");
+            e->offset = start;
             e->args = {operand};
             return sealed(e);
         }
@@ -770,12 +778,14 @@ private:
             next();
             auto e = makeExpr(ExprKind::Number, tok.text);
             e->offset = tok.offset;
+            e->end = peek().offset;
             return e;
         }
         case TokenKind::String: {
             next();
             auto e = makeExpr(ExprKind::String, tok.text);
             e->offset = tok.offset;
+            e->end = peek().offset;
             return e;
         }
         case TokenKind::Parameter: {
@@ -783,6 +793,7 @@ private:
             auto e = makeExpr(ExprKind::Param, tok.text);
             e->paramIndex = ctx_.parameterSlot(tok.text);
             e->offset = tok.offset;
+            e->end = peek().offset;
             return e;
         }
         case TokenKind::LiteralColon:
@@ -795,6 +806,7 @@ private:
                 next();
                 if (isWord("SELECT")) {
                     auto e = makeExpr(ExprKind::Subquery);
+                    e->offset = tok.offset;
                     e->query = query();
                     expect(")");
                     return sealed(e);
@@ -806,17 +818,21 @@ private:
             unexpected();
         case TokenKind::Identifier:
             if (tok.upper == "NULL") {
-                next();
-                return makeExpr(ExprKind::Null);
+                auto e = makeExpr(ExprKind::Null);
+                e->offset = next().offset;
+                e->end = peek().offset;
+                return e;
             }
             if (tok.upper == "CASE")
                 return caseExpr();
             if (tok.upper == "DATE" && peek(1).kind == TokenKind::String) {
                 // ANSI date literal: DATE 'YYYY-MM-DD'.
-                next();
+                const size_t start = next().offset;
                 std::string value = next().text;
-                return sealed(makeFunction(
-                    "TO_DATE", {makeExpr(ExprKind::String, value), makeExpr(ExprKind::String, "YYYY-MM-DD")}));
+                auto f = makeFunction("TO_DATE",
+                                      {makeExpr(ExprKind::String, value), makeExpr(ExprKind::String, "YYYY-MM-DD")});
+                f->offset = start;
+                return sealed(f);
             }
             if (reservedWords().count(tok.upper) && tok.upper != "LEFT")
                 unexpected();
@@ -831,8 +847,9 @@ private:
 
     ExprPtr caseExpr()
     {
-        expectWord("CASE");
         auto e = makeExpr(ExprKind::Case);
+        e->offset = peek().offset;
+        expectWord("CASE");
         if (!isWord("WHEN"))
             e->operand = expr();
         while (acceptWord("WHEN")) {
@@ -951,6 +968,7 @@ private:
             next();
             c->outerMark = true;
         }
+        c->end = peek().offset;
         return c;
     }
 };

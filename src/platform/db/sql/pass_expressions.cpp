@@ -55,6 +55,8 @@ public:
         }
         if (i < e->args.size())
             result->elseExpr = e->args[i];
+        result->offset = e->offset;
+        result->end = e->end;
         return result;
     }
 };
@@ -77,7 +79,10 @@ public:
             else
                 parts.push_back(a);
         }
-        return makeFunction("$CONCAT", std::move(parts));
+        auto f = makeFunction("$CONCAT", std::move(parts));
+        f->offset = e->offset;
+        f->end = e->end;
+        return f;
     }
 };
 

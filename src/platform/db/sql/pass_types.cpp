@@ -3,6 +3,7 @@
 #include "platform/db/sql/catalog.h"
 #include "platform/db/sql/functions.h"
 #include "platform/db/sql/passes.h"
+#include "platform/db/sql/translator.h"
 #include "platform/db/sql/walker.h"
 
 namespace tavro::db::sql {
@@ -20,6 +21,24 @@ ValueType functionType(const Expr& e)
     return functionResultType(e);
 }
 
+// Whether + or - means one thing whatever its unknown operands turn out to be:
+// date + days, number + number and date - date differ, so an unknown operand
+// decides unless the other side leaves it one choice (date + x: x is days;
+// x - date: x is a date; number - x: x is a number).
+bool arithmeticDecided(const std::string& op, ValueType a, ValueType b)
+{
+    const bool unknownA = a == ValueType::Unknown, unknownB = b == ValueType::Unknown;
+    if (!unknownA && !unknownB)
+        return true;
+    if (a == ValueType::Null || b == ValueType::Null)
+        return true;  // null whatever it means
+    if (op == "+")
+        return a == ValueType::Date || b == ValueType::Date;
+    if (b == ValueType::Date)
+        return true;
+    return !unknownA && a != ValueType::Date;
+}
+
 ValueType arithmeticType(const std::string& op, ValueType a, ValueType b)
 {
     if (op == "*" || op == "/")
@@ -29,10 +48,12 @@ ValueType arithmeticType(const std::string& op, ValueType a, ValueType b)
     if (op == "+") {
         if (a == ValueType::Date || b == ValueType::Date)
             return ValueType::Date;
+    } else if (b == ValueType::Date) {
+        return ValueType::Number;  // only a date less a date is allowed, and is days
     } else if (a == ValueType::Date) {
-        if (b == ValueType::Date)
-            return ValueType::Number;
         return b == ValueType::Unknown ? ValueType::Unknown : ValueType::Date;
+    } else if (a != ValueType::Unknown) {
+        return ValueType::Number;  // a number less anything is a number
     }
     if (a == ValueType::Unknown || b == ValueType::Unknown)
         return ValueType::Unknown;
@@ -46,23 +67,53 @@ public:
     std::vector<Select*> scopes;
     const TableRef* dmlTable = nullptr;
 
-    void enterSelect(Select& s) override { scopes.push_back(&s); }
-    void leaveSelect(Select& s) override
+    void enterSelect(Select& s) override
     {
+        // Noted before the expressions are typed, so a refusal can say whether
+        // a newer catalog might know the table.
         for (const auto& t : s.from)
             if (!t.subquery && !t.isDual() && ctx_.catalog && !ctx_.catalog->find(t.name, ctx_.target))
                 ctx_.unknownTables = true;
-        scopes.pop_back();
+        scopes.push_back(&s);
     }
+    void leaveSelect(Select&) override { scopes.pop_back(); }
 
     ExprPtr leave(ExprPtr e) override
     {
         e->type = typeOf(*e);
+        if (ctx_.catalog)
+            refuseUndecided(*e);
         return e;
     }
 
 private:
     Context& ctx_;
+
+    // With the catalog at hand every column has its type; where one still
+    // stays unknown and decides what the expression means, the expression is
+    // refused rather than given a meaning by guess.
+    void refuseUndecided(const Expr& e) const
+    {
+        if (e.kind == ExprKind::Binary && (e.text == "+" || e.text == "-") && !e.nullSafe) {
+            const Expr& a = *e.args[0];
+            const Expr& b = *e.args[1];
+            if (!arithmeticDecided(e.text, a.type, b.type))
+                refuse(e, a.type == ValueType::Unknown ? a : b, "whether " + e.text + " counts days of a date");
+        } else if (e.kind == ExprKind::Function && e.name.size() == 1 && e.args.size() == 1 &&
+                   e.args[0]->type == ValueType::Unknown) {
+            const std::string& n = e.name[0].upper;
+            if (n == "ROUND" || n == "TRUNC")
+                refuse(e, *e.args[0], "whether " + n + " works on a date or a number");
+        }
+    }
+
+    [[noreturn]] void refuse(const Expr& e, const Expr& operand, const std::string& decides) const
+    {
+        throw UntypedExpression("untranslatable expression '" + ctx_.textOf(e) + "' at offset " +
+                                    std::to_string(e.offset) + ": the type of '" + ctx_.textOf(operand) +
+                                    "' is not known, and it decides " + decides,
+                                ctx_.unknownTables);
+    }
 
     ValueType typeOf(const Expr& e)
     {

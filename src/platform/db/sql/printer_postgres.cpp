@@ -126,7 +126,8 @@ void PostgresPrinter::dateArithmetic(const Expr& e)
 {
     const Expr& a = *e.args[0];
     const Expr& b = *e.args[1];
-    if (e.text == "-" && isDateExpr(a) && isDateExpr(b)) {
+    if (e.text == "-" && (e.type == ValueType::Number || (isDateExpr(a) && isDateExpr(b)))) {
+        // date - date; typing leaves x - date no other meaning
         emit("(EXTRACT(EPOCH FROM (");
         expr(a, 5);
         emit(" - ");
@@ -141,6 +142,20 @@ void PostgresPrinter::dateArithmetic(const Expr& e)
     emit("CAST(");
     expr(dateFirst ? b : a);
     emit(" AS numeric) * INTERVAL '1 day' AS timestamp(0))");
+}
+
+void PostgresPrinter::additive(const Expr& e, int prec)
+{
+    // Oracle converts text to a number here; PostgreSQL only when told to.
+    for (size_t i = 0; i < 2; ++i) {
+        const Expr& x = *e.args[i];
+        if (i)
+            emit(" " + e.text + " ");
+        if (x.type == ValueType::Text || (ctx_.catalog && e.type == ValueType::Number && x.type == ValueType::Unknown))
+            asNumeric(x);
+        else
+            expr(x, prec, i == 1);
+    }
 }
 
 void PostgresPrinter::typedNull(const Expr& e)

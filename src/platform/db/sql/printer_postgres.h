@@ -22,6 +22,7 @@ protected:
     void nullSafeEquals(const Expr& e, int prec) override;
     void division(const Expr& e, int prec) override;
     void dateArithmetic(const Expr& e) override;
+    void additive(const Expr& e, int prec) override;
     void typedNull(const Expr& e) override;
     void nullOf(ValueType type) override;
     void likeOperand(const Expr& e, int prec) override;

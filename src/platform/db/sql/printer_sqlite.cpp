@@ -117,17 +117,18 @@ void SqlitePrinter::dateArithmetic(const Expr& e)
 {
     const Expr& a = *e.args[0];
     const Expr& b = *e.args[1];
-    if (a.type == ValueType::Unknown || b.type == ValueType::Unknown) {
-        // The other side may be a date as well; the values decide.
-        emit(e.text == "+" ? "ora_add(" : "ora_subtract(");
+    if (e.text == "-" && e.type == ValueType::Number) {
+        // date - date (typing leaves x - date no other meaning)
+        emit("ora_date_diff(");
         expr(a);
         emit(", ");
         expr(b);
         emit(")");
         return;
     }
-    if (e.text == "-" && isDateExpr(a) && isDateExpr(b)) {
-        emit("ora_date_diff(");
+    if (e.type != ValueType::Date) {
+        // Untyped: the other side may be a date as well; the values decide.
+        emit(e.text == "+" ? "ora_add(" : "ora_subtract(");
         expr(a);
         emit(", ");
         expr(b);
@@ -144,23 +145,42 @@ void SqlitePrinter::dateArithmetic(const Expr& e)
     emit(")");
 }
 
+bool SqlitePrinter::plainArithmetic(const Expr& e) const
+{
+    const Expr& a = *e.args[0];
+    const Expr& b = *e.args[1];
+    if (isNumericExpr(a) && isNumericExpr(b))
+        return true;
+    // Typed by the catalog: a number whatever the operands hold, no date involved.
+    return ctx_.catalog && (e.type == ValueType::Number || e.type == ValueType::Null) && a.type != ValueType::Date &&
+           b.type != ValueType::Date;
+}
+
 int SqlitePrinter::precedence(const Expr& e) const
 {
     // + and - printed as ora_add / ora_subtract are calls, which need no parentheses.
-    if (e.kind == ExprKind::Binary && (e.text == "+" || e.text == "-") && !e.nullSafe &&
-        !(isNumericExpr(*e.args[0]) && isNumericExpr(*e.args[1])))
+    if (e.kind == ExprKind::Binary && (e.text == "+" || e.text == "-") && !e.nullSafe && !plainArithmetic(e))
         return 9;
     return Printer::precedence(e);
 }
 
 void SqlitePrinter::additive(const Expr& e, int prec)
 {
-    // A column may hold a date, where Oracle adds days; the types are seen only
-    // at run time, so operands not sure to be numbers go through ora_add.
-    if (isNumericExpr(*e.args[0]) && isNumericExpr(*e.args[1])) {
-        Printer::additive(e, prec);
+    if (plainArithmetic(e)) {
+        // Text takes part as Oracle converts it: a number, or an error.
+        for (size_t i = 0; i < 2; ++i) {
+            const Expr& x = *e.args[i];
+            if (i)
+                emit(" " + e.text + " ");
+            if (e.type == ValueType::Number && (x.type == ValueType::Text || x.type == ValueType::Unknown))
+                textAsNumber(x);
+            else
+                expr(x, prec, i == 1);
+        }
         return;
     }
+    // Untyped: a column may hold a date, where Oracle adds days; the types are
+    // seen only at run time, so operands not sure to be numbers go through ora_add.
     emit(e.text == "+" ? "ora_add(" : "ora_subtract(");
     expr(*e.args[0]);
     emit(", ");

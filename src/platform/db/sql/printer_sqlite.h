@@ -24,6 +24,8 @@ protected:
     void dateArithmetic(const Expr& e) override;
     void additive(const Expr& e, int prec) override;
     int precedence(const Expr& e) const override;
+    // Whether + or - is a sum of numbers, printed as such.
+    bool plainArithmetic(const Expr& e) const;
     void setRole(const Statement& st) override;
     void dmlTable(const TableRef& t, bool withAlias) override;
     void textAsNumber(const Expr& e) override;

@@ -22,6 +22,7 @@ std::shared_ptr<const Translation> translateUncached(const std::string& oracleSq
     ctx.target = target;
     ctx.catalog = inputs.catalog.get();
     ctx.parameterTypes = inputs.parameterTypes;
+    ctx.source = &oracleSql;
     Statement st = parseStatement(ctx, tokenize(oracleSql));
     resolveNames(ctx, st);
     rewriteOuterJoins(ctx, st);

@@ -37,9 +37,13 @@
 // a wrong number of arguments, is refused by name on every target.
 //
 // Expressions are typed (TranslationInputs): date + or - a number is days,
-// date - date a number of days with fractions, text compared with a number is
-// converted to a number. Columns take the catalog's declared types; where a
-// type stays unknown, SQLite decides + and - by the values at run time.
+// date - date a number of days with fractions, text compared with a number or
+// in arithmetic is converted to a number. Columns take the catalog's declared
+// types. With a catalog, an operand whose type stays unknown is converted to a
+// number where it faces one, and where it decides the meaning (+, - and
+// one-argument ROUND and TRUNC, unless the other side leaves one choice) the
+// expression is refused by its text and offset (UntypedExpression). Without a
+// catalog nothing is refused and SQLite decides + and - by the values.
 // Statements nest at most kMaxNesting (256) levels; deeper ones are refused.
 // Every refusal names the construct and its byte offset in the Oracle text;
 // INSERT (VALUES | SELECT), UPDATE, DELETE with or without FROM; SET ROLE r
@@ -58,6 +62,7 @@
 #include <vector>
 
 #include "platform/db/dialect.h"
+#include "platform/db/error.h"
 #include "platform/db/sql/ast.h"
 
 namespace tavro::db::sql {
@@ -85,6 +90,22 @@ struct Catalog;
 struct TranslationInputs {
     std::shared_ptr<const Catalog> catalog;
     std::map<std::string, ValueType> parameterTypes;
+};
+
+// Thrown, with category Syntax, for an expression whose meaning depends on a
+// type that stays unknown although a catalog was given (a column of a table the
+// catalog does not hold, a routine of the host, a parameter bound without a
+// type): date + n and n + n, or TRUNC of a date and of a number, differ.
+class UntypedExpression : public DatabaseError {
+public:
+    UntypedExpression(const std::string& message, bool unknownTables)
+        : DatabaseError(ErrorCategory::Syntax, message), unknownTables_(unknownTables)
+    {}
+    // True when the text names a table the catalog did not hold.
+    bool unknownTables() const noexcept { return unknownTables_; }
+
+private:
+    bool unknownTables_;
 };
 
 // Translations kept; beyond this the least recently used is dropped.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/error.h"
+#include "platform/db/sql/catalog.h"
 #include "sql_test_support.h"
 
 namespace tavro::db::sql {
@@ -62,6 +63,55 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT a FROM t WHERE b = NO_SUCH_FUNCTION(1)", "NO_SUCH_FUNCTION at offset 26"},
         ErrorCase{"SELECT TRIM(LEADING '0' '1') FROM t", "expected FROM"},
         ErrorCase{"SELECT $1 X FROM DUAL", "name starting with '$'"}));
+
+// With the target's catalog given, an operand of unknown type that decides
+// what + or - or TRUNC means is refused by its text and offset, on every
+// target; what the other operand decides is translated.
+TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
+{
+    auto catalog = std::make_shared<Catalog>();
+    catalog->tables["w"] = {{"D", ValueType::Date}, {"N", ValueType::Number}, {"X", ValueType::Unknown}};
+    catalog->version = "w1";
+    TranslationInputs inputs{catalog, {{"P", ValueType::Number}}};
+    struct Case {
+        const char* oracle;
+        const char* refusal;  // empty: translated
+    };
+    const Case cases[] = {
+        {"SELECT w.x + 1 FROM w", "expression 'w.x + 1' at offset 7: the type of 'w.x' is not known"},
+        {"SELECT w.n FROM w WHERE w.d - w.x\n  > 1", "expression 'w.d - w.x' at offset 24: the type of 'w.x'"},
+        {"SELECT TRUNC(w.x) FROM w", "expression 'TRUNC(w.x)' at offset 7"},
+        {"SELECT TAVRO.PKG.F(1) - :p FROM w", "the type of 'TAVRO.PKG.F(1)' is not known"},
+        {"SELECT w.x + LENGTH('abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz') FROM w",
+         "expression 'w.x + LENGTH('abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrst...' at offset 7"},
+        {"SELECT w.d + w.x FROM w", ""},
+        {"SELECT w.x - w.d FROM w", ""},
+        {"SELECT w.n - w.x FROM w", ""},
+        {"SELECT :p + w.n FROM w", ""},
+        {"SELECT TRUNC(w.x, 'MM') FROM w", ""},
+    };
+    for (const Case& c : cases) {
+        for (Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
+            try {
+                translate(c.oracle, d, inputs);
+                EXPECT_STREQ(c.refusal, "") << c.oracle << " was translated";
+            } catch (const UntypedExpression& e) {
+                EXPECT_EQ(e.category(), ErrorCategory::Syntax);
+                EXPECT_NE(*c.refusal, '\0') << c.oracle << ": " << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+                EXPECT_FALSE(e.unknownTables());
+            }
+        }
+        // Without a catalog nothing is typed, and SQLite decides by the values.
+        EXPECT_NO_THROW(translate(c.oracle, Dialect::SQLite)) << c.oracle;
+    }
+    try {
+        translate("SELECT v.a + 1 FROM v", Dialect::SQLite, inputs);
+        ADD_FAILURE() << "translated";
+    } catch (const UntypedExpression& e) {
+        EXPECT_TRUE(e.unknownTables()) << "a newer catalog may know v";
+    }
+}
 
 TEST(SetRoleErrors, PasswordNeverInTheMessage)
 {
