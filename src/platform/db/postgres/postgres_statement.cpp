@@ -75,29 +75,6 @@ Oid oidOf(FieldType type, Untyped rule, bool null)
     return 0;
 }
 
-FieldType fieldTypeOfOid(Oid oid)
-{
-    switch (oid) {
-    case kBool:
-    case kInt8:
-    case kInt2:
-    case kInt4:
-    case kOid:
-    case kFloat4:
-    case kFloat8:
-    case kNumeric:
-        return FieldType::Float;
-    case kDate:
-    case kTimestamp:
-    case kTimestampTz:
-        return FieldType::DateTime;
-    case kBytea:
-        return FieldType::Blob;
-    default:
-        return FieldType::Text;
-    }
-}
-
 // Shortest text that reads back as the same double ("0.1", not 0.1000000000000000055).
 std::string numberText(double value)
 {
@@ -191,37 +168,53 @@ PostgresResult::PostgresResult(PGresult* result)
     for (int c = 0; c < n; ++c) {
         Column& column = columns_[static_cast<size_t>(c)];
         const Oid oid = PQftype(result_, c);
-        column.type = fieldTypeOfOid(oid);
-        switch (oid) {
-        case kBool:
-            column.kind = Column::Kind::Bool;
-            break;
-        case kInt8:
-        case kInt2:
-        case kInt4:
-        case kOid:
-        case kFloat4:
-        case kFloat8:
-        case kNumeric:
-            column.kind = Column::Kind::Number;
-            break;
-        case kDate:
-        case kTimestamp:
-        case kTimestampTz:
-            column.kind = Column::Kind::DateTime;
-            break;
-        case kBytea:
-            column.kind = Column::Kind::Bytea;
-            break;
-        default:
-            column.kind = Column::Kind::Text;
-            break;
-        }
+        column.kind = kindOfOid(oid);
+        column.type = typeOfKind(column.kind);
         // The server folds unquoted names to lower case where Oracle folds them
         // to upper case; a name with capitals was quoted and stays as it is.
         const QString name = QString::fromUtf8(PQfname(result_, c));
         column.name = name == name.toLower() ? name.toUpper() : name;
     }
+}
+
+PostgresResult::Column::Kind PostgresResult::kindOfOid(unsigned int oid)
+{
+    switch (oid) {
+    case kBool:
+        return Column::Kind::Bool;
+    case kInt8:
+    case kInt2:
+    case kInt4:
+    case kOid:
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return Column::Kind::Number;
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        return Column::Kind::DateTime;
+    case kBytea:
+        return Column::Kind::Bytea;
+    default:
+        return Column::Kind::Text;
+    }
+}
+
+FieldType PostgresResult::typeOfKind(Column::Kind kind)
+{
+    switch (kind) {
+    case Column::Kind::Number:
+    case Column::Kind::Bool:
+        return FieldType::Float;
+    case Column::Kind::DateTime:
+        return FieldType::DateTime;
+    case Column::Kind::Bytea:
+        return FieldType::Blob;
+    case Column::Kind::Text:
+        break;
+    }
+    return FieldType::Text;
 }
 
 PostgresResult::~PostgresResult()

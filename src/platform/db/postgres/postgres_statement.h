@@ -45,6 +45,9 @@ private:
         mutable std::string last;
         mutable QVariant lastValue;
     };
+    // How a column of the server's type converts, and the field type it shows.
+    static Column::Kind kindOfOid(unsigned int oid);
+    static FieldType typeOfKind(Column::Kind kind);
 
     PGresult* result_;
     int rows_;
