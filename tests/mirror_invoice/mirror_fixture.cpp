@@ -11,6 +11,7 @@
 
 #include "host/demo/demo_data.h"
 #include "host/demo/table_writer.h"
+#include "host/mirror_window/mirror_host.h"
 #include "host/mirror_window/mirror_statements.h"
 #include "host/routines/connection_setup.h"
 #include "host/schema/host_schema.h"
@@ -112,9 +113,7 @@ void MirrorDatabase::exec(const QString& sql)
 
 void MirrorDatabase::pick(const std::vector<double>& keys)
 {
-    exec(QStringLiteral("DELETE FROM TAVRO.CLAUSULA_IN"));
-    for (double key : keys)
-        exec(QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN (NUMERO, CHAVE) VALUES (%1, 1)").arg(key));
+    tavro::host::mirror::writePickedInvoices(database_->databaseName(), keys);
 }
 
 void MirrorDatabase::insertBase()

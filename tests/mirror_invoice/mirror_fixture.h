@@ -32,7 +32,7 @@ public:
     tavro::db::Database& database() { return *database_; }
     // Inserts one row; columns not named stay null.
     void insert(const std::string& schema, const std::string& table, const Row& row);
-    // The host's selection: CLAUSULA_IN rows under key 1.
+    // The host's selection, written as the host writes it (CLAUSULA_IN key 1).
     void pick(const std::vector<double>& keys);
     // Runs an Oracle-dialect statement without parameters.
     void exec(const QString& sql);
