@@ -9,21 +9,19 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
-#include <QtMath>
 
 #include "platform/report/layout.h"
 #include "platform/report/outputs.h"
 #include "platform/report/progress_window.h"
 #include "platform/report/report_error.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/preview_frame.h"
 
 namespace tavro::report {
 
 namespace {
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 5.0;
-constexpr int kPaperMargin = 12;  // pixels of grey around the paper
 
 PreviewPresenter& presenter()
 {
@@ -41,52 +39,26 @@ void showError(const QString& text)
 }  // namespace
 
 // One page drawn by the shared renderer at the window's zoom.
-class PreviewPage : public QWidget {
+class PreviewPage : public ui::PaperView {
 public:
-    PreviewPage(const Document& document, QWidget* parent) : QWidget(parent), document_(document)
-    {
-        setObjectName(QStringLiteral("pageView"));
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::darkGray);
-        setPalette(p);
-    }
+    PreviewPage(const Document& document, QWidget* parent) : PaperView(parent), document_(document) {}
 
-    void setView(int page, double zoom)
-    {
-        page_ = page;
-        zoom_ = zoom;
-        setFixedSize(sizeHint());
-        update();
-    }
-
-    // Screen pixels per report pixel.
-    double scale() const { return zoom_ * logicalDpiX() / kPixelsPerInch; }
-    QSizeF paperPixels() const { return document_.page.pageSizePx(); }
-
-    QSize sizeHint() const override
-    {
-        const QSizeF paper = paperPixels() * scale();
-        return QSize(qCeil(paper.width()) + 2 * kPaperMargin, qCeil(paper.height()) + 2 * kPaperMargin);
-    }
+    QSizeF paperSize() const override { return document_.page.pageSizePx() * screenPixelsPerPixel(); }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void drawPage(QPainter& painter, QPoint origin) const override
     {
-        QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRect paper = rect().adjusted(kPaperMargin, kPaperMargin, -kPaperMargin, -kPaperMargin);
-        painter.fillRect(paper, Qt::white);
-        if (page_ < document_.pageCount())
-            renderPage(painter, document_, page_, paper.topLeft(), scale());
+        if (page() < document_.pageCount())
+            renderPage(painter, document_, page(), origin, zoom() * screenPixelsPerPixel());
     }
 
 private:
+    double screenPixelsPerPixel() const { return logicalDpiX() / kPixelsPerInch; }
+
     const Document& document_;
-    int page_ = 0;
-    double zoom_ = 1.0;
 };
 
 ReportPreview::ReportPreview(Document document, QWidget* parent) : QDialog(parent), document_(std::move(document))
@@ -97,11 +69,7 @@ ReportPreview::ReportPreview(Document document, QWidget* parent) : QDialog(paren
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
 
     auto makeButton = [this](const QString& name, const QString& text, const QString& tip) {
-        auto* button = new QPushButton(text, this);
-        button->setObjectName(name);
-        button->setToolTip(tip);
-        button->setAutoDefault(false);
-        return button;
+        return ui::previewButton(this, name, text, tip);
     };
     first_ = makeButton(QStringLiteral("firstPageButton"), QStringLiteral("|<"), QStringLiteral("Primeira página"));
     previous_ =
@@ -138,14 +106,7 @@ ReportPreview::ReportPreview(Document document, QWidget* parent) : QDialog(paren
     bar->addWidget(close);
 
     page_ = new PreviewPage(document_, this);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("pageScroll"));
-    scroll_->setWidget(page_);
-    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(scroll_, 1);
+    scroll_ = ui::layOutPreview(*this, bar, page_);
 
     connect(first_, &QPushButton::clicked, this, &ReportPreview::firstPage);
     connect(previous_, &QPushButton::clicked, this, &ReportPreview::previousPage);
@@ -182,8 +143,8 @@ void ReportPreview::setZoom(double zoom)
 void ReportPreview::zoomToFit()
 {
     fit_ = true;
-    const QSize room = scroll_->viewport()->size() - QSize(2 * kPaperMargin, 2 * kPaperMargin);
-    const QSizeF paper = page_->paperPixels() * (logicalDpiX() / kPixelsPerInch);
+    const QSize room = scroll_->viewport()->size() - QSize(2 * ui::PaperView::kMargin, 2 * ui::PaperView::kMargin);
+    const QSizeF paper = page_->paperSize();
     if (room.width() <= 0 || room.height() <= 0 || paper.isEmpty())
         return;
     setZoom(std::min(room.width() / paper.width(), room.height() / paper.height()));

@@ -3,17 +3,9 @@
 #include <QApplication>
 #include <QProgressDialog>
 
-namespace tavro::report {
+#include "platform/ui/display.h"
 
-namespace {
-bool hasDisplay()
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-}  // namespace
+namespace tavro::report {
 
 struct ProgressWindow::Impl {
     QProgressDialog dialog;
@@ -21,7 +13,7 @@ struct ProgressWindow::Impl {
 
 ProgressWindow::ProgressWindow(const QString& caption)
 {
-    if (!hasDisplay())
+    if (!ui::hasDisplay())
         return;
     impl_ = std::make_unique<Impl>();
     QProgressDialog& d = impl_->dialog;

@@ -2,73 +2,48 @@
 
 #include <algorithm>
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
-#include <QtMath>
 
 #include "platform/textprinter/delivery.h"
 #include "platform/textprinter/pagerenderer.h"
 #include "platform/textprinter/printeroutput.h"
 #include "platform/textprinter/textprintererror.h"
+#include "platform/ui/dialog_service.h"
+#include "platform/ui/preview_frame.h"
 
 namespace tavro::textprinter {
 
 namespace {
 constexpr double kMinZoom = 0.25;
 constexpr double kMaxZoom = 4.0;
-constexpr int kPaperMargin = 12;  // pixels of grey around the paper
+
+void showError(const TextPrinterError& error)
+{
+    ui::DialogService::instance().message(error.message(), ui::MessageType::Warning, ui::Button::Ok);
+}
 }  // namespace
 
 // One page drawn by the shared renderer at the dialog's zoom.
-class PreviewPage : public QWidget {
+class PreviewPage : public ui::PaperView {
 public:
-    PreviewPage(const PrintJob& job, QWidget* parent) : QWidget(parent), job_(job)
-    {
-        setObjectName(QStringLiteral("pageView"));
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::darkGray);
-        setPalette(p);
-    }
+    PreviewPage(const PrintJob& job, QWidget* parent) : PaperView(parent), job_(job) {}
 
-    void setView(int page, double zoom)
-    {
-        page_ = page;
-        zoom_ = zoom;
-        setFixedSize(sizeHint());
-        update();
-    }
-
-    double pixelsPerPoint() const { return zoom_ * logicalDpiX() / 72.0; }
-
-    QSize sizeHint() const override
-    {
-        const QSizeF grid = PageRenderer(job_).gridSizePoints(page_) * pixelsPerPoint();
-        return QSize(qCeil(grid.width()) + 2 * kPaperMargin, qCeil(grid.height()) + 2 * kPaperMargin);
-    }
+    QSizeF paperSize() const override { return PageRenderer(job_).gridSizePoints(page()) * pixelsPerPoint(); }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void drawPage(QPainter& painter, QPoint origin) const override
     {
-        QPainter painter(this);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        const QRect paper = rect().adjusted(kPaperMargin, kPaperMargin, -kPaperMargin, -kPaperMargin);
-        painter.fillRect(paper, Qt::white);
-        PageRenderer(job_).render(painter, page_, paper.topLeft(), pixelsPerPoint());
+        PageRenderer(job_).render(painter, page(), origin, zoom() * pixelsPerPoint());
     }
 
 private:
+    double pixelsPerPoint() const { return logicalDpiX() / 72.0; }
+
     const PrintJob& job_;
-    int page_ = 0;
-    double zoom_ = 1.0;
 };
 
 TextPrinterPreview::TextPrinterPreview(PrintJob job, QWidget* parent) : QDialog(parent), job_(std::move(job))
@@ -79,19 +54,13 @@ TextPrinterPreview::TextPrinterPreview(PrintJob job, QWidget* parent) : QDialog(
     if (job_.pages.empty())
         job_.pages.emplace_back();  // a job always shows at least a blank page
 
-    auto makeButton = [this](const QString& name, const QString& text) {
-        auto* button = new QPushButton(text, this);
-        button->setObjectName(name);
-        button->setAutoDefault(false);
-        return button;
-    };
-    previous_ = makeButton(QStringLiteral("previousPageButton"), QStringLiteral("< Previous"));
-    next_ = makeButton(QStringLiteral("nextPageButton"), QStringLiteral("Next >"));
-    QPushButton* zoomOutButton = makeButton(QStringLiteral("zoomOutButton"), QStringLiteral("-"));
-    QPushButton* zoomInButton = makeButton(QStringLiteral("zoomInButton"), QStringLiteral("+"));
-    QPushButton* printButton = makeButton(QStringLiteral("printButton"), QStringLiteral("Print..."));
-    QPushButton* saveButton = makeButton(QStringLiteral("saveButton"), QStringLiteral("Save..."));
-    QPushButton* closeButton = makeButton(QStringLiteral("closeButton"), QStringLiteral("Close"));
+    previous_ = ui::previewButton(this, QStringLiteral("previousPageButton"), QStringLiteral("< Previous"));
+    next_ = ui::previewButton(this, QStringLiteral("nextPageButton"), QStringLiteral("Next >"));
+    QPushButton* zoomOutButton = ui::previewButton(this, QStringLiteral("zoomOutButton"), QStringLiteral("-"));
+    QPushButton* zoomInButton = ui::previewButton(this, QStringLiteral("zoomInButton"), QStringLiteral("+"));
+    QPushButton* printButton = ui::previewButton(this, QStringLiteral("printButton"), QStringLiteral("Print..."));
+    QPushButton* saveButton = ui::previewButton(this, QStringLiteral("saveButton"), QStringLiteral("Save..."));
+    QPushButton* closeButton = ui::previewButton(this, QStringLiteral("closeButton"), QStringLiteral("Close"));
     pageLabel_ = new QLabel(this);
     pageLabel_->setObjectName(QStringLiteral("pageLabel"));
 
@@ -108,14 +77,7 @@ TextPrinterPreview::TextPrinterPreview(PrintJob job, QWidget* parent) : QDialog(
     bar->addWidget(closeButton);
 
     page_ = new PreviewPage(job_, this);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("pageScroll"));
-    scroll_->setWidget(page_);
-    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(scroll_, 1);
+    ui::layOutPreview(*this, bar, page_);
 
     connect(previous_, &QPushButton::clicked, this, &TextPrinterPreview::previousPage);
     connect(next_, &QPushButton::clicked, this, &TextPrinterPreview::nextPage);
@@ -165,28 +127,30 @@ void TextPrinterPreview::zoomOut()
 
 void TextPrinterPreview::printJob()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(job_.title);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                      QPageLayout::Millimeter));
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    ui::PrintTarget target;
+    if (!ui::DialogService::instance().printDialog(target))
         return;
     try {
-        printOnPrinter(job_, printer);
+        if (!target.outputFile.isEmpty())
+            deliverJob(job_, TextPrinterOutput::pdfFile(target.outputFile), true);
+        else
+            printOnNamedPrinter(job_, target.printerName, nullptr, target.copies);
     } catch (const TextPrinterError& e) {
-        QMessageBox::warning(this, windowTitle(), e.message());
+        showError(e);
     }
 }
 
 void TextPrinterPreview::saveJob()
 {
     QString selected;
-    QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save print job"), QString(),
-        QStringLiteral("PDF (*.pdf);;Text (*.txt);;Printer bytes (*.prn);;Page dump (*.json)"), &selected);
-    if (path.isEmpty())
+    std::optional<QString> chosen = ui::DialogService::instance().saveFile(
+        QStringLiteral("Save print job"),
+        {QStringLiteral("PDF (*.pdf)"), QStringLiteral("Text (*.txt)"), QStringLiteral("Printer bytes (*.prn)"),
+         QStringLiteral("Page dump (*.json)")},
+        QString(), &selected);
+    if (!chosen || chosen->isEmpty())
         return;
+    QString path = *chosen;
     if (TextPrinterOutput::fileBySuffix(path).kind() == TextPrinterOutput::Kind::Memory) {
         // No known suffix typed: take the filter's.
         const qsizetype star = selected.indexOf(QLatin1String("*."));
@@ -195,7 +159,7 @@ void TextPrinterPreview::saveJob()
     try {
         deliverJob(job_, TextPrinterOutput::fileBySuffix(path), true);
     } catch (const TextPrinterError& e) {
-        QMessageBox::warning(this, windowTitle(), e.message());
+        showError(e);
     }
 }
 

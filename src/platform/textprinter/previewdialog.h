@@ -1,6 +1,7 @@
 #pragma once
 // The preview window of a closed job: one page at a time, zoom, previous and
-// next page, print through the print dialog, or save to a file output.
+// next page, print through the print dialog, or save to a file output; the
+// dialogs and error messages go through the dialog service.
 // Controls carry object names for tests: previousPageButton, nextPageButton,
 // zoomInButton, zoomOutButton, printButton, saveButton, pageLabel, pageView.
 #include <QDialog>
@@ -10,7 +11,6 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
 namespace tavro::textprinter {
 
@@ -46,7 +46,6 @@ private:
     int current_ = 0;
     double zoom_ = 1.0;
     PreviewPage* page_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
     QLabel* pageLabel_ = nullptr;
     QPushButton* previous_ = nullptr;
     QPushButton* next_ = nullptr;

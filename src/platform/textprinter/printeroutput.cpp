@@ -14,7 +14,7 @@ void printOnPrinter(const PrintJob& job, QPrinter& printer, ProgressReporter* pr
     paintJob(printer, job, progress, /*keepLayout=*/true);
 }
 
-void printOnNamedPrinter(const PrintJob& job, const QString& printerName, ProgressReporter* progress)
+void printOnNamedPrinter(const PrintJob& job, const QString& printerName, ProgressReporter* progress, int copies)
 {
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty())
@@ -23,6 +23,7 @@ void printOnNamedPrinter(const PrintJob& job, const QString& printerName, Progre
         throw TextPrinterError(QStringLiteral("Printer \"%1\" is not available")
                                    .arg(printerName.isEmpty() ? QStringLiteral("(default)") : printerName));
     printer.setDocName(job.title);
+    printer.setCopyCount(copies);
     paintJob(printer, job, progress);
 }
 

@@ -14,6 +14,7 @@ class ProgressReporter;
 void printOnPrinter(const PrintJob& job, QPrinter& printer, ProgressReporter* progress = nullptr);
 // Draws the job on a printer by name, empty for the system's default, A4.
 // Throws TextPrinterError naming the printer when it is not available.
-void printOnNamedPrinter(const PrintJob& job, const QString& printerName, ProgressReporter* progress = nullptr);
+void printOnNamedPrinter(const PrintJob& job, const QString& printerName, ProgressReporter* progress = nullptr,
+                         int copies = 1);
 
 }  // namespace tavro::textprinter

@@ -2,6 +2,7 @@
 #include <QProgressDialog>
 
 #include "platform/textprinter/progress.h"
+#include "platform/ui/display.h"
 
 namespace tavro::textprinter {
 
@@ -36,19 +37,11 @@ private:
     QProgressDialog dialog_;
 };
 
-bool hasDisplay()
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
 }  // namespace
 
 std::unique_ptr<ProgressReporter> makeProgressReporter(const QString& caption)
 {
-    if (!hasDisplay())
+    if (!ui::hasDisplay())
         return nullptr;
     return std::make_unique<DialogProgress>(caption);
 }

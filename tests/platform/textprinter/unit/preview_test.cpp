@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/textprinter/delivery.h"
 #include "platform/textprinter/previewdialog.h"
+#include "support/scripted_dialogs.h"
 #include "test_support.h"
 
 using namespace tavro::textprinter;
@@ -95,5 +99,69 @@ TEST_F(Preview, CloseWithThePreviewOptionShowsTheJobAndWritesNoOutput)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], *printer.lastJob());
 }
+
+// Print and Save ask through the dialog service and write what was chosen;
+// a failure is a warning through the same service.
+struct DeliveryCase {
+    const char* name;
+    const char* button;
+    bool print;              // answer the print dialog, else the save dialog
+    const char* chosen;      // under the scratch folder; nullptr cancels
+    const char* written;     // the file that must exist afterwards, nullptr for none
+    const char* startsWith;  // its first bytes
+    bool warns;
+};
+
+class PreviewDelivery : public Preview, public ::testing::WithParamInterface<DeliveryCase> {};
+
+TEST_P(PreviewDelivery, WritesTheChosenFileOrWarns)
+{
+    const DeliveryCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    tavro::test::ScopedDialogs dialogs;
+    std::optional<QString> chosen;
+    if (c.chosen)
+        chosen = dir.filePath(QString::fromLatin1(c.chosen));
+    if (c.print) {
+        std::optional<tavro::ui::PrintTarget> target;
+        if (chosen)
+            target = tavro::ui::PrintTarget{QString(), *chosen, 1};
+        dialogs->printAnswers.push_back(target);
+    } else {
+        dialogs->fileAnswers.push_back(chosen);
+    }
+
+    TextPrinterPreview preview(threePages());
+    auto* button = child<QPushButton>(preview, c.button);
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    ASSERT_EQ(dialogs->asked.size(), c.warns ? 2u : 1u);
+    EXPECT_EQ(dialogs->asked[0].kind,
+              c.print ? tavro::test::AskedDialog::Kind::Print : tavro::test::AskedDialog::Kind::SaveFile);
+    if (c.warns) {
+        EXPECT_EQ(dialogs->messages().at(0).type, tavro::ui::MessageType::Warning);
+    }
+    if (c.written) {
+        QFile file(dir.filePath(QString::fromLatin1(c.written)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.written;
+        EXPECT_TRUE(file.readAll().startsWith(c.startsWith));
+    } else {
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, PreviewDelivery,
+    ::testing::Values(DeliveryCase{"SaveTakesTheFiltersSuffix", "saveButton", false, "job", "job.pdf", "%PDF", false},
+                      DeliveryCase{"SaveByTypedSuffix", "saveButton", false, "job.txt", "job.txt", "one", false},
+                      DeliveryCase{"SaveCancelled", "saveButton", false, nullptr, nullptr, "", false},
+                      DeliveryCase{"SaveIntoAMissingFolder", "saveButton", false, "missing/job.pdf", nullptr, "", true},
+                      DeliveryCase{"PrintToAFile", "printButton", true, "printed.pdf", "printed.pdf", "%PDF", false},
+                      DeliveryCase{"PrintIntoAMissingFolder", "printButton", true, "missing/printed.pdf", nullptr, "",
+                                   true},
+                      DeliveryCase{"PrintCancelled", "printButton", true, nullptr, nullptr, "", false}),
+    [](const ::testing::TestParamInfo<DeliveryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
