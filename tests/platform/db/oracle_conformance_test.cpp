@@ -252,8 +252,15 @@ const OracleError kErrors[] = {
     {"SELECT TO_CHAR(1, '9', 'NLS_CURRENCY = ''R$''') FROM DUAL", ""},
     {"SELECT NEXT_DAY(DATE '2024-01-01', 'XYZ') FROM DUAL", "(NEXT_DAY at offset 7)"},
     {"SELECT INSTR('abc', 'b', 1, 0) FROM DUAL", "(INSTR at offset 7)"},
-    {"SELECT SQRT(-1) FROM DUAL", ""},
-    {"SELECT TO_DATE('31/02/2024', 'DD/MM/YYYY') FROM DUAL", ""},
+    {"SELECT SQRT(-1) FROM DUAL", "(SQRT at offset 7)"},
+    {"SELECT TO_DATE('31/02/2024', 'DD/MM/YYYY') FROM DUAL", "(TO_DATE at offset 7)"},
+    {"SELECT TO_NUMBER('abc') FROM DUAL", "(TO_NUMBER at offset 7)"},
+    {"SELECT TO_DATE('x') FROM DUAL", "(TO_DATE at offset 7)"},
+    // Divisions and Oracle's conversions of text to numbers name where they stand.
+    {"SELECT 1 / (t.n - 1) FROM t", "(1 / (t.n - 1) at offset 7)"},
+    {"SELECT t.n FROM t WHERE t.n / (t.n - 1) > 0", "(t.n / (t.n - 1) at offset 24)"},
+    {"SELECT COUNT(*) FROM DUAL WHERE 'x' = 1", "('x' converted to a number at offset 32)"},
+    {"SELECT 'x' + t.n FROM t", "('x' converted to a number at offset 7)"},
     // Where a type the catalog cannot give decides the meaning, the
     // expression is refused by its text and offset rather than guessed.
     {"SELECT t.k + 1 FROM t", "expression 't.k + 1' at offset 7: the type of 't.k' is not known"},

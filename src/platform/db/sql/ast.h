@@ -16,6 +16,14 @@ constexpr int kMaxNesting = 256;
 // The type of a value as Oracle's rules need it.
 enum class ValueType { Unknown, Number, Text, Date, Boolean, Null };
 
+// A place in the Oracle text where the target may raise an error while the
+// statement runs, so the error can say where it stands.
+struct RuntimeSite {
+    std::string kind;   // a built-in's name, "/" for a division, "CONVERSION" for text to a number
+    std::string shown;  // how the message names it
+    size_t offset = 0;
+};
+
 struct Query;
 struct Expr;
 using ExprPtr = std::shared_ptr<Expr>;

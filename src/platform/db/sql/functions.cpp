@@ -1,6 +1,7 @@
 #include "platform/db/sql/functions.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/db/error.h"
 
@@ -139,6 +140,18 @@ void checkFunctionCall(const Expr& e)
         dateFormatUnit(e.args[1]->text).empty())
         throw DatabaseError(ErrorCategory::Syntax,
                             name + " with date format '" + e.args[1]->text + "'" + at(*e.args[1]));
+}
+
+bool convertedToNumber(const Expr& x, ValueType other, bool typed)
+{
+    if (other != ValueType::Number)
+        return false;
+    return x.type == ValueType::Text || (typed && x.type == ValueType::Unknown && x.kind != ExprKind::Null);
+}
+
+bool divisorIsSafe(const Expr& divisor)
+{
+    return divisor.kind == ExprKind::Number && std::strtod(divisor.text.c_str(), nullptr) != 0;
 }
 
 ValueType functionResultType(const Expr& e)

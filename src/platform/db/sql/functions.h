@@ -64,4 +64,12 @@ ValueType firstKnownType(const std::vector<ExprPtr>& args, size_t from);
 // types (set by the typing pass).
 ValueType functionResultType(const Expr& e);
 
+// Whether x, compared with a value of type other, is converted to a number as Oracle does:
+// text facing a number is; with the catalog given (typed), so is a side of
+// unknown type, which changes nothing were it a number.
+bool convertedToNumber(const Expr& x, ValueType other, bool typed);
+
+// Whether a divisor is a literal other than zero, so the division cannot fail.
+bool divisorIsSafe(const Expr& divisor);
+
 }  // namespace tavro::db::sql

@@ -40,7 +40,7 @@ public:
         if (e->kind == ExprKind::Function && e->name.size() == 1 && !calls.count(e.get())) {
             checkFunctionCall(*e);
             if (ctx)
-                ctx->calls.emplace_back(e->name[0].upper, e->offset);
+                ctx->sites.push_back({e->name[0].upper, e->name[0].upper, e->offset});
         }
         if (e->kind != ExprKind::Column)
             return e;

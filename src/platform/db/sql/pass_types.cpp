@@ -83,6 +83,7 @@ public:
         e->type = typeOf(*e);
         if (ctx_.catalog)
             refuseUndecided(*e);
+        noteSites(*e);
         return e;
     }
 
@@ -104,6 +105,47 @@ private:
             const std::string& n = e.name[0].upper;
             if (n == "ROUND" || n == "TRUNC")
                 refuse(e, *e.args[0], "whether " + n + " works on a date or a number");
+        }
+    }
+
+    // Divisions and the conversions the printers add (the same rule decides)
+    // may fail on the target; the translation lists where they stand.
+    void noteSites(const Expr& e) const
+    {
+        const bool typed = ctx_.catalog != nullptr;
+        auto conversion = [&](const Expr& x, ValueType other) {
+            if (convertedToNumber(x, other, typed))
+                ctx_.sites.push_back({"CONVERSION", ctx_.textOf(x) + " converted to a number", x.offset});
+        };
+        switch (e.kind) {
+        case ExprKind::Binary:
+            if (e.text == "/" && !divisorIsSafe(*e.args[1])) {
+                ctx_.sites.push_back({"/", ctx_.textOf(e), e.offset});
+            } else if (e.text == "=" || e.text == "<>" || e.text == "<" || e.text == ">" || e.text == "<=" ||
+                       e.text == ">=") {
+                if (!e.nullSafe) {
+                    conversion(*e.args[0], e.args[1]->type);
+                    conversion(*e.args[1], e.args[0]->type);
+                }
+            } else if ((e.text == "+" || e.text == "-") && e.type == ValueType::Number) {
+                for (const auto& x : e.args)
+                    if (x->type == ValueType::Text || (typed && x->type == ValueType::Unknown))
+                        ctx_.sites.push_back({"CONVERSION", ctx_.textOf(*x) + " converted to a number", x->offset});
+            }
+            break;
+        case ExprKind::Between:
+        case ExprKind::InList: {
+            ValueType numeric = ValueType::Unknown;
+            for (size_t i = 1; i < e.args.size(); ++i)
+                if (e.args[i]->type == ValueType::Number)
+                    numeric = ValueType::Number;
+            conversion(*e.args[0], numeric);
+            for (size_t i = 1; i < e.args.size(); ++i)
+                conversion(*e.args[i], e.args[0]->type);
+            break;
+        }
+        default:
+            break;
         }
     }
 

@@ -142,15 +142,10 @@ void Printer::compared(const Expr& x, const Expr& other, int prec, bool rightSid
     // Oracle compares text with a number as numbers, converting the text. With
     // the catalog at hand, a side of unknown type is converted too: were it a
     // number, nothing changes; were it text, Oracle would convert it.
-    if (other.type == ValueType::Number && (x.type == ValueType::Text || convertsUnknown(x)))
+    if (convertedToNumber(x, other.type, ctx_.catalog != nullptr))
         textAsNumber(x);
     else
         expr(x, prec, rightSide);
-}
-
-bool Printer::convertsUnknown(const Expr& e) const
-{
-    return ctx_.catalog && e.type == ValueType::Unknown && e.kind != ExprKind::Null;
 }
 
 void Printer::textAsNumber(const Expr& e)
@@ -253,7 +248,7 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
         break;
     case ExprKind::Between: {
         const bool numeric = e.args[1]->type == ValueType::Number || e.args[2]->type == ValueType::Number;
-        if ((e.args[0]->type == ValueType::Text || convertsUnknown(*e.args[0])) && numeric)
+        if (convertedToNumber(*e.args[0], numeric ? ValueType::Number : ValueType::Unknown, ctx_.catalog != nullptr))
             textAsNumber(*e.args[0]);
         else
             expr(*e.args[0], prec);
@@ -267,7 +262,7 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
         bool numeric = false;
         for (size_t i = 1; i < e.args.size(); ++i)
             numeric = numeric || e.args[i]->type == ValueType::Number;
-        if ((e.args[0]->type == ValueType::Text || convertsUnknown(*e.args[0])) && numeric)
+        if (convertedToNumber(*e.args[0], numeric ? ValueType::Number : ValueType::Unknown, ctx_.catalog != nullptr))
             textAsNumber(*e.args[0]);
         else
             expr(*e.args[0], prec);

@@ -65,8 +65,6 @@ protected:
     // One side of a comparison: text facing a number is converted to a number.
     void compared(const Expr& x, const Expr& other, int prec, bool rightSide);
     virtual void textAsNumber(const Expr& e);
-    // Whether a side of unknown type facing a number is converted to a number.
-    bool convertsUnknown(const Expr& e) const;
     virtual void typedNull(const Expr& e)
     {
         (void)e;

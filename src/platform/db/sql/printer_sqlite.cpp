@@ -99,11 +99,18 @@ void SqlitePrinter::nullSafeEquals(const Expr& e, int prec)
 
 void SqlitePrinter::division(const Expr& e, int prec)
 {
-    // Oracle divides exactly; SQLite would truncate two integers.
+    // Oracle divides exactly; SQLite would truncate two integers. Oracle
+    // raises an error for a zero divisor; SQLite would answer null.
     emit("CAST(");
     expr(*e.args[0]);
     emit(" AS REAL) / ");
-    expr(*e.args[1], prec, true);
+    if (divisorIsSafe(*e.args[1])) {
+        expr(*e.args[1], prec, true);
+        return;
+    }
+    emit("ora_divisor(");
+    expr(*e.args[1]);
+    emit(")");
 }
 
 void SqlitePrinter::textAsNumber(const Expr& e)

@@ -1,5 +1,6 @@
 #include "platform/db/sql/translator.h"
 
+#include <algorithm>
 #include <list>
 #include <map>
 #include <mutex>
@@ -45,7 +46,9 @@ std::shared_ptr<const Translation> translateUncached(const std::string& oracleSq
     result->parameters = ctx.parameters;
     result->returnsRows = st.kind == StatementKind::Query;
     result->unknownTables = ctx.unknownTables;
-    result->calls = ctx.calls;
+    std::stable_sort(ctx.sites.begin(), ctx.sites.end(),
+                     [](const RuntimeSite& a, const RuntimeSite& b) { return a.offset < b.offset; });
+    result->sites = std::move(ctx.sites);
     return result;
 }
 

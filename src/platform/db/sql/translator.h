@@ -45,7 +45,10 @@
 // expression is refused by its text and offset (UntypedExpression). Without a
 // catalog nothing is refused and SQLite decides + and - by the values.
 // Statements nest at most kMaxNesting (256) levels; deeper ones are refused.
-// Every refusal names the construct and its byte offset in the Oracle text;
+// Every refusal names the construct and its byte offset in the Oracle text,
+// and so does an error the target raises in a built-in, a division or a
+// conversion of text to a number (Translation::sites; a division by zero is an
+// error on SQLite too);
 // INSERT (VALUES | SELECT), UPDATE, DELETE with or without FROM; SET ROLE r
 // IDENTIFIED BY password (a call of tavro.set_role); BEGIN call; call(args);
 // DML; NULL; END. Not supported, refused by name: CONNECT BY, START WITH,
@@ -74,9 +77,10 @@ struct Translation {
     std::vector<std::string> parameters;
     // True when the last statement returns rows.
     bool returnsRows = false;
-    // The built-in functions called, with their offsets in the Oracle text, so
-    // an error the target raises in one of them can name where it stands.
-    std::vector<std::pair<std::string, size_t>> calls;
+    // The built-in functions called, divisions and conversions of text to
+    // numbers, in order of their offsets in the Oracle text, so an error the
+    // target raises in one of them can name where it stands.
+    std::vector<RuntimeSite> sites;
     // True when the text names a table the catalog given did not hold (it may
     // be newer than the catalog).
     bool unknownTables = false;

@@ -905,6 +905,16 @@ void addOrSubtract(sqlite3_context* ctx, sqlite3_value** argv, bool subtract)
     sqlite3_result_double(ctx, subtract ? *a - *b : *a + *b);
 }
 
+// The divisor of a division: Oracle raises an error for zero, where SQLite
+// would answer null.
+void fnDivisor(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto n = numberOf(argv[0]);
+    if (n && *n == 0)
+        return sqlite3_result_error(ctx, "division by zero", -1);
+    sqlite3_result_value(ctx, argv[0]);
+}
+
 void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     addOrSubtract(ctx, argv, false);
@@ -1282,6 +1292,7 @@ void registerOracleFunctions(sqlite3* db)
         {"ora_last_day", 1, fnLastDay},
         {"ora_date_diff", 2, fnDateDiff},
         {"ora_add", 2, fnAdd},
+        {"ora_divisor", 1, fnDivisor},
         {"ora_subtract", 2, fnSubtract},
     };
     for (const auto& f : functions) {
