@@ -61,17 +61,7 @@ void TF_PesquisaGlobal5::formShow()
 
 void TF_PesquisaGlobal5::afterSearch()
 {
-    if (Query.isEmpty())
-        return;
-    // One match is chosen at once; more leave the choice to the user.
-    Query.first();
-    Query.next();
-    if (!Query.eof()) {
-        Query.first();
-        throw plugin::SilentAbort();
-    }
-    Query.first();
-    B_OK->performClick();
+    chooseSingleMatch();
 }
 
 }  // namespace tavro::framework

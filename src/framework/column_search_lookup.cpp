@@ -122,6 +122,20 @@ QStringList ColumnSearchForm::withFilter(QStringList lines, QString& bound) cons
     return lines;
 }
 
+void ColumnSearchForm::chooseSingleMatch()
+{
+    if (Query.isEmpty())
+        return;
+    Query.first();
+    Query.next();
+    if (!Query.eof()) {
+        Query.first();
+        throw plugin::SilentAbort();
+    }
+    Query.first();
+    B_OK->performClick();
+}
+
 ColumnSearchLookup::ColumnSearchLookup(const QString& name, Edition edition, const QStringList& operators,
                                        QWidget* parent)
     : ColumnSearchForm(name, edition, operators, parent)

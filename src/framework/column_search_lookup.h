@@ -61,6 +61,10 @@ protected:
     // The statement with the previous search's filter replaced by the one the
     // choosers and the search text say; `bound` receives PESQUISA's value.
     QStringList withFilter(QStringList lines, QString& bound) const;
+    // After a search: a single row is chosen at once (B_OK is clicked); with
+    // two or more the first row becomes current and the operation ends
+    // silently (SilentAbort); nothing happens on an empty result.
+    void chooseSingleMatch();
 };
 
 class ColumnSearchLookup : public ColumnSearchForm {

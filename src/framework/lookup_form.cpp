@@ -58,7 +58,10 @@ LookupForm::LookupForm(const QString& name, Edition edition, QWidget* parent)
     if (edition == Newer) {
         glyphAbove(B_OK);
         glyphAbove(B_Cancela);
-        Panel_ToolBar->setFixedHeight(ui::ToolbarBand::kHeight + 16);
+        // Room for the taller buttons, in the band and in its button row.
+        constexpr int extra = 16;
+        Panel_ToolBar->setFixedHeight(ui::ToolbarBand::kHeight + extra);
+        Panel_ToolBar->toolBar()->setFixedHeight(Panel_ToolBar->toolBar()->maximumHeight() + extra);
     }
 
     Panel1 = new QFrame(this);

@@ -7,6 +7,7 @@
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/C_PesquisaGlobal5Report.h"
 #include "platform/db/field.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/query_model.h"
@@ -40,6 +41,7 @@ void Application::startup()
         adopt(framework::F_PesquisaGlobal, std::make_unique<framework::TF_PesquisaGlobal>());
         adopt(framework::F_PesquisaGlobal2, std::make_unique<framework::TF_PesquisaGlobal2>());
         adopt(framework::F_PesquisaGlobal5, std::make_unique<framework::TF_PesquisaGlobal5>());
+        adopt(framework::F_PesquisaGlobal5Report, std::make_unique<framework::TF_PesquisaGlobal5Report>());
         adopt(errors::F_Erro, std::make_unique<errors::TF_Erro>());
         setErrorDialogHandler([](const std::exception_ptr& error) {
             if (!errors::F_Erro)

@@ -4,6 +4,7 @@
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/C_PesquisaGlobal5Report.h"
 #include "platform/db/error.h"
 #include "plugin/application.h"
 #include "plugin/qt_app.h"
@@ -264,7 +265,9 @@ TEST(LookupDialogs, SharedInstancesLiveFromStartUpToLibExit)
     EXPECT_NE(framework::F_PesquisaGlobal, nullptr);
     EXPECT_NE(framework::F_PesquisaGlobal2, nullptr);
     EXPECT_NE(framework::F_PesquisaGlobal5, nullptr);
+    EXPECT_NE(framework::F_PesquisaGlobal5Report, nullptr);
     app.shutdown();
     EXPECT_EQ(framework::F_PesquisaGlobal2, nullptr);
     EXPECT_EQ(framework::F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(framework::F_PesquisaGlobal5Report, nullptr);
 }

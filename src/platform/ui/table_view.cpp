@@ -89,6 +89,10 @@ void TableView::applyBestFit()
 {
     site_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     site_->resizeColumnsToContents();
+    // The fitted widths outlast the next reopen of the query.
+    for (int i = 0; i < columnCount(); ++i)
+        if (!site_->isColumnHidden(i))
+            columnAt(i).width = site_->columnWidth(i);
 }
 
 void TableView::addFooterSummary(const QString& fieldName, SummaryKind kind, std::function<QString(double)> format)
