@@ -347,3 +347,43 @@ TEST_F(Report, HiddenSituationBoxesStillKeepToActiveRows)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialogs->messages().empty());
 }
+
+TEST_F(Report, ColumnsPastTheGridAreSearchableAndReturnedAndALongTextIsBound)
+{
+    TParametrosPesquisa& p = dialog.parametrosPesquisa;
+    QStringList more;
+    for (int i = 4; i <= 12; ++i)
+        more << QStringLiteral("codigo * %1 as c%1").arg(i);
+    p.Sql = QStringLiteral("select sel, codigo, nome, ") + more.join(QStringLiteral(", ")) +
+            QStringLiteral(" from empresa");
+    p.utilizaMultiplasSelecao = true;
+    p.ResultField = 11;  // c12, past the grid
+    dialog.Word_Search->clear();
+    const QString typed = QString(10000, u'x') + QStringLiteral("'%_é");
+    test::whenModalShows([&](QWidget*) {
+        EXPECT_EQ(dialog.ComboBox1->count(), 11);
+        EXPECT_EQ(dialog.ComboBox1->itemText(10), QStringLiteral("c12"));
+        for (int c = 0; c <= TF_PesquisaGlobal5Report::kShownColumns; ++c)
+            EXPECT_FALSE(site()->isColumnHidden(c)) << "column " << c;
+        EXPECT_EQ(dialog.cxGrid1->columnAt(TF_PesquisaGlobal5Report::kShownColumns).fieldName, QStringLiteral("c10"));
+
+        dialog.Word_Search->setText(typed);
+        QTest::keyClick(dialog.Word_Search, Qt::Key_Return);
+        EXPECT_TRUE(column(0).isEmpty());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.Query.sqlLines().at(4), QStringLiteral("WHERE UPPER(\"nome\") LIKE :PESQUISA"));
+        EXPECT_EQ(dialog.Query.paramByName(QStringLiteral("PESQUISA")).value().toString(),
+                  u'%' + QString(10000, u'X') + QStringLiteral("'%_é%"));
+
+        EXPECT_EQ(QApplication::focusWidget(), site());  // Enter searched, then went to the grid
+        dialog.Word_Search->clear();
+        dialog.Word_Search->setFocus();
+        QTest::keyClick(dialog.Word_Search, Qt::Key_F3);
+        clickTick(1);
+        QTest::mouseClick(dialog.B_OK, Qt::LeftButton);
+        if (dialog.isVisible())
+            dialog.close();
+    });
+    EXPECT_EQ(dialog.Open(), (QStringList{"24", "48"}));
+    EXPECT_TRUE(dialogs->messages().empty());
+}
