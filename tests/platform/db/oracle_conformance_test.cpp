@@ -235,6 +235,26 @@ const Conformance kCases[] = {
     {"SELECT TO_NUMBER(' 7 ', '999') FROM DUAL", "7"},
     {"SELECT TO_CHAR(1234.5, 'FM9G999D00', 'NLS_NUMERIC_CHARACTERS = '',.''') FROM DUAL", "1.234,50"},
     {"SELECT TO_CHAR(DATE '2024-03-05', 'DD/MM/YYYY', 'NLS_DATE_LANGUAGE = AMERICAN') FROM DUAL", "05/03/2024"},
+    // Date formats: names padded to the language's longest unless FM, in the
+    // element's case; FM switches fill mode for the rest of the format.
+    {"SELECT TO_CHAR(t.dt, 'DAY') || '|' FROM t", "FRIDAY   |"},
+    {"SELECT TO_CHAR(t.dt, 'Day DD') FROM t", "Friday    15"},
+    {"SELECT TO_CHAR(t.dt, 'FMday, DD \"de\" month') FROM t", "friday, 15 de march"},
+    {"SELECT TO_CHAR(t.dt, 'DY Mon YYYY') FROM t", "FRI Mar 2024"},
+    {"SELECT TO_CHAR(t.dt, 'MONTH') || '|' FROM t", "MARCH    |"},
+    {"SELECT TO_CHAR(DATE '2024-03-05', 'FMDD/MM/YYYY') FROM DUAL", "5/3/2024"},
+    {"SELECT TO_CHAR(TO_DATE('2024-03-05 09:05', 'YYYY-MM-DD HH24:MI'), 'FMHH24:MI FMHH24:MI') FROM DUAL", "9:5 09:05"},
+    {"SELECT TO_CHAR(t.dt, 'HH12 AM') FROM t", "12 PM"},
+    {"SELECT TO_CHAR(t.dt, 'FMDAY', 'NLS_DATE_LANGUAGE = ''BRAZILIAN PORTUGUESE''') FROM t", "SEXTA-FEIRA"},
+    {"SELECT TO_CHAR(t.dt, 'DAY', 'NLS_DATE_LANGUAGE = PORTUGUESE') || '|' FROM t", "SEXTA-FEIRA  |"},
+    {"SELECT TO_CHAR(DATE '2024-03-12', 'fmday', 'NLS_DATE_LANGUAGE = ''BRAZILIAN PORTUGUESE''') FROM DUAL",
+     "terça-feira"},
+    {"SELECT TO_CHAR(DATE '2024-03-16', 'DY DD MON', 'NLS_DATE_LANGUAGE = ''BRAZILIAN PORTUGUESE''') FROM DUAL",
+     "SÁB 16 MAR"},
+    {"SELECT TO_CHAR(DATE '2024-02-18', 'Dy', 'NLS_DATE_LANGUAGE = ''BRAZILIAN PORTUGUESE''') FROM DUAL", "Dom"},
+    {"SELECT TO_CHAR(t.dt, 'FMDD \"de\" month \"de\" YYYY', 'NLS_DATE_LANGUAGE = ''BRAZILIAN PORTUGUESE''') "
+     "FROM t",
+     "15 de março de 2024"},
 };
 
 // Oracle raises an error for these; so must every engine, never answer. Where
@@ -250,6 +270,8 @@ const OracleError kErrors[] = {
     {"SELECT TO_NUMBER('1.5', '9') FROM DUAL", "(TO_NUMBER at offset 7)"},
     {"SELECT 1 + TO_NUMBER('12a', '999') FROM DUAL", "(TO_NUMBER at offset 11)"},
     {"SELECT TO_CHAR(1, '9', 'NLS_CURRENCY = ''R$''') FROM DUAL", ""},
+    {"SELECT TO_CHAR(DATE '2024-03-05', 'Q') FROM DUAL", "(TO_CHAR at offset 7)"},
+    {"SELECT TO_CHAR(DATE '2024-03-05', 'DD', 'NLS_DATE_LANGUAGE = KLINGON') FROM DUAL", "(TO_CHAR at offset 7)"},
     {"SELECT NEXT_DAY(DATE '2024-01-01', 'XYZ') FROM DUAL", "(NEXT_DAY at offset 7)"},
     {"SELECT INSTR('abc', 'b', 1, 0) FROM DUAL", "(INSTR at offset 7)"},
     {"SELECT SQRT(-1) FROM DUAL", "(SQRT at offset 7)"},

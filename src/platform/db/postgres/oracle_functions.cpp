@@ -204,14 +204,125 @@ BEGIN
     END IF;
     RETURN translate(r, '.,', c);
 END$$;
-CREATE FUNCTION pg_temp.tavro_to_char(x timestamp, f text, nls text) RETURNS text LANGUAGE plpgsql IMMUTABLE
-STRICT PARALLEL SAFE AS $$
+-- Oracle's date format: YYYY YY RR MM MON MONTH DD DAY DY HH24 HH12 HH MI SS
+-- AM PM, FM switching fill mode on and off (no padding of names, no leading
+-- zeros), "quoted text" and punctuation as is; anything else is refused. Names
+-- in English or Brazilian Portuguese (pt), MONTH and DAY padded to the
+-- language's longest name, in the case the element is written in.
+CREATE FUNCTION pg_temp.tavro_format_date(x timestamp, f text, pt boolean) RETURNS text LANGUAGE plpgsql
+IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    out text := '';
+    fill boolean := false;
+    i integer := 1;
+    n integer := length(f);
+    u text := upper(f);
+    e text;
+    v text;
+    w integer;
+    nm text;
+    pad integer;
+    dow integer := EXTRACT(DOW FROM x);
+    mon integer := EXTRACT(MONTH FROM x);
 BEGIN
-    IF pg_temp.tavro_nls_chars(nls) <> '' THEN
-        RAISE EXCEPTION 'TO_CHAR: unsupported NLS argument for a date';
-    END IF;
-    RETURN to_char(x, f);
+    WHILE i <= n LOOP
+        v := NULL;
+        nm := NULL;
+        IF substr(u, i, 2) = 'FM' THEN
+            fill := NOT fill;
+            i := i + 2;
+            CONTINUE;
+        ELSIF substr(u, i, 4) = 'YYYY' THEN e := 'YYYY'; v := EXTRACT(YEAR FROM x)::integer::text; w := 4;
+        ELSIF substr(u, i, 2) IN ('YY', 'RR') THEN e := 'YY'; v := (EXTRACT(YEAR FROM x)::integer % 100)::text; w := 2;
+        ELSIF substr(u, i, 5) = 'MONTH' THEN
+            e := 'MONTH';
+            nm := CASE WHEN pt THEN (ARRAY['JANEIRO', 'FEVEREIRO', 'MARÇO', 'ABRIL', 'MAIO', 'JUNHO', 'JULHO',
+                  'AGOSTO', 'SETEMBRO', 'OUTUBRO', 'NOVEMBRO', 'DEZEMBRO'])[mon]
+                  ELSE (ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY', 'AUGUST',
+                  'SEPTEMBER', 'OCTOBER', 'NOVEMBER', 'DECEMBER'])[mon] END;
+            pad := 9;
+        ELSIF substr(u, i, 3) = 'MON' THEN
+            e := 'MON';
+            nm := CASE WHEN pt THEN (ARRAY['JAN', 'FEV', 'MAR', 'ABR', 'MAI', 'JUN', 'JUL', 'AGO', 'SET', 'OUT',
+                  'NOV', 'DEZ'])[mon]
+                  ELSE (ARRAY['JAN', 'FEB', 'MAR', 'APR', 'MAY', 'JUN', 'JUL', 'AUG', 'SEP', 'OCT', 'NOV',
+                  'DEC'])[mon] END;
+            pad := 0;
+        ELSIF substr(u, i, 2) = 'MM' THEN e := 'MM'; v := mon::text; w := 2;
+        ELSIF substr(u, i, 2) = 'MI' THEN e := 'MI'; v := EXTRACT(MINUTE FROM x)::integer::text; w := 2;
+        ELSIF substr(u, i, 3) = 'DAY' THEN
+            e := 'DAY';
+            nm := CASE WHEN pt THEN (ARRAY['DOMINGO', 'SEGUNDA-FEIRA', 'TERÇA-FEIRA', 'QUARTA-FEIRA',
+                  'QUINTA-FEIRA', 'SEXTA-FEIRA', 'SÁBADO'])[dow + 1]
+                  ELSE (ARRAY['SUNDAY', 'MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY',
+                  'SATURDAY'])[dow + 1] END;
+            pad := CASE WHEN pt THEN 13 ELSE 9 END;
+        ELSIF substr(u, i, 2) = 'DY' THEN
+            e := 'DY';
+            nm := CASE WHEN pt THEN (ARRAY['DOM', 'SEG', 'TER', 'QUA', 'QUI', 'SEX', 'SÁB'])[dow + 1]
+                  ELSE (ARRAY['SUN', 'MON', 'TUE', 'WED', 'THU', 'FRI', 'SAT'])[dow + 1] END;
+            pad := 0;
+        ELSIF substr(u, i, 2) = 'DD' THEN e := 'DD'; v := EXTRACT(DAY FROM x)::integer::text; w := 2;
+        ELSIF substr(u, i, 4) = 'HH24' THEN e := 'HH24'; v := EXTRACT(HOUR FROM x)::integer::text; w := 2;
+        ELSIF substr(u, i, 4) = 'HH12' OR substr(u, i, 2) = 'HH' THEN
+            e := CASE WHEN substr(u, i, 4) = 'HH12' THEN 'HH12' ELSE 'HH' END;
+            v := (CASE WHEN EXTRACT(HOUR FROM x)::integer % 12 = 0 THEN 12
+                  ELSE EXTRACT(HOUR FROM x)::integer % 12 END)::text;
+            w := 2;
+        ELSIF substr(u, i, 2) = 'SS' THEN e := 'SS'; v := floor(EXTRACT(SECOND FROM x))::integer::text; w := 2;
+        ELSIF substr(u, i, 2) IN ('AM', 'PM') THEN
+            out := out || CASE WHEN EXTRACT(HOUR FROM x) < 12 THEN 'AM' ELSE 'PM' END;
+            i := i + 2;
+            CONTINUE;
+        ELSIF substr(f, i, 1) = '"' THEN
+            w := strpos(substr(f, i + 1), '"');
+            IF w = 0 THEN
+                RAISE EXCEPTION 'TO_CHAR: unsupported date format %', f;
+            END IF;
+            out := out || substr(f, i + 1, w - 1);
+            i := i + w + 1;
+            CONTINUE;
+        ELSIF substr(f, i, 1) ~ '[[:alnum:]]' THEN
+            RAISE EXCEPTION 'TO_CHAR: unsupported date format %', f;
+        ELSE
+            out := out || substr(f, i, 1);
+            i := i + 1;
+            CONTINUE;
+        END IF;
+        IF nm IS NOT NULL THEN
+            -- The case of the element: DAY, Day (capitalised words), day.
+            IF substr(f, i, 1) ~ '[[:lower:]]' THEN
+                nm := lower(nm);
+            ELSIF length(e) > 1 AND substr(f, i + 1, 1) ~ '[[:lower:]]' THEN
+                nm := initcap(nm);
+            END IF;
+            IF NOT fill THEN
+                nm := rpad(nm, greatest(pad, length(nm)));
+            END IF;
+            out := out || nm;
+        ELSE
+            out := out || CASE WHEN fill THEN v ELSE lpad(v, greatest(w, length(v)), '0') END;
+        END IF;
+        i := i + length(e);
+    END LOOP;
+    RETURN out;
 END$$;
+-- The NLS argument of TO_CHAR for a date: its date language, true for Portuguese.
+CREATE FUNCTION pg_temp.tavro_date_language(nls text) RETURNS boolean LANGUAGE plpgsql IMMUTABLE STRICT
+PARALLEL SAFE AS $$
+DECLARE
+    u text := replace(upper(replace(nls, ' ', '')), '''', '');
+BEGIN
+    IF u IN ('NLS_DATE_LANGUAGE=AMERICAN', 'NLS_DATE_LANGUAGE=ENGLISH') THEN
+        RETURN false;
+    END IF;
+    IF u IN ('NLS_DATE_LANGUAGE=BRAZILIANPORTUGUESE', 'NLS_DATE_LANGUAGE=PORTUGUESE') THEN
+        RETURN true;
+    END IF;
+    RAISE EXCEPTION 'TO_CHAR: unsupported NLS argument for a date';
+END$$;
+CREATE FUNCTION pg_temp.tavro_to_char(x timestamp, f text, nls text) RETURNS text LANGUAGE sql IMMUTABLE
+STRICT PARALLEL SAFE AS $$SELECT pg_temp.tavro_format_date(x, f, pg_temp.tavro_date_language(nls))$$;
 -- TO_NUMBER with a format of 9, 0, D, G, '.', ',' and '$' (FM allowed): the
 -- text may have at most the mask's digits on each side of the decimal
 -- character, group characters in its whole part and a leading sign.

@@ -1,7 +1,9 @@
 #include "platform/db/sql/printer_postgres.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "platform/db/error.h"
@@ -24,6 +26,40 @@ bool isTextExpr(const Expr& e)
         return false;
     const FunctionInfo* f = findFunction(e.name[0].upper);
     return f && f->result == ResultRule::Text;
+}
+
+// Whether PostgreSQL's to_char writes a date format as Oracle does: digits
+// only (no names, no fill mode, which PostgreSQL applies to one element
+// where Oracle switches it for the rest), quoted text and punctuation.
+bool serverFormatsAlike(const std::string& format)
+{
+    static const char* const elements[] = {"YYYY", "HH24", "HH12", "YY", "MM", "DD", "HH", "MI", "SS", "AM", "PM"};
+    const std::string f = asciiUpper(format);
+    for (size_t i = 0; i < f.size();) {
+        if (f[i] == '"') {
+            const size_t end = f.find('"', i + 1);
+            if (end == std::string::npos)
+                return false;
+            i = end + 1;
+            continue;
+        }
+        if (!std::isalnum(static_cast<unsigned char>(f[i]))) {
+            ++i;
+            continue;
+        }
+        bool matched = false;
+        for (const char* el : elements) {
+            const size_t n = std::strlen(el);
+            if (f.compare(i, n, el) == 0) {
+                i += n;
+                matched = true;
+                break;
+            }
+        }
+        if (!matched)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -318,6 +354,12 @@ void PostgresPrinter::targetFunction(const Expr& e, const FunctionInfo& f)
             emit("pg_temp.tavro_to_char(");
             exprList(e.args);
             emit(")");
+        } else if (argc == 2 && isDateExpr(*e.args[0]) &&
+                   !(e.args[1]->kind == ExprKind::String && serverFormatsAlike(e.args[1]->text))) {
+            // Names, fill mode and anything PostgreSQL's to_char reads otherwise.
+            emit("pg_temp.tavro_format_date(");
+            exprList(e.args);
+            emit(", false)");
         } else if (argc == 2) {
             emit("to_char(");
             exprList(e.args);

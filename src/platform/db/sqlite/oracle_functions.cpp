@@ -218,44 +218,106 @@ bool startsWithCi(const std::string& s, size_t at, const char* word)
     return true;
 }
 
-// Oracle date masks: YYYY YY RR MM MON MONTH DD HH24 HH12 HH MI SS AM PM FM,
-// "quoted text" and punctuation as is.
-std::optional<std::string> formatDate(const DateTime& t, const std::string& mask)
+// Day and month names of the date languages TO_CHAR takes, upper case.
+const char* const kDays[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
+const char* const kDiasPt[] = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
+                               "QUINTA-FEIRA", "SEXTA-FEIRA",   "SÁBADO"};
+const char* const kDiasPtAbrev[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
+const char* const kMesesPt[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
+                                "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+const char* const kMesesPtAbrev[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
+                                     "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+
+size_t utf8Length(const std::string& s)
+{
+    size_t n = 0;
+    for (char c : s)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// A name in the case its format element is written in: DAY upper, day lower,
+// Day capitalised (after every non-letter, as INITCAP). The names hold ASCII
+// and upper-case Latin-1 letters only.
+std::string nameInCase(const std::string& upperName, const std::string& element)
+{
+    const bool lowerAll = std::islower(static_cast<unsigned char>(element[0]));
+    const bool initcap = !lowerAll && element.size() > 1 && std::islower(static_cast<unsigned char>(element[1]));
+    if (!lowerAll && !initcap)
+        return upperName;
+    std::string out;
+    bool wordStart = true;
+    for (size_t i = 0; i < upperName.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(upperName[i]);
+        const bool lower = lowerAll || !wordStart;
+        if (c == 0xC3 && i + 1 < upperName.size()) {  // À..Þ: lower case is 0x20 further
+            const unsigned char next = static_cast<unsigned char>(upperName[i + 1]);
+            out += static_cast<char>(c);
+            out += static_cast<char>(lower && next >= 0x80 && next <= 0x9E && next != 0x97 ? next + 0x20 : next);
+            ++i;
+            wordStart = false;
+            continue;
+        }
+        out += static_cast<char>(lower ? std::tolower(c) : c);
+        wordStart = !std::isalpha(c);
+    }
+    return out;
+}
+
+// Oracle date masks: YYYY YY RR MM MON MONTH DD DAY DY HH24 HH12 HH MI SS AM
+// PM, FM (fill mode, on and off again: no padding of names, no leading zeros),
+// "quoted text" and punctuation as is. Names in English or, for portuguese,
+// Brazilian Portuguese; MONTH and DAY are padded to the language's longest name.
+std::optional<std::string> formatDate(const DateTime& t, const std::string& mask, bool portuguese = false)
 {
     std::string out;
-    char buf[16];
+    bool fill = false;
+    const long long days = daysFromCivil(t.year, t.month, t.day);
+    const int weekday = static_cast<int>(((days % 7) + 11) % 7);  // 0 Sunday; 1970-01-01 was a Thursday
     for (size_t i = 0; i < mask.size();) {
-        auto put = [&](const char* fmt, int v, size_t len) {
-            std::snprintf(buf, sizeof buf, fmt, v);
-            out += buf;
+        auto number = [&](int v, int width, size_t len) {
+            std::string digits = std::to_string(v);
+            if (!fill && static_cast<int>(digits.size()) < width)
+                digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+            out += digits;
             i += len;
         };
-        if (startsWithCi(mask, i, "FM"))
+        auto name = [&](const std::string& upperName, size_t len, size_t padTo) {
+            std::string n = nameInCase(upperName, mask.substr(i, len));
+            if (!fill)
+                n.append(padTo - std::min(padTo, utf8Length(n)), ' ');
+            out += n;
+            i += len;
+        };
+        if (startsWithCi(mask, i, "FM")) {
+            fill = !fill;
             i += 2;
-        else if (startsWithCi(mask, i, "YYYY"))
-            put("%04d", t.year, 4);
+        } else if (startsWithCi(mask, i, "YYYY"))
+            number(t.year, 4, 4);
         else if (startsWithCi(mask, i, "YY") || startsWithCi(mask, i, "RR"))
-            put("%02d", t.year % 100, 2);
-        else if (startsWithCi(mask, i, "MONTH")) {
-            out += kMonths[t.month - 1];
-            i += 5;
-        } else if (startsWithCi(mask, i, "MON")) {
-            out += std::string(kMonths[t.month - 1], 3);
-            i += 3;
-        } else if (startsWithCi(mask, i, "MM"))
-            put("%02d", t.month, 2);
+            number(t.year % 100, 2, 2);
+        else if (startsWithCi(mask, i, "MONTH"))
+            name(portuguese ? kMesesPt[t.month - 1] : kMonths[t.month - 1], 5, 9);
+        else if (startsWithCi(mask, i, "MON"))
+            name(portuguese ? kMesesPtAbrev[t.month - 1] : std::string(kMonths[t.month - 1], 3), 3, 0);
+        else if (startsWithCi(mask, i, "MM"))
+            number(t.month, 2, 2);
         else if (startsWithCi(mask, i, "MI"))
-            put("%02d", t.minute, 2);
+            number(t.minute, 2, 2);
+        else if (startsWithCi(mask, i, "DAY"))
+            name(portuguese ? kDiasPt[weekday] : kDays[weekday], 3, portuguese ? 13 : 9);
+        else if (startsWithCi(mask, i, "DY"))
+            name(portuguese ? kDiasPtAbrev[weekday] : std::string(kDays[weekday], 3), 2, 0);
         else if (startsWithCi(mask, i, "DD"))
-            put("%02d", t.day, 2);
+            number(t.day, 2, 2);
         else if (startsWithCi(mask, i, "HH24"))
-            put("%02d", t.hour, 4);
+            number(t.hour, 2, 4);
         else if (startsWithCi(mask, i, "HH12"))
-            put("%02d", t.hour % 12 == 0 ? 12 : t.hour % 12, 4);
+            number(t.hour % 12 == 0 ? 12 : t.hour % 12, 2, 4);
         else if (startsWithCi(mask, i, "HH"))
-            put("%02d", t.hour % 12 == 0 ? 12 : t.hour % 12, 2);
+            number(t.hour % 12 == 0 ? 12 : t.hour % 12, 2, 2);
         else if (startsWithCi(mask, i, "SS"))
-            put("%02d", t.second, 2);
+            number(t.second, 2, 2);
         else if (startsWithCi(mask, i, "AM") || startsWithCi(mask, i, "PM")) {
             out += t.hour < 12 ? "AM" : "PM";
             i += 2;
@@ -466,15 +528,22 @@ std::optional<std::string> formatNumber(double value, std::string mask)
 // The decimal and group characters an NLS argument sets
 // ("NLS_NUMERIC_CHARACTERS = ',.'"); false when it says anything else. A date
 // language argument is accepted for English only.
-bool numericCharacters(const std::string& nls, char& decimal, char& group, bool& dateLanguage)
+bool numericCharacters(const std::string& nls, char& decimal, char& group, bool& dateLanguage,
+                       bool* portuguese = nullptr)
 {
     std::string u;
     for (char c : nls)
         if (c != ' ')
             u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     dateLanguage = false;
-    if (u == "NLS_DATE_LANGUAGE=AMERICAN" || u == "NLS_DATE_LANGUAGE=ENGLISH") {
+    std::string language = u.compare(0, 18, "NLS_DATE_LANGUAGE=") == 0 ? u.substr(18) : std::string();
+    if (language.size() > 2 && language.front() == '\'' && language.back() == '\'')
+        language = language.substr(1, language.size() - 2);
+    if (language == "AMERICAN" || language == "ENGLISH" || language == "BRAZILIANPORTUGUESE" ||
+        language == "PORTUGUESE") {
         dateLanguage = true;
+        if (portuguese)
+            *portuguese = language == "BRAZILIANPORTUGUESE" || language == "PORTUGUESE";
         return true;
     }
     const std::string key = "NLS_NUMERIC_CHARACTERS='";
@@ -748,8 +817,8 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     const std::string mask = *textOf(argv[1]);
     char decimal = '.', group = ',';
-    bool dateLanguage = false;
-    if (argc > 2 && !numericCharacters(*textOf(argv[2]), decimal, group, dateLanguage))
+    bool dateLanguage = false, portuguese = false;
+    if (argc > 2 && !numericCharacters(*textOf(argv[2]), decimal, group, dateLanguage, &portuguese))
         return sqlite3_result_error(ctx, "TO_CHAR: unsupported NLS argument", -1);
     if (type == SQLITE_TEXT) {
         auto d = dateOf(argv[0]);
@@ -757,7 +826,7 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return sqlite3_result_error(ctx, "TO_CHAR: text is not a date", -1);
         if (argc > 2 && !dateLanguage)
             return sqlite3_result_error(ctx, "TO_CHAR: unsupported NLS argument for a date", -1);
-        auto s = formatDate(*d, mask);
+        auto s = formatDate(*d, mask, portuguese);
         if (!s)
             return sqlite3_result_error(ctx, "TO_CHAR: unsupported date format", -1);
         return resultText(ctx, *s);
