@@ -363,23 +363,24 @@ public:
     }
 
 private:
-    TableWriter& w(const std::string& schema, const std::string& table, const std::vector<std::string>& cols)
+    // Every row gives all columns of its table, in the order of the schema description.
+    TableWriter& w(const std::string& schema, const std::string& table)
     {
         const std::string key = schema + "." + table;
         auto it = writers_.find(key);
         if (it == writers_.end())
-            it = writers_.emplace(key, std::make_unique<TableWriter>(conn_, schema, table, cols)).first;
+            it = writers_.emplace(key, std::make_unique<TableWriter>(conn_, schema, table)).first;
         return *it->second;
     }
 
     // --- fixed reference data ------------------------------------------------------------------
     void reference()
     {
-        auto& est = w("TAVRO_MAT", "ESTADO", {"UF", "NOME", "CODIGO_REGIAO_UF", "ALIQUOTA_ICMS_INTERNA"});
+        auto& est = w("TAVRO_MAT", "ESTADO");
         for (const auto& s : names::states())
             est.insert({txt(s.uf), txt(s.name), num(s.region), num(s.internalRate)});
 
-        auto& um = w("TAVRO_MAT", "UNIDADE_MEDIDA", {"CODIGO_UNIDADE_MEDIDA", "DESCRICAO"});
+        auto& um = w("TAVRO_MAT", "UNIDADE_MEDIDA");
         for (auto [c, d] : {std::pair{"UN", "Unidade"},
                             {"CX", "Caixa"},
                             {"KG", "Quilograma"},
@@ -388,18 +389,16 @@ private:
                             {"PC", "Peça"}})
             um.insert({txt(c), txt(d)});
 
-        auto& nat = w("TAVRO_FIS", "NATUREZA_OPERACAO",
-                      {"ID_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO", "DESCRICAO", "TIPO"});
+        auto& nat = w("TAVRO_FIS", "NATUREZA_OPERACAO");
         for (const auto& n : kNatures)
             nat.insert({num(n.id), txt(n.code), txt(n.text), txt("S")});
 
         // One classification per product line; products point at it by ID_CLASSIFICACAO_FISCAL.
-        auto& cls = w("TAVRO_FIS", "CLASSIFICACAO_FISCAL",
-                      {"CODIGO_CLASSIFICACAO", "NCM", "DESCRICAO", "ID_CLASSIFICACAO_FISCAL", "CODIGO_NCM"});
+        auto& cls = w("TAVRO_FIS", "CLASSIFICACAO_FISCAL");
         for (const auto& l : lines())
             cls.insert({txt(l.classCode), txt(l.ncm), txt(l.name), num(l.id), txt(l.ncm)});
 
-        auto& frete = w("TAVRO_FIS", "ALIQUOTA_FRETE", {"UF_ORIGEM", "UF_DESTINO", "ALIQUOTA"});
+        auto& frete = w("TAVRO_FIS", "ALIQUOTA_FRETE");
         for (const auto& c : kCompanies)
             for (const auto& s : names::states()) {
                 const names::State& from = stateOf(QString::fromUtf8(c.uf));
@@ -409,18 +408,13 @@ private:
                 frete.insert({txt(c.uf), txt(s.uf), num(rate)});
             }
 
-        auto& cat = w("TAVRO_VEN", "CATEGORIA_PEDIDO",
-                      {"SEQUENCIAL_CATEGORIA_PEDIDO", "CODIGO_CATEGORIA", "DESCRICAO", "LIVRO_FISCAL", "VALIDA_SUFRAMA",
-                       "CATEGORIA_SEROSA", "CALCULA_ICMS_SOBRE_FRETE", "DESTACA_ICMS", "ID_NATUREZA_OPERACAO",
-                       "ID_NATUREZA_OPERACAO_FORA"});
+        auto& cat = w("TAVRO_VEN", "CATEGORIA_PEDIDO");
         for (const auto& c : kCategories)
             cat.insert({num(c.id), txt(c.code), txt(c.text), num(c.livroFiscal), num(c.validaSuframa), num(c.serosa),
                         num(c.icmsFrete), num(c.destaca), num(c.natDentro), num(c.natFora)});
 
-        auto& grp = w("TAVRO_VEN", "GRUPO_ICMS", {"SEQUENCIAL_GRUPO_ICMS", "CODIGO_GRUPO_ICMS", "DESCRICAO"});
-        auto& igrp = w("TAVRO_VEN", "ITEM_GRUPO_ICMS",
-                       {"SEQUENCIAL_ITEM_GRUPO_ICMS", "SEQUENCIAL_GRUPO_ICMS", "DESTINO", "SEQUENCIAL_CATEGORIA_PEDIDO",
-                        "ALIQUOTA", "PERCENTUAL_REDUCAO_BASE"});
+        auto& grp = w("TAVRO_VEN", "GRUPO_ICMS");
+        auto& igrp = w("TAVRO_VEN", "ITEM_GRUPO_ICMS");
         int ig = 0;
         for (const auto& g : kIcmsGroups) {
             grp.insert({num(g.id), txt(g.code), txt(g.text)});
@@ -437,13 +431,13 @@ private:
                 }
         }
 
-        auto& reg = w("TAVRO_VEN", "REGIAO_VENDA", {"ID_REGIAO_VENDA", "CODIGO_REGIAO_VENDA", "DESCRICAO"});
+        auto& reg = w("TAVRO_VEN", "REGIAO_VENDA");
         const char* regions[] = {"Capital", "Região Metropolitana", "Interior Norte", "Interior Sul",
                                  "Litoral", "Outros Estados"};
         for (int i = 0; i < 6; ++i)
             reg.insert({num(i + 1), txt(QStringLiteral("R%1").arg(i + 1, 2, 10, QChar('0'))), txt(regions[i])});
 
-        auto& setor = w("TAVRO_VEN", "SETOR_ENTREGA", {"ID_SETOR_ENTREGA", "CODIGO_SETOR_ENTREGA", "DESCRICAO"});
+        auto& setor = w("TAVRO_VEN", "SETOR_ENTREGA");
         const char* sectors[] = {"Centro",
                                  "Zona Norte",
                                  "Zona Sul",
@@ -459,8 +453,7 @@ private:
         for (int i = 0; i < 12; ++i)
             setor.insert({num(i + 1), num(100 + i * 10), txt(sectors[i])});
 
-        auto& hist = w("TAVRO_VEN", "HISTORICO_OCORRENCIA",
-                       {"ID_HISTORICO_OCORRENCIA", "CODIGO_HISTORICO_OCORRENCIA", "DESCRICAO"});
+        auto& hist = w("TAVRO_VEN", "HISTORICO_OCORRENCIA");
         const char* histories[] = {"Cliente recusou a mercadoria",
                                    "Mercadoria avariada no transporte",
                                    "Produto com validade vencida",
@@ -473,41 +466,32 @@ private:
         for (int i = 0; i < 9; ++i)
             hist.insert({num(i + 1), num(10 + i), txt(histories[i])});
 
-        auto& esp = w("TAVRO_FIN", "ESPECIE_COBRANCA",
-                      {"ID_ESPECIE_COBRANCA", "CODIGO_ESPECIE_COBRANCA", "DESCRICAO", "CODIGO_BANCO"});
+        auto& esp = w("TAVRO_FIN", "ESPECIE_COBRANCA");
         esp.insert({num(1), txt("BB"), txt("Boleto Banco do Brasil"), txt("001")});
         esp.insert({num(2), txt("ITAU"), txt("Boleto Itaú"), txt("341")});
         esp.insert({num(3), txt("CART"), txt("Carteira"), null});
         esp.insert({num(4), txt("CH"), txt("Cheque pré-datado"), null});
         esp.insert({num(5), txt("DEP"), txt("Depósito em conta"), txt("237")});
 
-        auto& et = w("TAVRO_FIN", "ESPECIE_TITULO", {"SEQUENCIAL_ESPECIE_TITULO", "CODIGO_ESPECIE", "DESCRICAO"});
+        auto& et = w("TAVRO_FIN", "ESPECIE_TITULO");
         et.insert({num(1), txt("DP"), txt("Duplicata")});
         et.insert({num(2), txt("NF"), txt("Nota fiscal")});
         et.insert({num(3), txt("CH"), txt("Cheque")});
         et.insert({num(4), txt("AD"), txt("Adiantamento")});
 
-        auto& tab = w("TAVRO_VEN", "TABELA_PRECO", {"SEQUENCIAL_TABELA_PRECO", "DESCRICAO", "DATA_VIGENCIA"});
+        auto& tab = w("TAVRO_VEN", "TABELA_PRECO");
         tab.insert({num(1), txt("Tabela de preços de venda"), day(QDate(2025, 1, 1))});
         tab.insert({num(2), txt("Pauta fiscal de ICMS"), day(QDate(2025, 1, 1))});
 
-        auto& cfg =
-            w("TAVRO", "CONFIG_TAVRO",
-              {"ID_CONFIG", "CALCULO_FATURAMENTO", "ENTRADA_DEVOLUCAO", "TABELA_PAUTA", "LAYOUT_ESPELHO",
-               "CODIGO_EMPRESA_PADRAO", "UTILIZA_CONTABILIDADE_ONLINE", "DIAS_PRORROGACAO_MAXIMA", "VERSAO_BANCO"});
+        auto& cfg = w("TAVRO", "CONFIG_TAVRO");
         cfg.insert(
             {num(1), txt("METODO_C"), txt("BO"), num(2), txt("QUENALO"), num(1), num(1), num(30), txt("2025.12")});
     }
 
     void companies()
     {
-        auto& emp =
-            w("TAVRO_FIS", "EMPRESA",
-              {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF", "CEP",
-               "CGC", "INSCRICAO_ESTADUAL", "FONE", "FAX", "E_MAIL", "RAMO_ATIVIDADE", "LOGOTIPO"});
-        auto& par =
-            w("TAVRO_VEN", "PARAMETRO_VENDA",
-              {"CODIGO_EMPRESA", "IMPRIME_IPI_NOTA", "UTILIZA_SELO_FISCAL", "PERCENTUAL_BASE", "IMPRIME_FRETE_NOTA"});
+        auto& emp = w("TAVRO_FIS", "EMPRESA");
+        auto& par = w("TAVRO_VEN", "PARAMETRO_VENDA");
         for (const Company& c : kCompanies) {
             const names::State& st = stateOf(QString::fromUtf8(c.uf));
             Address a = address(r_, st);
@@ -525,16 +509,9 @@ private:
 
     void products()
     {
-        auto& mat = w("TAVRO_MAT", "MATERIAL",
-                      {"CODIGO_MATERIAL", "DESCRICAO", "CODIGO_UNIDADE_MEDIDA", "PESO_LIQUIDO", "PESO_BRUTO"});
-        auto& pro =
-            w("TAVRO_VEN", "PRODUTO",
-              {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "CODIGO_MATERIAL", "QUANTIDADE_CAIXA", "DESCRICAO_FATURAMENTO",
-               "EMBALAGEM", "CODIGO_UNIDADE_MEDIDA", "CLASSIFICACAO_FISCAL", "CODIGO_CLASSIFICACAO",
-               "CODIGO_SITUACAO_TRIBUTARIA", "SEQUENCIAL_GRUPO_ICMS", "SUBSTITUICAO_PIS_COFINS", "SEQUENCIAL_LINHA",
-               "PESO_LIQUIDO", "PESO_BRUTO", "ALIQUOTA_IPI", "ATIVO", "ID_CLASSIFICACAO_FISCAL"});
-        auto& preco = w("TAVRO_VEN", "ITEM_PRECO",
-                        {"SEQUENCIAL_ITEM_PRECO", "SEQUENCIAL_TABELA_PRECO", "SEQUENCIAL_PRODUTO", "PRECO"});
+        auto& mat = w("TAVRO_MAT", "MATERIAL");
+        auto& pro = w("TAVRO_VEN", "PRODUTO");
+        auto& preco = w("TAVRO_VEN", "ITEM_PRECO");
         int material = 0, seq = 0, priceRow = 0;
         for (const Line& l : lines()) {
             int itemNo = 0;
@@ -570,9 +547,9 @@ private:
                     p.unit = perBox == 1 ? unit : "CX";
                     const QString pack = perBox == 1 ? parts[1] : QStringLiteral("CX %1X%2").arg(perBox).arg(parts[1]);
                     pro.insert({num(p.sequencial), num(p.codigo), num(material), num(perBox), txt(parts[0]), txt(pack),
-                                txt(p.unit), txt(l.ncm), txt(l.classCode), txt(cst), num(l.icmsGroup),
+                                txt(p.unit), txt(l.ncm), txt(l.classCode), txt(cst), num(l.id), num(l.icmsGroup),
                                 num(l.pisCofins ? 1 : 0), num(l.id), num(p.pesoLiquido), num(p.pesoLiquido * 1.05),
-                                num(l.ipi), num(1), num(l.id)});
+                                num(l.ipi), num(1)});
                     preco.insert({num(++priceRow), num(1), num(seq), num(p.price)});
                     // The guideline price: above the selling price for some products,
                     // below for others, none (or zero) for the rest.
@@ -592,15 +569,9 @@ private:
     void people()
     {
         const int n = opt_.invoices;
-        auto& ent =
-            w("TAVRO_VEN", "ENTIDADE", {"ID_ENTIDADE", "CODIGO_ENTIDADE", "NOME", "FONE", "E_MAIL", "TIPO_ENTIDADE"});
-        auto& fun = w("TAVRO_RH", "FUNCIONARIO",
-                      {"CODIGO_FUNCIONARIO", "ID_ENTIDADE", "NOME", "CPF", "CARGO", "CNH", "CATEGORIA_CNH",
-                       "DATA_ADMISSAO", "ATIVO"});
-        auto& tra =
-            w("TAVRO_VEN", "TRANSPORTADORA",
-              {"SEQUENCIAL_TRANSPORTADORA", "ID_ENTIDADE", "RAZAO_SOCIAL", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE",
-               "UF", "CEP", "CGC", "INSCRICAO_ESTADUAL", "TELEFONE", "FAX", "PLACA_VEICULO", "ATIVO"});
+        auto& ent = w("TAVRO_VEN", "ENTIDADE");
+        auto& fun = w("TAVRO_RH", "FUNCIONARIO");
+        auto& tra = w("TAVRO_VEN", "TRANSPORTADORA");
         int entity = 0;
 
         // Drivers: a few per company; one has no entity record (no phone on the load).
@@ -636,9 +607,7 @@ private:
                         t % 4 ? txt(phone(r_, 11 + t)) : null, t % 5 ? txt(plate(r_)) : null, num(1)});
         }
 
-        auto& rep = w("TAVRO_FIN", "REPRESENTANTE",
-                      {"CODIGO_REPRESENTANTE", "NOME", "NOME_FANTASIA", "FONE", "E_MAIL", "TIPO_COMISSAO",
-                       "PERCENTUAL_COMISSAO", "ATIVO"});
+        auto& rep = w("TAVRO_FIN", "REPRESENTANTE");
         for (int c = 1; c <= kCompanyCount; ++c)
             for (int k = 0; k < 6; ++k) {
                 const int code = c * 100 + k + 1;
@@ -651,30 +620,7 @@ private:
 
         // Customers: legal and natural persons, state-exempt ones, free-zone ones
         // whose registration is valid past some invoices and expired before others.
-        auto& cli = w("TAVRO_FIN", "CLIENTE",
-                      {"CODIGO_CLIENTE",
-                       "RAZAO_SOCIAL",
-                       "NOME_FANTAZIA",
-                       "TIPO_PESSOA",
-                       "CGC",
-                       "INSCRICAO_ESTADUAL",
-                       "ENDERECO",
-                       "NUMERO",
-                       "COMPLEMENTO",
-                       "BAIRRO",
-                       "CIDADE",
-                       "UF",
-                       "CEP",
-                       "FONE",
-                       "FAX",
-                       "E_MAIL",
-                       "SUFRAMA",
-                       "DATA_VALIDADE_SUFRAMA",
-                       "ID_REGIAO_VENDA",
-                       "CODIGO_REPRESENTANTE",
-                       "LIMITE_CREDITO",
-                       "DATA_CADASTRO",
-                       "ATIVO"});
+        auto& cli = w("TAVRO_FIN", "CLIENTE");
         const int customers = std::clamp(n / 6, 60, 8000);
         for (int k = 1; k <= customers; ++k) {
             Customer c;
@@ -738,10 +684,7 @@ private:
             customers_[c.company].push_back(c);
         }
 
-        auto& forn =
-            w("TAVRO_MAT", "FORNECEDOR",
-              {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL", "NOME_FANTASIA", "TIPO_PESSOA", "CGC", "INSCRICAO_ESTADUAL",
-               "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF", "CEP", "FONE", "FAX", "E_MAIL", "ATIVO"});
+        auto& forn = w("TAVRO_MAT", "FORNECEDOR");
         const char* industries[] = {"Indústria de Bebidas", "Alimentos",         "Moinho",     "Laticínios",
                                     "Frigorífico",          "Indústria Química", "Torrefação", "Cerealista"};
         for (int k = 1; k <= 40; ++k) {
@@ -774,67 +717,14 @@ private:
 
     void invoices()
     {
-        auto& nota = w("TAVRO_MAT", "NOTA_SAIDA",
-                       {"SEQUENCIAL_NOTA_SAIDA",
-                        "NOTA_SAIDA",
-                        "CODIGO_EMPRESA",
-                        "ESPECIE",
-                        "SERIE",
-                        "DATA_EMISSAO",
-                        "DATA_SAIDA",
-                        "CODIGO_CLIENTE",
-                        "CODIGO_FORNECEDOR",
-                        "SEQUENCIAL_PEDIDO",
-                        "SEQUENCIAL_CATEGORIA_PEDIDO",
-                        "SEQUENCIAL_ROMANEIO",
-                        "ORDEM_CARREGAMENTO",
-                        "SEQUENCIAL_TRANSPORTADORA",
-                        "ID_NATUREZA_OPERACAO",
-                        "SITUACAO",
-                        "DATA_CANCELAMENTO",
-                        "USUARIO_CANCELAMENTO",
-                        "ORIGEM",
-                        "TOTAL_PRODUTOS",
-                        "VALOR_TOTAL",
-                        "FRETE",
-                        "DESPESAS_ACESSORIAS",
-                        "DESCONTO_VALOR",
-                        "VALOR_TOTAL_IPI",
-                        "BASE_ICMS_SUBSTITUICAO",
-                        "IMPOSTO_ICMS_SUBSTITUICAO",
-                        "TIPO_FRETE",
-                        "QUANTIDADE_VOLUMES",
-                        "ESPECIE_VOLUMES",
-                        "MARCA",
-                        "PESO_BRUTO",
-                        "PESO_LIQUIDO",
-                        "PRORROGACAO_VENCIMENTO",
-                        "SELO_FISCAL",
-                        "OBSERVACOES",
-                        "OBSERVACOES_CORPO"});
-        auto& pedido = w("TAVRO_VEN", "PEDIDO",
-                         {"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_EMPRESA", "CODIGO_CLIENTE",
-                          "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA", "SEQUENCIAL_CATEGORIA_PEDIDO",
-                          "SEQUENCIAL_ROMANEIO", "DATA_PEDIDO", "CONDICAO_PAGAMENTO", "VALOR_TOTAL"});
-        auto& item = w("TAVRO_VEN", "ITEM_SAIDA_PRODUTO",
-                       {"SEQUENCIAL_ITEM_SAIDA_PRODUTO", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIA", "SEQUENCIAL_PRODUTO",
-                        "ID_NATUREZA_OPERACAO", "TIPO_UNIDADE_MEDIDA", "QUANTIDADE", "PESO", "VALOR_UNITARIO",
-                        "DESCONTO", "ALIQUOTA_ICMS", "ALIQUOTA_IPI", "VALOR_IPI"});
-        auto& desconto = w("TAVRO_MAT", "NOTA_SAIDA_DESCONTO",
-                           {"SEQUENCIAL_NOTA_SAIDA_DESCONTO", "SEQUENCIAL_NOTA_SAIDA", "TIPO", "PERCENTUAL", "VALOR"});
-        auto& servico = w("TAVRO_MAT", "ITEM_NOTA_SERVICO",
-                          {"SEQUENCIAL_ITEM_NOTA_SERVICO", "SEQUENCIAL_NOTA_SAIDA", "CODIGO_PRODUTO", "DESCRICAO",
-                           "CODIGO_UNIDADE_MEDIDA", "CODIGO_SITUACAO_TRIBUTARIA", "QUANTIDADE", "PESO",
-                           "VALOR_UNITARIO", "VALOR_TOTAL"});
-        auto& obs = w(
-            "TAVRO_MAT", "NOTA_SAIDA_OBSERVACAO",
-            {"SEQUENCIAL_NOTA_SAIDA_OBSERVACAO", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIA", "TIPO", "OBSERVACAO", "VALOR"});
-        auto& romaneio = w("TAVRO_VEN", "ROMANEIO",
-                           {"SEQUENCIAL_ROMANEIO", "CODIGO_EMPRESA", "DATA_ROMANEIO", "CODIGO_MOTORISTA",
-                            "ID_SETOR_ENTREGA", "PLACA_VEICULO", "DISTRIBUIR", "SITUACAO"});
-        auto& devolucao =
-            w("TAVRO_VEN", "DEVOLUCAO_CLIENTE_NOTA",
-              {"ID_DEVOLUCAO_CLIENTE_NOTA", "SEQUENCIAL_NOTA_SAIDA", "DATA_DEVOLUCAO", "VALOR", "MOTIVO"});
+        auto& nota = w("TAVRO_MAT", "NOTA_SAIDA");
+        auto& pedido = w("TAVRO_VEN", "PEDIDO");
+        auto& item = w("TAVRO_VEN", "ITEM_SAIDA_PRODUTO");
+        auto& desconto = w("TAVRO_MAT", "NOTA_SAIDA_DESCONTO");
+        auto& servico = w("TAVRO_MAT", "ITEM_NOTA_SERVICO");
+        auto& obs = w("TAVRO_MAT", "NOTA_SAIDA_OBSERVACAO");
+        auto& romaneio = w("TAVRO_VEN", "ROMANEIO");
+        auto& devolucao = w("TAVRO_VEN", "DEVOLUCAO_CLIENTE_NOTA");
 
         const int n = opt_.invoices;
         constexpr int kWorkingDays = 250;
@@ -1105,19 +995,10 @@ private:
     void receivables(int company, int nota, int pedido, int number, const QDate& issue, double total,
                      const Customer& customer, int especieCobranca)
     {
-        auto& tit = w("TAVRO_FIN", "TITULO_RECEBER",
-                      {"SEQUENCIAL_TITULO_RECEBER", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "NUMERO_TITULO",
-                       "NUMERO_TITULO_BANCO", "SEQUENCIAL_ESPECIE_TITULO", "ID_ESPECIE_COBRANCA", "DATA_EMISSAO",
-                       "DATA_VENCIMENTO", "VALOR", "CODIGO_TIPO_BAIXA", "DATA_BAIXA"});
-        auto& rel =
-            w("TAVRO_FIN", "RELACIONAMENTO_TITULO_RECEBER",
-              {"SEQUENCIAL_RELACIONAMENTO", "SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_NOTA_SAIDA"});
-        auto& baixa = w("TAVRO_FIN", "BAIXA_TITULO_RECEBER",
-                        {"SEQUENCIAL_BAIXA_TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", "DATA_BAIXA", "VALOR_BAIXA",
-                         "CODIGO_TIPO_BAIXA"});
-        auto& instr = w("TAVRO_FIN", "INSTRUCAO_TITULO",
-                        {"SEQUENCIAL_INSTRUCAO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_REMESSA",
-                         "CODIGO_INSTRUCAO", "DESCRICAO", "DATA_INSTRUCAO"});
+        auto& tit = w("TAVRO_FIN", "TITULO_RECEBER");
+        auto& rel = w("TAVRO_FIN", "RELACIONAMENTO_TITULO_RECEBER");
+        auto& baixa = w("TAVRO_FIN", "BAIXA_TITULO_RECEBER");
+        auto& instr = w("TAVRO_FIN", "INSTRUCAO_TITULO");
 
         const bool bank = especieCobranca == 1 || especieCobranca == 2;
         auto oneTitle = [&](const QString& numero, double valor, const QDate& due, int especieTitulo,
@@ -1174,9 +1055,7 @@ private:
 
     int remessa(int company, int especieCobranca, const QDate& d)
     {
-        auto& rem =
-            w("TAVRO_FIN", "REMESSA",
-              {"SEQUENCIAL_REMESSA", "NUMERO_REMESSA", "CODIGO_EMPRESA", "CODIGO_BANCO", "DATA_GERACAO", "DATA_ENVIO"});
+        auto& rem = w("TAVRO_FIN", "REMESSA");
         const int week = int(kFirstDay.daysTo(d) / 7);
         const int key = (company * 10 + especieCobranca) * 1000 + week;
         auto it = remessas_.find(key);
@@ -1192,12 +1071,8 @@ private:
 
     void occurrence(int nota, const V& romaneioId, const QDate& issue, const std::vector<int>& items)
     {
-        auto& bo = w("TAVRO_VEN", "BOLETIM_OCORRENCIA",
-                     {"ID_BOLETIM_OCORRENCIA", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIAL_ROMANEIO", "TIPO",
-                      "ID_HISTORICO_OCORRENCIA", "DOCUMENTO", "DATA_OCORRENCIA", "ESTOQUE_ATUALIZADO", "DESCONTO",
-                      "ACRESCIMO", "OBSERVACAO"});
-        auto& ibo = w("TAVRO_VEN", "ITEM_BOLETIM_OCORRENCIA",
-                      {"ID_ITEM_BOLETIM_OCORRENCIA", "ID_BOLETIM_OCORRENCIA", "SEQUENCIAL_PRODUTO", "QUANTIDADE"});
+        auto& bo = w("TAVRO_VEN", "BOLETIM_OCORRENCIA");
+        auto& ibo = w("TAVRO_VEN", "ITEM_BOLETIM_OCORRENCIA");
         static const char* kTypes[] = {"ES", "PA", "TR", "CA", "FO"};
         const int reports = r_.chance(0.2) ? 2 : 1;
         for (int k = 0; k < reports; ++k) {

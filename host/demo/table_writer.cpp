@@ -39,6 +39,22 @@ TableWriter::TableWriter(tavro::db::Connection& connection, const std::string& s
     writer_ = tavro::db::openBulkWriter(connection.driver(), table_, columns, types_);
 }
 
+namespace {
+
+std::vector<std::string> allColumns(const std::string& schema, const std::string& table)
+{
+    std::vector<std::string> names;
+    for (const schema::Column& c : schema::hostTable(schema, table).columns)
+        names.push_back(c.name);
+    return names;
+}
+
+}  // namespace
+
+TableWriter::TableWriter(tavro::db::Connection& connection, const std::string& schema, const std::string& table)
+    : TableWriter(connection, schema, table, allColumns(schema, table))
+{}
+
 TableWriter::~TableWriter() = default;
 
 void TableWriter::insert(const std::vector<QVariant>& values)

@@ -21,6 +21,8 @@ public:
     // `columns` names the columns the rows give, in that order.
     TableWriter(tavro::db::Connection& connection, const std::string& schema, const std::string& table,
                 const std::vector<std::string>& columns);
+    // Rows give every column of the table, in the order of the schema description.
+    TableWriter(tavro::db::Connection& connection, const std::string& schema, const std::string& table);
 
     ~TableWriter();
 

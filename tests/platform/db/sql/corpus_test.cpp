@@ -1,5 +1,5 @@
 // Every statement the system sends, translated for both targets; the SQLite
-// text must prepare against tables holding the columns the statements name.
+// text must prepare against the host's tables.
 #include <gtest/gtest.h>
 
 #include "platform/db/error.h"
@@ -15,7 +15,7 @@ protected:
     static void checkPrepares(const std::string& oracle)
     {
         MemoryDb db;
-        ASSERT_EQ(db.exec(readFile(testDataDir() / "sqlite_schema.sql")), "");
+        ASSERT_EQ(db.exec(sqliteTables()), "");
         auto t = translate(oracle, Dialect::SQLite);
         ASSERT_FALSE(t->statements.empty());
         for (const auto& s : t->statements) {
@@ -91,7 +91,7 @@ TEST(RemarkedClauses, DeclareNothingAndStillPrepare)
               (std::vector<std::string>{"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL", "EMPRESA", "CODIGO_CLIENTE"}));
     EXPECT_EQ(t->statements[0].find("CODIGO_EMPRESA"), std::string::npos);
     MemoryDb db;
-    ASSERT_EQ(db.exec(readFile(testDataDir() / "sqlite_schema.sql")), "");
+    ASSERT_EQ(db.exec(sqliteTables()), "");
     db.stubRoutines(t->statements[0]);
     EXPECT_EQ(db.prepare(t->statements[0]), "");
     for (const char* tag : {"NOTA_SAIDA", "DATA_EMISSAO", "EMPRESA", "CODIGO_CLIENTE"}) {

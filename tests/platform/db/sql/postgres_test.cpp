@@ -17,66 +17,6 @@ using namespace testing;
 
 constexpr unsigned kNumericOid = 1700, kTimestampOid = 1114;
 
-// Column types for the throw-away tables, by name: the corpus compares and
-// concatenates them, so text and numbers must be told apart.
-std::string columnType(const std::string& table, const std::string& column)
-{
-    static const std::set<std::string> text = {"razao_social",
-                                               "nome",
-                                               "nome_fantazia",
-                                               "nome_fantasia",
-                                               "endereco",
-                                               "numero",
-                                               "bairro",
-                                               "cidade",
-                                               "uf",
-                                               "cep",
-                                               "cgc",
-                                               "inscricao_estadual",
-                                               "e_mail",
-                                               "fone",
-                                               "fax",
-                                               "telefone",
-                                               "placa_veiculo",
-                                               "descricao",
-                                               "descricao_erro",
-                                               "situacao",
-                                               "especie",
-                                               "serie",
-                                               "marca",
-                                               "especie_volumes",
-                                               "origem",
-                                               "tipo",
-                                               "tipo_frete",
-                                               "tipo_unidade_medida",
-                                               "usuario_cancelamento",
-                                               "embalagem",
-                                               "classificacao_fiscal",
-                                               "name",
-                                               "calculo_faturamento",
-                                               "entrada_devolucao",
-                                               "numero_titulo",
-                                               "numero_titulo_banco",
-                                               "codigo_especie",
-                                               "codigo_unidade_medida",
-                                               "codigo_situacao_tributaria",
-                                               "codigo_grupo_icms",
-                                               "codigo_tipo_baixa",
-                                               "codigo_ncm",
-                                               "codigo_classificacao",
-                                               "ramo_atividade",
-                                               "suframa",
-                                               "descricao_faturamento",
-                                               "c_value"};
-    if (column == "logotipo")
-        return "bytea";
-    if (column.rfind("data", 0) == 0)
-        return "timestamp(0)";
-    if (column == "numero" && table.find("clausula_in") != std::string::npos)
-        return "numeric";
-    return text.count(column) ? "text" : "numeric";
-}
-
 // Text values go unknown-typed (0), so the server converts them where the
 // statement needs a number, as Oracle converts implicitly (BuscaValor binds text).
 unsigned parameterType(const std::string& name)
@@ -140,24 +80,8 @@ protected:
 
     static void createSchema()
     {
-        for (const char* s : {"tavro", "tavro_fis", "tavro_ven", "tavro_mat", "tavro_fin", "tavro_rh"})
-            ASSERT_EQ(exec(std::string("CREATE SCHEMA ") + s), "");
-        // The SQLite tables schema__table, typed, in their schemas.
-        static const std::regex table(R"(CREATE TABLE (\w+) \(([^)]*)\);)");
-        const std::string ddl = readFile(testDataDir() / "sqlite_schema.sql");
-        for (std::sregex_iterator it(ddl.begin(), ddl.end(), table), end; it != end; ++it) {
-            std::string name = (*it)[1];
-            size_t sep = name.find("__");
-            if (sep != std::string::npos)
-                name = name.substr(0, sep) + "." + name.substr(sep + 2);
-            std::string cols, list = (*it)[2];
-            std::stringstream ss(list);
-            for (std::string c; std::getline(ss, c, ',');) {
-                c.erase(0, c.find_first_not_of(' '));
-                cols += (cols.empty() ? "" : ", ") + c + " " + columnType(name, c);
-            }
-            ASSERT_EQ(exec("CREATE TABLE " + name + " (" + cols + ")"), "") << name;
-        }
+        // The host's schemas and tables, typed as the host installs them.
+        ASSERT_EQ(exec(postgresTables()), "");
         // The host's routines as stand-ins with the signatures the statements use.
         const char* routines[] = {
             "tavro_ven.codigo_natureza(numeric) RETURNS text AS 'SELECT NULL::text'",

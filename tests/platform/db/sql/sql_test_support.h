@@ -1,6 +1,6 @@
 #pragma once
 // Shared helpers of the translator tests: the statement corpus, and an in-memory
-// SQLite database with the Oracle functions and throw-away tables.
+// SQLite database with the Oracle functions and the host tables.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dbhelpers/clause_switching.h"
+#include "host/schema/host_schema.h"
 #include "platform/db/sql/translator.h"
 #include "platform/db/sqlite/oracle_functions.h"
 #include "support/statements.h"
@@ -30,6 +31,31 @@ inline std::string readFile(const std::filesystem::path& p)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The host's tables as the host installs them, so every statement of the
+// corpus meets the columns and types it meets in use; the worked example's
+// table T comes on top.
+inline std::string joinStatements(const std::vector<std::vector<std::string>>& groups)
+{
+    std::string sql;
+    for (const auto& group : groups)
+        for (const auto& s : group)
+            sql += s + ";\n";
+    return sql;
+}
+
+inline std::string sqliteTables()
+{
+    namespace schema = host::schema;
+    return "CREATE TABLE T (codigo_empresa);\n" +
+           joinStatements({schema::sqliteCreateTables(), schema::sqliteCreateConnectionTables()});
+}
+
+inline std::string postgresTables()
+{
+    namespace schema = host::schema;
+    return joinStatements({schema::postgresCreateSchemas(), schema::postgresCreateTables()});
 }
 
 // The corpus: the translator's own statement files, plus every statement of
