@@ -5,6 +5,7 @@
 // catalog cannot type: k (DAYS, holding the number 2) and u (BLOB, holding
 // the text '01').
 #include <QDateTime>
+#include <functional>
 
 #include "engine_fixture.h"
 #include <set>
@@ -325,6 +326,39 @@ TEST_P(OracleAnswers, ATableNewerThanTheCatalogIsTyped)
     native("CREATE TABLE w (d " + date + ")");
     native("INSERT INTO w VALUES ('2024-02-28 06:00:00')");
     EXPECT_EQ(value("SELECT w.d + 1 FROM w"), QStringLiteral("2024-02-29 06:00:00"));
+}
+
+// Parameters are typed as they are bound; a null bound without a type is a
+// null whatever it stands for, so no expression with it is refused.
+TEST_P(OracleAnswers, ParametersAreTypedAsBound)
+{
+    struct Bound {
+        const char* oracle;
+        std::function<void(Param&)> bind;
+        const char* expected;
+    };
+    const Bound cases[] = {
+        {"SELECT :p + 1 FROM t", [](Param& p) { p.setNull(); }, "<null>"},
+        {"SELECT t.n FROM t WHERE :p - 1 IS NULL", [](Param& p) { p.setNull(); }, "1"},
+        {"SELECT :p + 1 FROM t", [](Param& p) { p.setText(QStringLiteral("01")); }, "2"},
+        {"SELECT :p + 1 FROM t", [](Param& p) { p.setFloat(2.5); }, "3.5"},
+        {"SELECT :p + 1 FROM t", [](Param& p) { p.setDateTime(QDateTime(QDate(2024, 2, 28), QTime(6, 0))); },
+         "2024-02-29 06:00:00"},
+        {"SELECT :p - t.dt FROM t", [](Param& p) { p.setDateTime(QDateTime(QDate(2024, 3, 16), QTime(0, 0))); }, "0.5"},
+        {"SELECT CASE WHEN :p = 1 THEN 'y' ELSE 'n' END FROM t", [](Param& p) { p.setText(QStringLiteral("01")); },
+         "y"},
+    };
+    for (const Bound& c : cases) {
+        auto q = query(QString::fromUtf8(c.oracle));
+        c.bind(q->paramByName(QStringLiteral("P")));
+        try {
+            q->open();
+            ASSERT_FALSE(q->eof()) << c.oracle;
+            EXPECT_EQ(valueText(q->field(0).value()).toStdString(), std::string(c.expected)) << c.oracle;
+        } catch (const DatabaseError& e) {
+            ADD_FAILURE() << c.oracle << ": " << e.what();
+        }
+    }
 }
 
 // A sample argument of each type of the function table.
