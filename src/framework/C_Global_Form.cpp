@@ -1,11 +1,14 @@
 #include "framework/C_Global_Form.h"
 
 #include "framework/language_follower.h"
+#include "framework/lookup_form.h"
 
 namespace tavro::framework {
 
-void setupGlobalForm(ui::Form& form)
+void setupGlobalForm(ui::Form& form, const QString& name, QVBoxLayout*& body, ui::ToolbarBand*& band,
+                     QWidget*& topMargin, QWidget*& toolBar, QFrame*& bevel)
 {
+    form.setObjectName(name);
     form.setCaption(QStringLiteral("<Inserir um Título>"));
     // Single border: a fixed dialog frame with a title bar.
     form.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -17,20 +20,16 @@ void setupGlobalForm(ui::Form& form)
     QFont f = form.font();
     f.setPointSize(8);
     form.setFont(f);
+    band = bandedColumn(form, body);
+    topMargin = band->topMargin();
+    toolBar = band->toolBar();
+    bevel = band->bevel();
 }
 
 TF_Global_Form::TF_Global_Form(QWidget* parent) : ui::Form(parent)
 {
-    setObjectName(QStringLiteral("F_Global_Form"));
-    setupGlobalForm(*this);
-    body_ = new QVBoxLayout(this);
-    body_->setContentsMargins(0, 0, 0, 0);
-    body_->setSpacing(0);
-    Panel_ToolBar = new ui::ToolbarBand(this);
-    Panel_TopToolBar = Panel_ToolBar->topMargin();
-    ToolBar1 = Panel_ToolBar->toolBar();
-    Bevel_Panel = Panel_ToolBar->bevel();
-    body_->addWidget(Panel_ToolBar);
+    setupGlobalForm(*this, QStringLiteral("F_Global_Form"), body_, Panel_ToolBar, Panel_TopToolBar, ToolBar1,
+                    Bevel_Panel);
     followLanguage(this);
 }
 

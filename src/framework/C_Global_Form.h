@@ -33,6 +33,9 @@ private:
 
 // What both editions share: the settings of the base form (caption, single
 // border, centred, button-face colour).
-void setupGlobalForm(ui::Form& form);
+// What both editions' global forms set up: name, caption, frame, colours and
+// font, and the column under the band, whose parts fill the given fields.
+void setupGlobalForm(ui::Form& form, const QString& name, QVBoxLayout*& body, ui::ToolbarBand*& band,
+                     QWidget*& topMargin, QWidget*& toolBar, QFrame*& bevel);
 
 }  // namespace tavro::framework
