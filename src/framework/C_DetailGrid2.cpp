@@ -1,10 +1,14 @@
 #include "framework/C_DetailGrid2.h"
 
+#include <QShowEvent>
+
 #include "dbhelpers/query_helpers.h"
+#include "framework/C_EntryGrid2.h"
 #include "framework/enter_key.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/ui/data_grid.h"
 #include "platform/ui/dialog_service.h"
 #include "plugin/guard.h"
 
@@ -19,6 +23,8 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : TF_Global_Form(parent)
                    Qt::WindowCloseButtonHint);
     setKeyPreview(true);
     OnCommit = [](bool) {};
+    OnShow = [this] { FormShow(); };
+    SavedObjects_.resize(1);
 
     auto bind = [this](ui::SpeedButton* button, std::function<void()> handler) {
         connect(button, &QToolButton::clicked, this, plugin::guarded([handler](auto...) { handler(); }));
@@ -48,6 +54,157 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : TF_Global_Form(parent)
                                     QKeyCombination(Qt::AltModifier, Qt::Key_Return));
     Exclui1 = PopupMenu2->addItem(QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
                                   QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
+}
+
+void TF_DetailGrid2::readRights()
+{
+    const Rights rights = ReadRights();
+    NO_Insert = rights.NO_Insert;
+    NO_Update = rights.NO_Update;
+    NO_Delete = rights.NO_Delete;
+}
+
+void TF_DetailGrid2::leaveEditing()
+{
+    if (MainTable && (MainTable->state() == db::Query::State::Edit || MainTable->state() == db::Query::State::Insert))
+        MainTable->cancel();
+}
+
+void TF_DetailGrid2::restoreSavedObjects()
+{
+    for (int i = 0; i < SavedObjectsCount_; ++i) {
+        TSavedObject& saved = SavedObjects_[static_cast<size_t>(i)];
+        if (i == 0) {
+            OnShow = saved.OnShow;
+            continue;
+        }
+        if (!saved.SavedObject)
+            continue;
+        if (saved.SavedClass == QLatin1String("TSpeedButton"))
+            static_cast<ui::SpeedButton*>(saved.SavedObject.data())->setEnabled(saved.Enabled);
+        else if (saved.SavedClass == QLatin1String("TMenuItem"))
+            static_cast<ui::MenuItem*>(saved.SavedObject.data())->setEnabled(saved.Enabled);
+        // "TDBGrid": the data grids never edit cells, they stay read-only.
+    }
+    SavedObjectsCount_ = 0;
+}
+
+void TF_DetailGrid2::NovoRegistro(db::Query& mTable)
+{
+    readRights();
+    restoreSavedObjects();
+    MainTable = &mTable;
+    SaveObjectsNow = false;
+    Novo();
+    struct Leave {
+        TF_DetailGrid2* form;
+        ~Leave() { form->leaveEditing(); }
+    } leave{this};
+    showModal();
+}
+
+void TF_DetailGrid2::AlteraRegistro(db::Query& mTable)
+{
+    MainTable = &mTable;
+    readRights();
+    // The states an earlier view-only showing kept come back first, as for a
+    // new record: a second view-only showing would otherwise keep the
+    // disabled states as the ones to give back.
+    restoreSavedObjects();
+    SaveObjectsNow = NO_Update;
+    Altera();
+    struct Leave {
+        TF_DetailGrid2* form;
+        ~Leave() { form->leaveEditing(); }
+    } leave{this};
+    showModal();
+}
+
+void TF_DetailGrid2::Novo()
+{
+    MainTable->insert();
+}
+
+void TF_DetailGrid2::Altera()
+{
+    MainTable->edit();
+}
+
+void TF_DetailGrid2::record(QObject* object, const QString& className, bool enabled, bool readOnly)
+{
+    TSavedObject saved;
+    saved.SavedObject = object;
+    saved.SavedClass = className;
+    saved.Enabled = enabled;
+    saved.ReadOnly = readOnly;
+    if (static_cast<size_t>(SavedObjectsCount_) < SavedObjects_.size())
+        SavedObjects_[static_cast<size_t>(SavedObjectsCount_)] = std::move(saved);
+    else
+        SavedObjects_.push_back(std::move(saved));
+    ++SavedObjectsCount_;
+}
+
+void TF_DetailGrid2::FormActivate()
+{
+    if (!SaveObjectsNow)
+        return;
+    // The show handler is kept aside: later showings of this window do not run it.
+    SavedObjects_[0] = TSavedObject{};
+    SavedObjects_[0].OnShow = OnShow;
+    OnShow = nullptr;
+    SavedObjectsCount_ = 1;
+    // Buttons and menu items of descendants too, in creation order.
+    for (QObject* object : findChildren<QObject*>()) {
+        if (auto* button = qobject_cast<ui::SpeedButton*>(object)) {
+            if (button == B_Sair)
+                continue;
+            record(button, QStringLiteral("TSpeedButton"), button->isEnabled(), false);
+            button->setEnabled(false);
+        } else if (auto* item = qobject_cast<ui::MenuItem*>(object)) {
+            if (item == Sair1)
+                continue;
+            record(item, QStringLiteral("TMenuItem"), item->isEnabled(), false);
+            item->setEnabled(false);
+        } else if (auto* grid = qobject_cast<ui::DataGrid*>(object)) {
+            record(grid, QStringLiteral("TDBGrid"), grid->isEnabled(), grid->readOnly());
+        }
+    }
+    SaveObjectsNow = false;
+}
+
+void TF_DetailGrid2::showEvent(QShowEvent* event)
+{
+    TF_Global_Form::showEvent(event);
+    if (!event->spontaneous())
+        plugin::runGuarded([this] { FormActivate(); });
+}
+
+void TF_DetailGrid2::ExcluiRegistro(db::Query& mTable)
+{
+    if (ui::DialogService::instance().message(QStringLiteral("Deseja excluir registro?"), ui::MessageType::Confirmation,
+                                              ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
+        return;
+    MainTable = &mTable;
+    const int row = MainTable->recNo();
+    db::Database* database = MainTable->session().findDatabase(MainTable->databaseName());
+    if (database && !database->inTransaction())
+        database->startTransaction();
+    try {
+        MainTable->deleteRecord();
+        MainTable->applyUpdates();
+        OnCommit(true);
+        if (database && database->inTransaction())
+            database->commit();
+    } catch (...) {
+        if (database && database->inTransaction())
+            database->rollback();
+        // The row comes back, and the grid goes back to it.
+        Cancela();
+        if (row > 0 && MainTable->active())
+            MainTable->moveTo(row);
+        throw;
+    }
+    MainTable->commitUpdates();
 }
 
 void TF_DetailGrid2::ConsultaRegistro(db::Query& mTable)
@@ -94,6 +251,14 @@ void TF_DetailGrid2::Cancela()
     MainTable->cancelUpdates();
 }
 
+void TF_DetailGrid2::B_NovoClick()
+{
+    Grava();
+    Novo();
+    if (OnShow)
+        OnShow();
+}
+
 void TF_DetailGrid2::B_GravaClick()
 {
     Grava();
@@ -107,7 +272,8 @@ void TF_DetailGrid2::B_SairClick()
 
 void TF_DetailGrid2::formShow()
 {
-    plugin::runGuarded([this] { FormShow(); });
+    if (OnShow)
+        plugin::runGuarded([this] { OnShow(); });
 }
 
 void TF_DetailGrid2::FormShow()
@@ -122,7 +288,10 @@ bool TF_DetailGrid2::formCloseQuery()
 {
     if (!MainTable || NO_Update || !MainTable->cachedUpdates())
         return true;
-    if (!MainTable->updatesPending() && !dbhelpers::RegistroAlterado(MainTable))
+    // A row being inserted counts as pending before it is posted: an untouched
+    // new record is judged by its contents alone.
+    const bool inserting = MainTable->state() == db::Query::State::Insert;
+    if ((inserting || !MainTable->updatesPending()) && !dbhelpers::RegistroAlterado(MainTable))
         return true;
     const ui::Button answer = ui::DialogService::instance().message(
         QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::MessageType::Confirmation,

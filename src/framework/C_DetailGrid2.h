@@ -16,6 +16,17 @@ class Query;
 
 namespace tavro::framework {
 
+// A control state kept by a view-only showing.
+struct TSavedObject {
+    QPointer<QObject> SavedObject;
+    // "TSpeedButton", "TMenuItem" or "TDBGrid".
+    QString SavedClass;
+    bool Enabled = false;
+    bool ReadOnly = false;
+    // Entry 0 only: the form's show handler.
+    std::function<void()> OnShow;
+};
+
 class TF_DetailGrid2 : public TF_Global_Form {
     Q_OBJECT
 public:
@@ -43,9 +54,27 @@ public:
     ui::MenuItem* Modifica1;
     ui::MenuItem* Exclui1;
 
+    // Each reads the user's rights first (a failure ends it with the error).
+    // A new record inserted into mTable, shown modally; the controls a
+    // view-only showing disabled are given back first.
+    void NovoRegistro(db::Query& mTable);
+    // The current row of mTable in edit state, shown modally; view-only when
+    // the user may not change records. The controls an earlier view-only
+    // showing disabled are given back first. An edit still open when the
+    // window closes is cancelled.
+    void AlteraRegistro(db::Query& mTable);
     // Shows the window modally on the current row of mTable for viewing:
     // saving and new are off while it is up.
     void ConsultaRegistro(db::Query& mTable);
+    // Deletes the current row of mTable after the user confirms, inside a
+    // transaction (started when none is active). On failure the transaction
+    // rolls back, the row comes back and the error goes on.
+    void ExcluiRegistro(db::Query& mTable);
+
+    // Starts a new record: a row inserted into MainTable.
+    virtual void Novo();
+    // Puts MainTable in edit state.
+    void Altera();
 
     // Posts the record and applies MainTable's cached updates inside a
     // transaction (started when none is active) and commits it. On failure
@@ -55,16 +84,38 @@ public:
     // Drops every cached update of MainTable.
     void Cancela();
 
-    virtual void B_NovoClick() {}
+    // Saves, starts a new record and runs the show handler again.
+    virtual void B_NovoClick();
     virtual void B_GravaClick();
     void B_SairClick() override;
 
+    // The saved-state table of the view-only mode (entry 0: the show handler).
+    const std::vector<TSavedObject>& SavedObjects() const { return SavedObjects_; }
+    int SavedObjectsCount() const { return SavedObjectsCount_; }
+
 protected:
+    // The form's show handler: FormShow, unless a view-only showing took it.
+    std::function<void()> OnShow;
+    // With SaveObjectsNow: enters the view-only mode.
+    virtual void FormActivate();
     // Focuses FirstTabField when it is enabled and can take the focus.
     virtual void FormShow();
     void formShow() override;
     bool formCloseQuery() override;
     void formKeyPress(QChar& key) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void readRights();
+    // Gives back the enabled and read-only states a view-only showing kept.
+    void restoreSavedObjects();
+    void record(QObject* object, const QString& className, bool enabled, bool readOnly);
+    // Cancels an edit or insert still open on MainTable.
+    void leaveEditing();
+
+    std::vector<TSavedObject> SavedObjects_;
+    int SavedObjectsCount_ = 0;
+    bool SaveObjectsNow = false;
 };
 
 }  // namespace tavro::framework

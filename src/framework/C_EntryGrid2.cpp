@@ -1,6 +1,12 @@
 #include "framework/C_EntryGrid2.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+
+#include "framework/C_FiltroGlobal.h"
+#include "platform/db/error.h"
+#include "platform/db/field.h"
+#include "platform/db/update_sql.h"
 
 #include "platform/db/query.h"
 #include "platform/ui/hourglass.h"
@@ -56,6 +62,7 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : TF_Global_Form(parent)
     ToolButton5 = band->addDivider(QStringLiteral("ToolButton5"));
     B_Filtro =
         band->addButton(QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"), 67, QStringLiteral("Filtra os dados"));
+    bind(B_Filtro, [this] { B_FiltroClick(); });
     B_Print = band->addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"), 67,
                               QStringLiteral("Imprime relatório de conferência"));
     B_Print->setEnabled(false);
@@ -152,6 +159,96 @@ void TF_EntryGrid2::B_PrintClick()
         listing.QRLabel1().text = title;
         listing.Preview();
     }
+}
+
+void TF_EntryGrid2::B_FiltroClick()
+{
+    runFilter(nullptr);
+}
+
+void TF_EntryGrid2::AplicaFiltro(const QString& Condicao)
+{
+    runFilter(&Condicao);
+}
+
+// The filter button when extraCondition is null, else the programmatic filter
+// with that extra condition and no dialog shown.
+void TF_EntryGrid2::runFilter(const QString* extraCondition)
+{
+    if (!MainTableFiltro)
+        return;
+    db::Query& table = *MainTableFiltro;
+    const QString current = table.sqlText();
+    QString built, criterion, sort, extra;
+    QList<QVariantList> parameters;
+    {
+        TF_FiltroGlobal filter;
+        filter.SQL_MAINTABLE = SQL_INICIAL_Filtro;
+        filter.MemoWhere->setPlainText(ULTIMO_CRITERIO_Filtro);
+        filter.CONDICAO_EXTRA = extraCondition ? *extraCondition : ULTIMA_CONDICAO_EXTRA;
+        filter.ListFieldOrderSelect->addItems(fromCommaText(ULTIMO_ORDER_BY_Filtro));
+        built = filter.Filtro(table, extraCondition != nullptr);
+        parameters = filter.ParametersValues;
+        criterion = filter.MemoWhere->toPlainText();
+        sort = filter.sortCommaText();
+        extra = filter.CONDICAO_EXTRA;
+    }
+    // The query's text ends with a line break the built one lacks.
+    const QLocale locale;
+    if (locale.toLower(built).trimmed() == locale.toLower(current).trimmed())
+        return;  // cancelled, or nothing new
+    ULTIMO_CRITERIO_Filtro = criterion;
+    ULTIMO_ORDER_BY_Filtro = sort;
+    if (extraCondition)
+        ULTIMA_CONDICAO_EXTRA = extra;
+    ui::HourglassCursor wait;
+    table.setSql(built);
+    for (const QVariantList& p : parameters)
+        if (db::Param* param = table.params().find(p.value(1).toString()))
+            bindCaptured(*param, p.value(0), p.value(2).toInt());
+    table.open();
+}
+
+void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica)
+{
+    if (!MainTable)
+        return;
+    db::Query& table = *MainTable;
+    db::UpdateSql* update = table.updateObject();
+    if (!update)
+        throw db::DatabaseError(db::ErrorCategory::State, "No update object to refresh the row of the query");
+    const QStringList modify = update->modifySql();
+    struct PutBack {
+        db::UpdateSql* update;
+        QStringList modify;
+        ~PutBack() { update->modifySql() = modify; }
+    } putBack{update, modify};
+
+    db::Query fresh(table.databaseName(), table.session());
+    fresh.setSql(QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro + QStringLiteral(" )\r\n WHERE ") +
+                 pChaveUnica + QStringLiteral(" = :pChaveUnica"));
+    // By position: the key from the current row, the others from the main
+    // query's parameter in the same place.
+    db::Params& params = fresh.params();
+    db::Params& mainParams = table.params();
+    for (int i = 0; i < params.count(); ++i) {
+        db::Param& param = params.at(i);
+        if (param.name().compare(QLatin1String("pChaveUnica"), Qt::CaseInsensitive) == 0) {
+            const db::Field& key = table.fieldByName(pChaveUnica);
+            bindCaptured(param, key.value(), static_cast<int>(key.type()));
+        } else if (i < mainParams.count()) {
+            param.assignValue(mainParams.at(i));
+        }
+    }
+    fresh.open();
+    if (fresh.isEmpty())
+        return;
+    update->modifySql() = {QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY")};
+    table.edit();
+    for (int i = 0; i < fresh.fieldCount() && i < table.fieldCount(); ++i)
+        table.field(i).setValue(fresh.field(i).value());
+    table.applyUpdates();
+    table.commitUpdates();
 }
 
 void TF_EntryGrid2::OnCliqueTitulo(db::Query& dataSet, const QString& fieldName)

@@ -73,6 +73,22 @@ public:
     QString GetSQLPrincipal() const { return SQL_INICIAL_Filtro; }
     QString GetCriterioFiltro() const { return ULTIMO_CRITERIO_Filtro; }
 
+    // The filter dialog over MainTableFiltro: the statement it builds (the one
+    // kept at show time wrapped with the criterion, the extra condition and
+    // the sort) replaces the query's and the query opens; a cancel, or a
+    // statement equal to the current one but for letter case, changes nothing.
+    void B_FiltroClick();
+    // The same without showing the dialog, with `Condicao` as the extra
+    // condition (kept for later uses of the filter button). A criterion the
+    // database refuses is reported and ends the operation silently.
+    void AplicaFiltro(const QString& Condicao);
+    // Reads the current row of MainTable again from the database by a column
+    // that identifies it, and puts the fresh values into the row without
+    // writing anything; the row is then no longer marked as changed. A key no
+    // longer found leaves the row as it was. MainTable needs cached updates
+    // and an update object.
+    void AtualizaValueFields(const QString& pChaveUnica);
+
     // Sorts the query of a grid by one of its fields; a second click on the
     // same field sorts descending. Descendants bind it to a title click.
     void OnCliqueTitulo(db::Query& dataSet, const QString& fieldName);
@@ -90,6 +106,9 @@ protected:
     virtual void FormShow();
     void formShow() override;
     void formKeyPress(QChar& key) override;
+
+private:
+    void runFilter(const QString* extraCondition);
 };
 
 }  // namespace tavro::framework

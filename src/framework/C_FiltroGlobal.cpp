@@ -47,6 +47,8 @@ void showError(const QString& text)
     ui::DialogService::instance().message(text, ui::MessageType::Error, ui::Button::Ok);
 }
 
+}  // namespace
+
 void bindCaptured(db::Param& param, const QVariant& value, int type)
 {
     switch (static_cast<db::FieldType>(type)) {
@@ -66,8 +68,6 @@ void bindCaptured(db::Param& param, const QVariant& value, int type)
     if (!value.isValid())
         param.setNull();  // null, keeping the type
 }
-
-}  // namespace
 
 QString commaText(const QStringList& items)
 {

@@ -114,6 +114,10 @@ private:
     QString StrWhere;
 };
 
+// Binds a parameter the dialog captured (value, FieldType as an integer) to a
+// parameter of another statement: the type first, then the value.
+void bindCaptured(db::Param& param, const QVariant& value, int type);
+
 // Items as comma text: separated by commas, an item with a blank, comma,
 // quote or control character enclosed in double quotes (inner ones doubled).
 QString commaText(const QStringList& items);

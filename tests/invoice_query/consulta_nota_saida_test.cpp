@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "dbhelpers/query_helpers.h"
+#include "framework/C_DetailGrid2.h"
+#include "framework/C_FiltroGlobal.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "host/demo/demo_data.h"
 #include "host/host_db.h"
@@ -18,7 +20,11 @@
 #include "platform/db/postgres_server.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/db/update_sql.h"
+#include "platform/ui/data_grid.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/toolbar_band.h"
+#include "plugin/guard.h"
 #include "support/scripted_dialogs.h"
 #include "support/spreadsheet_reader.h"
 #include "support/widget_driver.h"
@@ -442,6 +448,47 @@ TEST_P(ConsultaNotaSaida, F3LooksUpCompaniesAndCustomers)
     framework::F_PesquisaGlobal = nullptr;
 }
 
+// The filter narrows the search, and later searches switch their clauses
+// inside the filtered statement.
+TEST_P(ConsultaNotaSaida, FilterNarrowsTheSearchAndStaysOverLaterSearches)
+{
+    setDates(kFrom, kTo);
+    type("edEmpresa", "0");
+    search();
+    db::Query& q = screen->Q_Nota_Saida;
+    int cancelled = 0;
+    for (q.first(); !q.eof(); q.next())
+        cancelled += q.fieldByName("DESCRICAO_SITUACAO").asString() == QLatin1String("Cancelada");
+    ASSERT_GT(cancelled, 1);
+    ASSERT_GT(q.recordCount(), cancelled);
+
+    bool ran = false;
+    test::whenModalShows([&ran](QWidget* modal) {
+        ran = true;
+        test::child<QPlainTextEdit>(modal, "MemoWhere")->setPlainText("\"DESCRICAO_SITUACAO\" = 'Cancelada'");
+        QTest::mouseClick(test::child<QToolButton>(modal, "B_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(screen->B_Filtro, Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(q.recordCount(), cancelled);
+    EXPECT_EQ(screen->cxGrid1->queryModel()->rowCount(), std::min(cancelled, ui::QueryModel::kFetchBatch));
+
+    // One invoice number: the number clause inside the filter.
+    q.first();
+    const QString number = q.fieldByName("NOTA_SAIDA").asString();
+    type("SpinEdit1", number);
+    search();
+    ASSERT_GE(q.recordCount(), 1);
+    for (q.first(); !q.eof(); q.next()) {
+        EXPECT_EQ(q.fieldByName("NOTA_SAIDA").asString(), number);
+        EXPECT_EQ(q.fieldByName("DESCRICAO_SITUACAO").asString(), QStringLiteral("Cancelada"));
+    }
+    // Back to the dates: the cancelled ones again.
+    type("SpinEdit1", "0");
+    search();
+    EXPECT_EQ(q.recordCount(), cancelled);
+}
+
 }  // namespace
 
 namespace {
@@ -544,6 +591,450 @@ TEST_P(EntryGrid2, EnterInTheGridMovesToTheNextControl)
     list.grid->site()->setFocus();
     QTest::keyClick(list.grid->site(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), list.after);
+}
+
+// Runs the filter button of a screen with `step` driving the dialog.
+void filterWith(framework::TF_EntryGrid2& screen, std::function<void(framework::TF_FiltroGlobal&)> step)
+{
+    bool ran = false;
+    test::whenModalShows([&ran, step](QWidget* modal) {
+        ran = true;
+        auto* filter = qobject_cast<framework::TF_FiltroGlobal*>(modal);
+        ASSERT_NE(filter, nullptr);
+        step(*filter);
+    });
+    QTest::mouseClick(screen.B_Filtro, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
+// Types a criterion into the dialog (empty: keeps what it shows) and clicks OK.
+void criterionOk(framework::TF_FiltroGlobal& filter, const QString& criterion)
+{
+    if (!criterion.isEmpty())
+        test::child<QPlainTextEdit>(&filter, "MemoWhere")->setPlainText(criterion);
+    QTest::mouseClick(test::child<QToolButton>(&filter, "B_OK"), Qt::LeftButton);
+}
+
+QStringList sortedNumbers(QStringList values)
+{
+    std::sort(values.begin(), values.end(),
+              [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
+    return values;
+}
+
+TEST_P(EntryGrid2, FilterButtonNarrowsTheGridAndNothingNewChangesNothing)
+{
+    CompanyList list;
+    list.show();
+    ASSERT_GT(list.query.recordCount(), 3);
+    int opens = 0;
+    const int observer = list.query.addObserver([&opens](db::Query::Event e) {
+        if (e == db::Query::Event::Opened)
+            ++opens;
+    });
+    const QString criterion = QStringLiteral("\"CODIGO_EMPRESA\" <= 2 AND \"CODIGO_EMPRESA\" >= 1");
+    filterWith(list, [&](framework::TF_FiltroGlobal& f) { criterionOk(f, criterion); });
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(sortedNumbers(list.column("CODIGO_EMPRESA")), QStringList({"1", "2"}));
+    EXPECT_EQ(list.ULTIMO_CRITERIO_Filtro, criterion);
+    EXPECT_TRUE(list.query.sqlText().contains(list.SQL_INICIAL_Filtro));
+    const QString filtered = list.query.sqlText();
+
+    // Cancel, OK on the same criterion, and a criterion differing only in
+    // letter case: the query stays open as it is, not even reopened.
+    const struct {
+        const char* name;
+        std::function<void(framework::TF_FiltroGlobal&)> step;
+    } cases[] = {
+        {"cancel",
+         [](framework::TF_FiltroGlobal& f) {
+             QTest::mouseClick(test::child<QToolButton>(&f, "B_Cancela"), Qt::LeftButton);
+         }},
+        {"same criterion",
+         [&](framework::TF_FiltroGlobal& f) {
+             EXPECT_EQ(f.MemoWhere->toPlainText(), criterion);  // the last criterion comes back
+             criterionOk(f, QString());
+         }},
+        {"letter case",
+         [&](framework::TF_FiltroGlobal& f) {
+             criterionOk(f, QStringLiteral("\"CODIGO_EMPRESA\" <= 2 and \"CODIGO_EMPRESA\" >= 1"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        filterWith(list, c.step);
+        EXPECT_EQ(opens, 1);
+        EXPECT_TRUE(list.query.active());
+        EXPECT_EQ(list.query.sqlText(), filtered);
+        EXPECT_EQ(list.ULTIMO_CRITERIO_Filtro, criterion);
+    }
+    list.query.removeObserver(observer);
+}
+
+TEST_P(EntryGrid2, AfterATitleClickTheFilterSortsByThatColumn)
+{
+    CompanyList list;
+    list.show();
+    list.OnCliqueTitulo(list.query, "RAZAO_SOCIAL");
+    QStringList offered;
+    filterWith(list, [&](framework::TF_FiltroGlobal& f) {
+        for (int i = 0; i < f.ListFieldOrderSelect->count(); ++i)
+            offered << f.ListFieldOrderSelect->item(i)->text();
+        criterionOk(f, QStringLiteral("\"CODIGO_EMPRESA\" >= 2"));
+    });
+    EXPECT_EQ(offered, QStringList{"RAZAO_SOCIAL"});
+    QStringList names = list.column("RAZAO_SOCIAL");
+    QStringList up = names;
+    std::sort(up.begin(), up.end());
+    EXPECT_EQ(names, up);
+    EXPECT_EQ(list.ULTIMO_ORDER_BY_Filtro, QStringLiteral("RAZAO_SOCIAL"));
+    EXPECT_FALSE(list.column("CODIGO_EMPRESA").contains("1"));
+}
+
+TEST_P(EntryGrid2, ProgrammaticFilterAddsAConditionTheButtonKeeps)
+{
+    CompanyList list;
+    list.show();
+    list.AplicaFiltro(QStringLiteral("CODIGO_EMPRESA <= 3"));
+    EXPECT_EQ(sortedNumbers(list.column("CODIGO_EMPRESA")), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(list.ULTIMA_CONDICAO_EXTRA, QStringLiteral("CODIGO_EMPRESA <= 3"));
+    // The user's criterion and the extra condition both hold.
+    filterWith(list, [](framework::TF_FiltroGlobal& f) { criterionOk(f, QStringLiteral("\"CODIGO_EMPRESA\" >= 2")); });
+    EXPECT_EQ(sortedNumbers(list.column("CODIGO_EMPRESA")), QStringList({"2", "3"}));
+
+    // A condition the database refuses is told and ends silently; nothing changes.
+    const QString before = list.query.sqlText();
+    test::ScopedDialogs dialogs;
+    EXPECT_THROW(list.AplicaFiltro(QStringLiteral("NO_SUCH_COLUMN = 1")), plugin::SilentAbort);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(dialogs->messages()[0].text.startsWith(QStringLiteral("Erro no filtro!")));
+    EXPECT_EQ(list.query.sqlText(), before);
+    EXPECT_TRUE(list.query.active());
+    EXPECT_EQ(list.ULTIMA_CONDICAO_EXTRA, QStringLiteral("CODIGO_EMPRESA <= 3"));
+}
+
+TEST_P(EntryGrid2, RefreshingARowReadsItAgainWithoutWriting)
+{
+    run(QStringLiteral("DELETE FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 77"));
+    run(QStringLiteral("INSERT INTO TAVRO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE) "
+                       "VALUES (77, 'Antiga', 'Lages')"));
+    db::UpdateSql update;
+    const QStringList modify{QStringLiteral("UPDATE TAVRO_FIS.EMPRESA SET RAZAO_SOCIAL = :RAZAO_SOCIAL"),
+                             QStringLiteral(" WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA")};
+    update.modifySql() = modify;
+    {
+        CompanyList list;
+        list.query.setSql("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE FROM TAVRO_FIS.EMPRESA ORDER BY CODIGO_EMPRESA");
+        list.query.setCachedUpdates(true);
+        list.query.setUpdateObject(&update);
+        list.show();
+        list.query.last();
+        ASSERT_EQ(list.query.fieldByName("CODIGO_EMPRESA").asInteger(), 77);
+        const int row = list.query.recNo();
+        // Another program changes the company; the screen changed the city in its cache.
+        run(QStringLiteral("UPDATE TAVRO_FIS.EMPRESA SET RAZAO_SOCIAL = 'Nova', CIDADE = 'Mafra' "
+                           "WHERE CODIGO_EMPRESA = 77"));
+        list.query.edit();
+        list.query.fieldByName("CIDADE").setValue(QStringLiteral("Joinville"));
+        list.query.post();
+        list.AtualizaValueFields(QStringLiteral("CODIGO_EMPRESA"));
+        EXPECT_EQ(list.query.recNo(), row);
+        EXPECT_EQ(list.query.fieldByName("RAZAO_SOCIAL").asString(), QStringLiteral("Nova"));
+        EXPECT_EQ(list.query.fieldByName("CIDADE").asString(), QStringLiteral("Mafra"));
+        EXPECT_FALSE(list.query.updatesPending());
+        EXPECT_EQ(list.query.state(), db::Query::State::Browse);
+        EXPECT_EQ(update.modifySql(), modify);
+
+        // A key no longer there leaves the row as it was.
+        run(QStringLiteral("DELETE FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 77"));
+        const int rows = list.query.recordCount();
+        list.AtualizaValueFields(QStringLiteral("CODIGO_EMPRESA"));
+        EXPECT_EQ(list.query.recordCount(), rows);
+        EXPECT_EQ(list.query.fieldByName("RAZAO_SOCIAL").asString(), QStringLiteral("Nova"));
+        EXPECT_EQ(update.modifySql(), modify);
+        list.query.setUpdateObject(nullptr);
+    }
+    run(QStringLiteral("DELETE FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 77"));
+}
+
+// A record window over the companies as a descendant builds it: a button of
+// its own, one disabled by design, a data grid, and a count of its showings.
+class CompanyRecord : public framework::TF_DetailGrid2 {
+public:
+    CompanyRecord()
+    {
+        extra = toolbar()->addButton(QStringLiteral("B_Extra"), QStringLiteral("E&xtra"));
+        offByDesign = toolbar()->addButton(QStringLiteral("B_Off"), QStringLiteral("&Off"));
+        offByDesign->setEnabled(false);
+        grid = new ui::DataGrid(this);
+        grid->setObjectName(QStringLiteral("DBGrid1"));
+        bodyLayout()->addWidget(grid);
+    }
+    void FormShow() override
+    {
+        ++shows;
+        TF_DetailGrid2::FormShow();
+    }
+    ui::SpeedButton* extra;
+    ui::SpeedButton* offByDesign;
+    ui::DataGrid* grid;
+    int shows = 0;
+};
+
+// The companies with cached updates written through an update object, and
+// company 77 ("Antiga") to work on.
+class DetailGrid2 : public ConsultaNotaSaida {
+protected:
+    void SetUp() override
+    {
+        ConsultaNotaSaida::SetUp();
+        if (IsSkipped())
+            return;
+        run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(0, 0, 0); END;"));
+        run(QStringLiteral("DELETE FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 77"));
+        run(QStringLiteral("INSERT INTO TAVRO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE) "
+                           "VALUES (77, 'Antiga', 'Lages')"));
+        cidadeOf2 = stored(2, "CIDADE");
+        update.modifySql() = {
+            QStringLiteral("UPDATE TAVRO_FIS.EMPRESA SET CODIGO_EMPRESA = :CODIGO_EMPRESA, "
+                           "RAZAO_SOCIAL = :RAZAO_SOCIAL WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA")};
+        update.insertSql() = {QStringLiteral("INSERT INTO TAVRO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                                             "VALUES (:CODIGO_EMPRESA, :RAZAO_SOCIAL)")};
+        update.deleteSql() = {
+            QStringLiteral("DELETE FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA")};
+        companies.setSql(QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TAVRO_FIS.EMPRESA "
+                                        "ORDER BY CODIGO_EMPRESA"));
+        companies.setCachedUpdates(true);
+        companies.setUpdateObject(&update);
+        companies.open();
+        companies.last();
+        ASSERT_EQ(companies.fieldByName("CODIGO_EMPRESA").asInteger(), 77);
+    }
+    void TearDown() override
+    {
+        companies.close();
+        if (!IsSkipped()) {
+            run(QStringLiteral("DELETE FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA IN (77, 78)"));
+            run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(0, 0, 0); END;"));
+        }
+        ConsultaNotaSaida::TearDown();
+    }
+    // A column of a company as the database holds it now; empty when gone.
+    static QString stored(int code, const char* column)
+    {
+        db::Query q;
+        q.setSql(QStringLiteral("SELECT %1 V FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = %2")
+                     .arg(QLatin1String(column))
+                     .arg(code));
+        q.open();
+        return q.isEmpty() ? QString() : q.fieldByName("V").asString();
+    }
+    void setName(const QString& name) { companies.fieldByName("RAZAO_SOCIAL").setValue(name); }
+    static bool open(QWidget* modal) { return modal && modal->isVisible(); }
+
+    db::UpdateSql update;
+    db::Query companies;
+    QString cidadeOf2;
+};
+INSTANTIATE_TEST_SUITE_P(Engines, DetailGrid2, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
+
+TEST_P(DetailGrid2, SaveWritesTheRecordAndClosesTheWindow)
+{
+    CompanyRecord record;
+    test::whenModalShows([&](QWidget* modal) {
+        EXPECT_EQ(companies.state(), db::Query::State::Edit);
+        setName(QStringLiteral("Gravada"));
+        QTest::mouseClick(record.B_Grava, Qt::LeftButton);
+        EXPECT_FALSE(open(modal));
+    });
+    record.AlteraRegistro(companies);
+    EXPECT_EQ(record.shows, 1);
+    EXPECT_EQ(stored(77, "RAZAO_SOCIAL"), QStringLiteral("Gravada"));
+    EXPECT_FALSE(companies.updatesPending());
+    EXPECT_EQ(companies.state(), db::Query::State::Browse);
+}
+
+// A save the database refuses, or whose commit hook fails after writing,
+// rolls everything back and leaves the window open on the same record in edit
+// state, with the error shown.
+TEST_P(DetailGrid2, AFailingSaveRollsBackAndStaysOnTheRecord)
+{
+    const struct {
+        const char* name;
+        bool duplicateKey;  // else the commit hook writes and then fails
+    } cases[] = {{"duplicate key", true}, {"failing commit hook", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompanyRecord record;
+        record.OnCommit = [&c](bool deleting) {
+            EXPECT_FALSE(deleting);
+            if (c.duplicateKey)
+                return;
+            run(QStringLiteral("UPDATE TAVRO_FIS.EMPRESA SET CIDADE = 'Hook' WHERE CODIGO_EMPRESA = 2"));
+            throw std::runtime_error("the hook failed");
+        };
+        test::ScopedDialogs dialogs;
+        const int row = companies.recNo();
+        test::whenModalShows([&](QWidget* modal) {
+            setName(QStringLiteral("Falha"));
+            if (c.duplicateKey)
+                companies.fieldByName("CODIGO_EMPRESA").setValue(1.0);
+            QTest::mouseClick(record.B_Grava, Qt::LeftButton);
+            EXPECT_TRUE(open(modal));
+            EXPECT_EQ(dialogs->messages().size(), 1u);
+            EXPECT_EQ(companies.state(), db::Query::State::Edit);
+            EXPECT_EQ(companies.recNo(), row);
+            EXPECT_EQ(companies.fieldByName("RAZAO_SOCIAL").asString(), QStringLiteral("Falha"));
+            // Leaving without saving: the question, answered No.
+            dialogs->messageAnswers.push_back(ui::Button::No);
+            QTest::mouseClick(record.B_Sair, Qt::LeftButton);
+        });
+        record.AlteraRegistro(companies);
+        ASSERT_EQ(dialogs->messages().size(), 2u);
+        EXPECT_EQ(dialogs->messages()[1].text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        EXPECT_EQ(stored(77, "RAZAO_SOCIAL"), QStringLiteral("Antiga"));
+        EXPECT_EQ(stored(1, "RAZAO_SOCIAL").isEmpty(), false);
+        EXPECT_NE(stored(1, "RAZAO_SOCIAL"), QStringLiteral("Falha"));
+        EXPECT_EQ(stored(2, "CIDADE"), cidadeOf2);
+        EXPECT_EQ(companies.recNo(), row);
+        EXPECT_EQ(companies.fieldByName("RAZAO_SOCIAL").asString(), QStringLiteral("Antiga"));
+        EXPECT_FALSE(companies.updatesPending());
+        // The next save on the same window works.
+        test::whenModalShows([&](QWidget*) {
+            setName(QStringLiteral("Depois"));
+            record.OnCommit = [](bool) {};
+            QTest::mouseClick(record.B_Grava, Qt::LeftButton);
+        });
+        record.AlteraRegistro(companies);
+        EXPECT_EQ(stored(77, "RAZAO_SOCIAL"), QStringLiteral("Depois"));
+        run(QStringLiteral("UPDATE TAVRO_FIS.EMPRESA SET RAZAO_SOCIAL = 'Antiga' WHERE CODIGO_EMPRESA = 77"));
+        companies.refresh();
+        companies.last();
+    }
+}
+
+TEST_P(DetailGrid2, DeleteAsksAndAFailureBringsTheRowBack)
+{
+    CompanyRecord record;
+    const int rows = companies.recordCount();
+    const int row = companies.recNo();
+    {
+        // No: nothing happens.
+        test::ScopedDialogs dialogs;
+        dialogs->messageAnswers.push_back(ui::Button::No);
+        record.ExcluiRegistro(companies);
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(dialogs->messages()[0].text, QStringLiteral("Deseja excluir registro?"));
+        EXPECT_EQ(dialogs->messages()[0].type, ui::MessageType::Confirmation);
+        EXPECT_EQ(dialogs->messages()[0].buttons, ui::Button::Yes | ui::Button::No);
+        EXPECT_EQ(companies.recordCount(), rows);
+        EXPECT_FALSE(companies.updatesPending());
+    }
+    {
+        // Yes, and the commit hook fails after the row is deleted in the database.
+        test::ScopedDialogs dialogs;
+        dialogs->messageAnswers.push_back(ui::Button::Yes);
+        bool hooked = false;
+        record.OnCommit = [&hooked](bool deleting) {
+            EXPECT_TRUE(deleting);
+            hooked = true;
+            throw std::runtime_error("the hook failed");
+        };
+        EXPECT_THROW(record.ExcluiRegistro(companies), std::runtime_error);
+        EXPECT_TRUE(hooked);
+        EXPECT_EQ(stored(77, "RAZAO_SOCIAL"), QStringLiteral("Antiga"));
+        EXPECT_EQ(companies.recordCount(), rows);
+        EXPECT_EQ(companies.recNo(), row);
+        EXPECT_EQ(companies.fieldByName("CODIGO_EMPRESA").asInteger(), 77);
+        EXPECT_FALSE(companies.updatesPending());
+    }
+    {
+        test::ScopedDialogs dialogs;
+        dialogs->messageAnswers.push_back(ui::Button::Yes);
+        record.OnCommit = [](bool) {};
+        record.ExcluiRegistro(companies);
+        EXPECT_TRUE(stored(77, "RAZAO_SOCIAL").isEmpty());
+        EXPECT_EQ(companies.recordCount(), rows - 1);
+        EXPECT_FALSE(companies.updatesPending());
+    }
+}
+
+// Without the change right the window only shows: every button and menu item
+// but the exit ones is off, nothing asks on leaving and the edit is dropped;
+// the next new record finds every control as designed again.
+TEST_P(DetailGrid2, ViewOnlyTurnsControlsOffUntilTheNextNewRecord)
+{
+    CompanyRecord record;
+    run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(0, 1, 0); END;"));
+    const auto offered = [&record] {
+        QStringList on;
+        for (QObject* o : record.findChildren<QObject*>()) {
+            if (auto* b = qobject_cast<ui::SpeedButton*>(o); b && b->isEnabled())
+                on << b->objectName();
+            if (auto* m = qobject_cast<ui::MenuItem*>(o); m && m->isEnabled())
+                on << m->objectName();
+        }
+        on.sort();
+        return on;
+    };
+    const QStringList designed = offered();
+    ASSERT_TRUE(designed.contains("B_Extra"));
+    ASSERT_FALSE(designed.contains("B_Off"));
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        test::ScopedDialogs dialogs;
+        test::whenModalShows([&](QWidget* modal) {
+            EXPECT_EQ(offered(), QStringList({"B_Sair", "Sair1"}));
+            setName(QStringLiteral("Vista"));
+            QTest::mouseClick(record.B_Sair, Qt::LeftButton);
+            EXPECT_FALSE(open(modal));
+        });
+        record.AlteraRegistro(companies);
+        EXPECT_TRUE(record.NO_Update);
+        EXPECT_EQ(record.shows, showing);
+        EXPECT_TRUE(dialogs->messages().empty());
+        EXPECT_EQ(companies.state(), db::Query::State::Browse);
+        EXPECT_EQ(companies.fieldByName("RAZAO_SOCIAL").asString(), QStringLiteral("Antiga"));
+        EXPECT_EQ(stored(77, "RAZAO_SOCIAL"), QStringLiteral("Antiga"));
+        EXPECT_GT(record.SavedObjectsCount(), 1);
+    }
+    // The saved states stay in force after the window closes.
+    EXPECT_EQ(offered(), QStringList({"B_Sair", "Sair1"}));
+
+    run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(0, 0, 0); END;"));
+    const int rows = companies.recordCount();
+    QStringList during;
+    test::whenModalShows([&](QWidget*) {
+        during = offered();
+        EXPECT_EQ(companies.state(), db::Query::State::Insert);
+        QTest::mouseClick(record.B_Sair, Qt::LeftButton);
+    });
+    record.NovoRegistro(companies);
+    EXPECT_EQ(record.SavedObjectsCount(), 0);
+    EXPECT_EQ(companies.state(), db::Query::State::Browse);
+    EXPECT_EQ(companies.recordCount(), rows);
+    EXPECT_EQ(during, designed);
+}
+
+TEST_P(DetailGrid2, NewSavesTheRecordAndStartsAnotherInTheSameWindow)
+{
+    CompanyRecord record;
+    test::ScopedDialogs dialogs;
+    test::whenModalShows([&](QWidget* modal) {
+        companies.fieldByName("CODIGO_EMPRESA").setValue(78.0);
+        setName(QStringLiteral("Nova 78"));
+        QTest::mouseClick(record.B_Novo, Qt::LeftButton);
+        EXPECT_TRUE(open(modal));
+        EXPECT_EQ(record.shows, 2);
+        EXPECT_EQ(companies.state(), db::Query::State::Insert);
+        EXPECT_TRUE(companies.fieldByName("RAZAO_SOCIAL").isNull());
+        QTest::mouseClick(record.B_Sair, Qt::LeftButton);
+    });
+    record.NovoRegistro(companies);
+    EXPECT_TRUE(dialogs->messages().empty());
+    EXPECT_EQ(stored(78, "RAZAO_SOCIAL"), QStringLiteral("Nova 78"));
+    EXPECT_EQ(companies.state(), db::Query::State::Browse);
+    EXPECT_FALSE(companies.updatesPending());
 }
 
 }  // namespace
