@@ -2,7 +2,9 @@
 // transactions, and the errors a server gives. Runs on the private server of
 // the test run; skipped without one.
 #include <gtest/gtest.h>
+
 #include <libpq-fe.h>
+#include <stdexcept>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -323,10 +325,14 @@ int closedPort()
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
+    // Without a port of its own the cases below would try port 0 and prove nothing.
+    const bool bound = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (s >= 0)
+        close(s);
+    if (!bound)
+        throw std::runtime_error("no free loopback port");
     return ntohs(address.sin_port);
 }
 
