@@ -111,11 +111,15 @@ std::string errorSites(const std::string& message, const std::vector<sql::Runtim
     // The servers' own words for what the translation's built-ins, divisions
     // and conversions raise.
     static const std::vector<std::pair<const char*, std::vector<const char*>>> words = {
-        {"division by zero", {"/"}},     {"square root", {"SQRT"}},
-        {"raised to", {"POWER"}},        {"type numeric", {"TO_NUMBER", "CONVERSION"}},
+        {"division by zero", {"/"}},
+        {"square root", {"SQRT"}},
+        {"raised to", {"POWER"}},
+        {"type numeric", {"TO_NUMBER", "CONVERSION"}},
         {"invalid number", {"TO_NUMBER", "CONVERSION"}},
-        {"type timestamp", {"TO_DATE"}}, {"date/time field", {"TO_DATE"}},
-        {"source string", {"TO_DATE"}},  {"invalid value", {"TO_DATE"}},
+        {"type timestamp", {"TO_DATE"}},
+        {"date/time field", {"TO_DATE"}},
+        {"source string", {"TO_DATE"}},
+        {"invalid value", {"TO_DATE"}},
     };
     if (kinds.empty())
         for (const auto& [fragment, named] : words)
