@@ -8,7 +8,11 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -112,6 +116,50 @@ TEST_F(PostgresDriverTest, ResultValuesArriveAsEngineTypes)
         EXPECT_EQ(statement->value(0).typeId(), c.expected.typeId());
         EXPECT_FALSE(statement->fetch());
     }
+}
+
+// Numbers read as the nearest double to the server's text, bit for bit as
+// std::from_chars reads it: the short forms, the digits at the edge of what a
+// double holds exactly, and the forms only the general reader takes.
+TEST_F(PostgresDriverTest, NumbersReadAsTheNearestDouble)
+{
+    const char* const texts[] = {"0",
+                                 "-0",
+                                 "0.1",
+                                 "0.3",
+                                 "0.7",
+                                 "4.35",
+                                 "1234.56",
+                                 "-123.4500",
+                                 "12345678.90",
+                                 "0.0000001",
+                                 "0.0000000000000000000001",
+                                 "0.00000000000000000000001",
+                                 "900719925474099",
+                                 "9007199254740991",
+                                 "9007199254740993",
+                                 "90071992547409.93",
+                                 "123456789012345678901234567890.5",
+                                 "3.14159265358979323846264338327950288"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        // The server writes some inputs its own way ("-0" is 0).
+        auto statement = run(std::string("SELECT CAST('") + text + "' AS numeric) AS v, CAST(CAST('" + text +
+                             "' AS numeric) AS text) AS written");
+        ASSERT_TRUE(statement->fetch());
+        const std::string written = statement->value(1).toString().toStdString();
+        double expected = 0;
+        ASSERT_EQ(std::from_chars(written.data(), written.data() + written.size(), expected).ec, std::errc());
+        const QVariant read = statement->value(0);
+        ASSERT_EQ(read.typeId(), QMetaType::Double);
+        const double got = read.toDouble();
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got << " against " << expected;
+    }
+    EXPECT_EQ(scalar("SELECT CAST(-0.0 AS float8) AS v").toDouble(), 0.0);
+    EXPECT_TRUE(std::signbit(scalar("SELECT CAST('-0' AS float8) AS v").toDouble()));
+    EXPECT_EQ(scalar("SELECT CAST('1e+300' AS float8) AS v"), QVariant(1e300));
+    EXPECT_EQ(scalar("SELECT CAST('-2.5e-7' AS float8) AS v"), QVariant(-2.5e-7));
+    EXPECT_EQ(scalar("SELECT CAST('Infinity' AS float8) AS v"), QVariant(std::numeric_limits<double>::infinity()));
 }
 
 TEST_F(PostgresDriverTest, NullsAreInvalidVariantsWithTheColumnsType)

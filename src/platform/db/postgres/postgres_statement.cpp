@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "platform/db/error.h"
 #include "platform/db/null_value.h"
@@ -83,6 +85,44 @@ std::string numberText(double value)
     return std::string(buffer, r.ptr);
 }
 
+// The server's text of a number as std::from_chars reads it (the nearest
+// double), without its cost for the usual forms: an optional sign, at most 15
+// or so digits and a decimal point. Such a text is m / 10^k with m and 10^k
+// both exact doubles, and one division rounds to the nearest, as from_chars
+// does. False for anything else (exponents, long digit strings, infinity).
+bool readPlainNumber(const char* text, const char* end, double& out)
+{
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+    const char* p = text;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    int decimals = 0;
+    bool anyDigit = false, point = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (mantissa >= kExactLimit / 10)
+                return false;
+            mantissa = mantissa * 10 + std::uint64_t(c - '0');
+            anyDigit = true;
+            decimals += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!anyDigit || decimals >= int(std::size(kPowersOfTen)))
+        return false;
+    const double value = double(mantissa) / kPowersOfTen[decimals];
+    out = negative ? -value : value;
+    return true;
+}
+
 int digits(const char* p, int count)
 {
     int v = 0;
@@ -139,7 +179,7 @@ std::string inlineNulls(const std::string& sql, const std::vector<bool>& nulls)
 }
 
 // The rows of a result from a given one on, as fetchAll hands them out.
-class PostgresRows : public DriverRows {
+class PostgresRows final : public DriverRows {
 public:
     PostgresRows(std::shared_ptr<PostgresResult> result, int first) : result_(std::move(result)), first_(first) {}
 
@@ -167,6 +207,7 @@ PostgresResult::PostgresResult(PGresult* result)
     columns_.resize(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) {
         Column& column = columns_[static_cast<size_t>(c)];
+        column.repeated = RepeatedValues(rows_);
         const Oid oid = PQftype(result_, c);
         column.kind = kindOfOid(oid);
         column.type = typeOfKind(column.kind);
@@ -236,6 +277,8 @@ QVariant PostgresResult::value(int row, int column) const
         return QVariant(text[0] == 't' ? 1.0 : 0.0);
     case Column::Kind::Number: {
         double d = 0;
+        if (readPlainNumber(text, text + length, d))
+            return QVariant(d);
         const char* begin = text;
         if (*begin == '+')
             ++begin;
@@ -256,20 +299,16 @@ QVariant PostgresResult::value(int row, int column) const
     case Column::Kind::Text:
         break;
     }
-    // Columns repeat their values row after row (a state, a city, a date):
-    // the value made for the same text last time is shared, not made again.
-    if (c.last.size() == static_cast<size_t>(length) && std::memcmp(c.last.data(), text, c.last.size()) == 0)
-        return c.lastValue;
-    QVariant v;
-    if (c.kind == Column::Kind::DateTime) {
-        const QDateTime dt = parseTimestamp(text, length);
-        v = dt.isValid() ? QVariant(dt) : QVariant(QString::fromUtf8(text, length));  // infinity, BC dates
-    } else {
-        v = QVariant(QString::fromUtf8(text, length));
-    }
-    c.last.assign(text, static_cast<size_t>(length));
-    c.lastValue = v;
-    return v;
+    if (c.kind == Column::Kind::DateTime)
+        return c.repeated.value({text, static_cast<size_t>(length)}, [](std::string_view bytes) {
+            const QDateTime dt = parseTimestamp(bytes.data(), static_cast<int>(bytes.size()));
+            // infinity, BC dates
+            return dt.isValid() ? QVariant(dt)
+                                : QVariant(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        });
+    return c.repeated.value({text, static_cast<size_t>(length)}, [](std::string_view bytes) {
+        return QVariant(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    });
 }
 
 PostgresStatement::PostgresStatement(std::shared_ptr<PostgresHandle> handle, std::string sql)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/db/driver.h"
+#include "platform/db/repeated_values.h"
 
 typedef struct pg_result PGresult;
 
@@ -41,9 +42,7 @@ private:
         Kind kind = Kind::Text;
         FieldType type = FieldType::Text;
         QString name;
-        // The last text read and the value it became.
-        mutable std::string last;
-        mutable QVariant lastValue;
+        mutable RepeatedValues repeated;  // texts and dates
     };
     // How a column of the server's type converts, and the field type it shows.
     static Column::Kind kindOfOid(unsigned int oid);

@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/db/null_value.h"
+#include "platform/db/repeated_values.h"
 #include "platform/db/sqlite/sqlite_handle.h"
 
 namespace tavro::db::sqlite {
@@ -77,18 +79,25 @@ QVariant numberValue(double number, FieldType declared)
 }
 
 // A text as a value of its column: a date in a date column (or in the stored
-// form in a column of no declared type), else text; the empty text is null.
+// form in a column of no declared type), else text.
+QVariant makeTextValue(std::string_view text, FieldType declared)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const int size = static_cast<int>(text.size());
+    if (declared == FieldType::DateTime || (declared == FieldType::Unknown && looksLikeDateTime(bytes, size)))
+        return parseDate(bytes, size);
+    return QString::fromUtf8(text.data(), size);
+}
+
+// As makeTextValue, the empty text being null; the same text as last time
+// gives the value made then.
 QVariant textValue(const char* text, int size, FieldType declared, SqliteStatement::LastText& last)
 {
     if (size == 0)
         return {};
     if (last.text.size() == static_cast<size_t>(size) && std::memcmp(last.text.data(), text, last.text.size()) == 0)
         return last.value;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    if (declared == FieldType::DateTime || (declared == FieldType::Unknown && looksLikeDateTime(bytes, size)))
-        last.value = parseDate(bytes, size);
-    else
-        last.value = QString::fromUtf8(text, size);
+    last.value = makeTextValue({text, static_cast<size_t>(size)}, declared);
     last.text.assign(text, static_cast<size_t>(size));
     return last.value;
 }
@@ -260,10 +269,9 @@ namespace {
 
 // Every row of a result copied as SQLite gave it (numbers, and the bytes of
 // texts and blobs side by side in one buffer), made into values when read.
-class SqliteRows : public DriverRows {
+class SqliteRows final : public DriverRows {
 public:
-    explicit SqliteRows(std::vector<FieldType> declared) : declared_(std::move(declared)), lastTexts_(declared_.size())
-    {}
+    explicit SqliteRows(std::vector<FieldType> declared) : declared_(std::move(declared)) {}
 
     int rowCount() const override { return rows_; }
     int columnCount() const override { return static_cast<int>(declared_.size()); }
@@ -284,7 +292,13 @@ public:
         case SQLITE_BLOB:
             return QByteArray(bytes_.data() + cell.offset, cell.size);
         default:
-            return textValue(bytes_.data() + cell.offset, cell.size, declared, lastTexts_[static_cast<size_t>(column)]);
+            if (cell.size == 0)
+                return {};  // the empty text is null
+            if (repeated_.empty())
+                repeated_.assign(declared_.size(), RepeatedValues(rows_));
+            return repeated_[static_cast<size_t>(column)].value(
+                {bytes_.data() + cell.offset, static_cast<size_t>(cell.size)},
+                [declared](std::string_view text) { return makeTextValue(text, declared); });
         }
     }
 
@@ -323,9 +337,9 @@ private:
 
     std::vector<FieldType> declared_;
     std::vector<Cell> cells_;  // row after row
-    std::string bytes_;
+    std::string bytes_;        // not changed once the rows are taken: values are made from it in place
     int rows_ = 0;
-    mutable std::vector<SqliteStatement::LastText> lastTexts_;
+    mutable std::vector<RepeatedValues> repeated_;  // per column, once all rows are in
 };
 
 }  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// The values of one result column, made once per text and shared while they
+// repeat. Columns repeat their values all over a result (a state, a city, a
+// carrier, an issue date), and making a QString or a local QDateTime costs far
+// more than finding the same bytes again. The bytes a value was made from must
+// stay where they are while this lives: they are the driver's result in memory.
+//
+// A fixed table of slots indexed by a hash of the bytes, each keeping the
+// last value made there: no allocation per value, bounded memory, and a column
+// of unique values pays only a hash and a comparison. Short texts are copied
+// into their slot, so finding one again does not reach back into the result.
+#include <QVariant>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace tavro::db {
+
+class RepeatedValues {
+public:
+    // `rows`: how many values the column has at most, so a small result
+    // does not set up a large table.
+    explicit RepeatedValues(int rows = 0)
+        : slotBits_(std::countr_zero(std::bit_ceil(static_cast<unsigned>(std::clamp(rows / 4, kMinSlots, kMaxSlots)))))
+    {}
+
+    // The value made from `bytes` by `make(bytes)`, or the one made from the
+    // same bytes before if it is still kept.
+    template <typename Make>
+    QVariant value(std::string_view bytes, Make&& make)
+    {
+        if (slots_.empty())
+            slots_.resize(size_t{1} << slotBits_);
+        const std::uint64_t hash = hashOf(bytes);
+        Slot& slot = slots_[static_cast<size_t>(hash >> (64 - slotBits_))];
+        if (slot.hash == hash && slot.size == bytes.size() && slot.filled &&
+            std::memcmp(slot.size <= kInline ? slot.copy : slot.bytes, bytes.data(), bytes.size()) == 0)
+            return slot.value;
+        slot.value = make(bytes);
+        slot.hash = hash;
+        slot.size = bytes.size();
+        slot.bytes = bytes.data();
+        if (bytes.size() <= kInline)
+            std::memcpy(slot.copy, bytes.data(), bytes.size());
+        slot.filled = true;
+        return slot.value;
+    }
+
+    size_t slotCount() const { return size_t{1} << slotBits_; }
+
+    static constexpr int kMinSlots = 8;
+    static constexpr int kMaxSlots = 256;
+
+private:
+    static constexpr size_t kInline = 48;
+
+    struct Slot {
+        std::uint64_t hash = 0;
+        size_t size = 0;
+        const char* bytes = nullptr;  // in the result
+        QVariant value;
+        bool filled = false;
+        char copy[kInline];  // the bytes themselves, when they fit
+    };
+
+    static std::uint64_t hashOf(std::string_view bytes)
+    {
+        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+        std::uint64_t h = bytes.size() * kMultiplier;
+        const char* p = bytes.data();
+        size_t n = bytes.size();
+        for (; n >= 8; n -= 8, p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            h = (std::rotl(h, 23) ^ word) * kMultiplier;
+        }
+        if (n > 0) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, n);
+            h = (std::rotl(h, 23) ^ word) * kMultiplier;
+        }
+        return h ^ (h >> 29);
+    }
+
+    int slotBits_;
+    std::vector<Slot> slots_;  // set up on the first value
+};
+
+}  // namespace tavro::db
