@@ -53,12 +53,12 @@ TF_Consulta_Nota_Saida_Boletim_Ocorrencia::TF_Consulta_Nota_Saida_Boletim_Ocorre
     font.setBold(true);
     DBGrid1->horizontalHeader()->setFont(font);
     DBGrid1->setColumns({
-        column("DOCUMENTO", "Documento", 63),
-        column("SEQUENCIAL_ROMANEIO", "Romaneio", 57),
-        column("DESCRICAO_TIPO", "Tipo", 147),
+        column("DOCUMENTO", "Documento", 76),
+        column("SEQUENCIAL_ROMANEIO", "Romaneio", 68),
+        column("DESCRICAO_TIPO", "Tipo", 165),
         column("DESCRICAO_HISTORICO", "Histórico", 227),
-        column("VALOR_DESCONTO", "Descontos", 62),
-        column("VALOR_ACRESCIMO", "Acréscimos", 60),
+        column("VALOR_DESCONTO", "Descontos", 74),
+        column("VALOR_ACRESCIMO", "Acréscimos", 80),
         column("OBSERVACAO", "Observação", 521),
     });
     DBGrid1->setItemDelegateForColumn(0, new BoldCells(DBGrid1));

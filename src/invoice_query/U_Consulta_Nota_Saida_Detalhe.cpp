@@ -219,13 +219,13 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* parent) 
         column("NOME_PRODUTO", "Descrição", 298),
         column("CODIGO_SITUACAO_TRIBUTARIA", "S.T.", 33),
         column("CODIGO_UNIDADE_MEDIDA", "Und.", 30),
-        column("QUANTIDADE", "Quantidade"),
+        column("QUANTIDADE", "Quantidade", 70),
         column("PESO", "Peso"),
-        column("VALOR_UNITARIO", "Valor Unitário", 77),
+        column("VALOR_UNITARIO", "Valor Unitário", 83),
         column("DESCONTO", "Desconto"),
         column("VALOR_TOTAL_PRODUTO", "Valor Total", 75),
-        column("ALIQUOTA_ICMS", "% ICMS", 45),
-        column("QTDE_ESTORNADA", "Qtde Estornada", 80, Qt::AlignLeft | Qt::AlignVCenter),
+        column("ALIQUOTA_ICMS", "% ICMS", 56),
+        column("QTDE_ESTORNADA", "Qtde Estornada", 89, Qt::AlignLeft | Qt::AlignVCenter),
     });
     DBGrid1->setItemDelegateForColumn(10, new BackgroundCells(kInfoBk, DBGrid1));
     DBGrid1->setDataSet(&Q_Item_Nota);
