@@ -92,6 +92,10 @@ const Conformance kCases[] = {
     // Text compared with a number is converted to a number.
     {"SELECT CASE WHEN '01' = 1 THEN 'y' ELSE 'n' END FROM DUAL", "y"},
     {"SELECT DECODE('01', 1, 'y', 'n') FROM DUAL", "y"},
+    // DECODE compares as the type of its first search: a number as text here.
+    {"SELECT DECODE(1, '01', 'y', 'n') FROM DUAL", "n"},
+    {"SELECT DECODE(t.n, '01', 'a', '1', 'b', 'c') FROM t", "b"},
+    {"SELECT DECODE(0.5, '.5', 'y', 'n') FROM DUAL", "y"},
     {"SELECT CASE WHEN t.s = 1 THEN 'y' ELSE 'n' END FROM t", "y"},
     {"SELECT COUNT(*) FROM t WHERE t.s IN (1, 2)", "1"},
     {"SELECT COUNT(*) FROM t WHERE t.s BETWEEN 0.5 AND 1.5", "1"},

@@ -57,6 +57,7 @@ public:
             result->elseExpr = e->args[i];
         result->offset = e->offset;
         result->end = e->end;
+        result->fromDecode = true;
         return result;
     }
 };

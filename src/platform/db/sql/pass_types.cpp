@@ -84,6 +84,8 @@ public:
         if (ctx_.catalog)
             refuseUndecided(*e);
         noteSites(*e);
+        if (e->fromDecode)
+            decodeAsText(*e);
         return e;
     }
 
@@ -146,6 +148,29 @@ private:
         }
         default:
             break;
+        }
+    }
+
+    // DECODE compares its subject and searches as the type of the first
+    // search: a number subject with a text first search is compared as text
+    // (DECODE(1, '01', ...) does not match), not the text as a number as '='
+    // would have it.
+    static void decodeAsText(Expr& e)
+    {
+        if (e.args.empty() || e.args[0]->kind != ExprKind::Binary)
+            return;
+        const Expr& first = *e.args[0];
+        if (first.args[1]->type != ValueType::Text || first.args[0]->type != ValueType::Number)
+            return;
+        for (size_t i = 0; i + 1 < e.args.size(); i += 2) {
+            Expr& cond = *e.args[i];
+            if (cond.kind != ExprKind::Binary)
+                continue;  // IS NULL for a null search
+            auto text = makeFunction("TO_CHAR", {cond.args[0]});
+            text->offset = cond.args[0]->offset;
+            text->end = cond.args[0]->end;
+            text->type = ValueType::Text;
+            cond.args[0] = text;
         }
     }
 
