@@ -28,8 +28,9 @@
 // numbers and of dates (format models DD, DDD, J, MM, MON, MONTH, YYYY, YEAR,
 // YY, HH, HH12, HH24, MI), ADD_MONTHS (last day stays last day),
 // MONTHS_BETWEEN, LAST_DAY (keeps the time), NEXT_DAY (English day names),
-// EXTRACT (YEAR, MONTH, DAY), SYSDATE, TO_CHAR (NLS_NUMERIC_CHARACTERS, English
-// NLS_DATE_LANGUAGE), TO_DATE (one or two), TO_NUMBER (format of 9 0 D G . , $
+// EXTRACT (YEAR, MONTH, DAY), SYSDATE, TO_CHAR (NLS_NUMERIC_CHARACTERS; dates
+// in YYYY YY RR MM MON MONTH DD DAY DY HH24 HH12 HH MI SS AM PM FM with English
+// or Portuguese NLS_DATE_LANGUAGE), TO_DATE (one or two), TO_NUMBER (format of 9 0 D G . , $
 // and NLS_NUMERIC_CHARACTERS), SUBSTR, INSTR (two to four arguments),
 // LENGTH, UPPER, LOWER, INITCAP (all letters), LPAD, RPAD, TRIM (every form:
 // LEADING, TRAILING, BOTH, FROM), LTRIM, RTRIM, REPLACE, TRANSLATE, CONCAT,
