@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/scoped_dialog_service.h"
 
 namespace tavro::test {
 
@@ -84,21 +85,17 @@ private:
 
 class ScopedDialogs {
 public:
-    ScopedDialogs()
-    {
-        auto d = std::make_unique<ScriptedDialogs>();
-        dialogs_ = d.get();
-        previous_ = ui::DialogService::install(std::move(d));
-    }
-    ~ScopedDialogs() { ui::DialogService::install(std::move(previous_)); }
-    ScopedDialogs(const ScopedDialogs&) = delete;
-    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+    ScopedDialogs() : ScopedDialogs(std::make_unique<ScriptedDialogs>()) {}
     ScriptedDialogs& operator*() { return *dialogs_; }
     ScriptedDialogs* operator->() { return dialogs_; }
 
 private:
+    explicit ScopedDialogs(std::unique_ptr<ScriptedDialogs> dialogs)
+        : dialogs_(dialogs.get()), scope_(std::move(dialogs))
+    {}
+
     ScriptedDialogs* dialogs_;
-    std::unique_ptr<ui::DialogService> previous_;
+    ui::ScopedDialogService scope_;
 };
 
 }  // namespace tavro::test
