@@ -6,14 +6,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
+#include <optional>
 
 #include "host/app/main_window.h"
+#include "host/cli/command_line.h"
+#include "host/cli/commands.h"
 #include "host/plugin/plugin_library.h"
 #include "host/routines/connection_setup.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/driver_registry.h"
 #include "platform/db/query.h"
+#include "platform/db/redaction.h"
 #include "platform/db/session.h"
 
 namespace tavro::host::app {
@@ -68,23 +72,41 @@ bool grabWindows(HostMainWindow& window, const QString& folder, QTextStream& out
     return true;
 }
 
-bool parse(const QStringList& args, Options& o, QTextStream& err)
+// Reads the main mode's options; the exit code when the run ends here.
+std::optional<int> parse(const QStringList& args, Options& o, QTextStream& out, QTextStream& err)
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        QString* target = a == QLatin1String("--db")           ? &o.database
-                          : a == QLatin1String("--plugin")     ? &o.plugin
-                          : a == QLatin1String("--language")   ? &o.language
-                          : a == QLatin1String("--company")    ? &o.company
-                          : a == QLatin1String("--screenshot") ? &o.screenshots
-                                                               : nullptr;
-        if (!target || i + 1 >= args.size()) {
-            err << "usage: tavro-host [--db PATH] [--plugin PATH] [--language N] [--company N] [--screenshot DIR]\n";
-            return false;
-        }
-        *target = args.at(++i);
+    cli::CommandLine line(QString(), QStringLiteral("The reference host: its main window on the host database."), out,
+                          err);
+    line.addOption({QStringLiteral("db")}, QStringLiteral("the host database: an SQLite file or a postgresql:// URI"),
+                   QStringLiteral("PATH|URI"));
+    line.addOption({QStringLiteral("plugin")}, QStringLiteral("the plug-in library to load"), QStringLiteral("PATH"));
+    line.addOption({QStringLiteral("language")}, QStringLiteral("the session's language, 1 to 3"), QStringLiteral("N"));
+    line.addOption({QStringLiteral("company")}, QStringLiteral("the session's default company"), QStringLiteral("N"));
+    line.addOption({QStringLiteral("screenshot")}, QStringLiteral("grab the windows into DIR and quit"),
+                   QStringLiteral("DIR"));
+    if (const auto done = line.parse(args)) {
+        if (*done == 0 && line.isSet(QStringLiteral("help")))
+            out << "\n" << cli::commandList();
+        return done;
     }
-    return true;
+    if (!line.positionalArguments().isEmpty())
+        return line.usageError(QStringLiteral("unexpected argument '%1'").arg(line.positionalArguments().front()));
+    const std::pair<const char*, QString*> values[] = {{"db", &o.database},
+                                                       {"plugin", &o.plugin},
+                                                       {"language", &o.language},
+                                                       {"company", &o.company},
+                                                       {"screenshot", &o.screenshots}};
+    for (const auto& [name, target] : values)
+        if (line.isSet(QLatin1String(name)))
+            *target = line.value(QLatin1String(name));
+    for (const char* name : {"language", "company"}) {
+        bool ok = false;
+        const QString text = line.isSet(QLatin1String(name)) ? line.value(QLatin1String(name)) : QStringLiteral("1");
+        if (text.toInt(&ok) <= 0 || !ok)
+            return line.usageError(
+                QStringLiteral("--%1: '%2' is not a positive number").arg(QLatin1String(name), text));
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -98,8 +120,8 @@ bool headless()
 int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out, QTextStream& err)
 {
     Options o;
-    if (!parse(args, o, err))
-        return 2;
+    if (const auto done = parse(args, o, out, err))
+        return *done;
     const bool noDisplay = headless();
     std::unique_ptr<QCoreApplication> application;
     if (noDisplay)
@@ -109,11 +131,7 @@ int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out
     // Standard buttons and dialogs speak the session's language too.
     installQtTranslations(o.language.toInt());
 
-    if (db::isFilePath(o.database) && !QFileInfo::exists(o.database)) {
-        err << "tavro-host: no database at " << o.database << "; create one with: tavro-host demo-db --out "
-            << o.database << "\n";
-        return 1;
-    }
+    const QString shownDatabase = db::redactSecrets(o.database);
     db::Session& session = db::Session::defaultSession();
     routines::installConnectionSetup(session);
     int rc = 0;
@@ -121,9 +139,8 @@ int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out
         if (noDisplay)
             out << "tavro-host: no display; running headless (load, DBSync, LibExit)\n";
         db::Database host(session, kHostDatabase);
-        host.setParams({QStringLiteral("DATABASE NAME=") + o.database});
-        host.open();
-        out << "opened host database " << o.database << " (" << invoiceCount() << " invoices)\n";
+        routines::openHostDatabase(host, o.database);
+        out << "opened host database " << shownDatabase << " (" << invoiceCount() << " invoices)\n";
         const QStringList params = {QStringLiteral("DATABASE NAME=") + o.database,
                                     QStringLiteral("LANGUAGE=") + o.language,
                                     QStringLiteral("DEFAULT COMPANY=") + o.company};
@@ -136,7 +153,7 @@ int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out
             out << "DBSync: the plug-in adopted the host connection\n";
             out.flush();
             if (!noDisplay) {
-                HostMainWindow window(PluginCalls::of(plugin, kHostDatabase), o.database);
+                HostMainWindow window(PluginCalls::of(plugin, kHostDatabase), shownDatabase);
                 if (!o.screenshots.isEmpty()) {
                     rc = grabWindows(window, o.screenshots, out, err) ? 0 : 1;
                 } else {
@@ -149,7 +166,7 @@ int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out
         }
         out << "unloaded the plug-in\n";
     } catch (const std::exception& e) {
-        err << "tavro-host: " << e.what() << "\n";
+        err << "tavro-host: " << db::redactSecrets(QString::fromUtf8(e.what()), o.database) << "\n";
         rc = 1;
     }
     return rc;

@@ -1,29 +1,24 @@
 #pragma once
-// The subcommands of tavro-host. Each lives in a unit of its own and takes the
-// arguments after its name; the streams are passed so tests can read them.
+// The subcommands of tavro-host; see command_line.h for how one is added.
 #include <QStringList>
 #include <QTextStream>
 
+#include "host/cli/command_line.h"
+
 namespace tavro::host::cli {
 
-struct Command {
-    const char* name;
-    const char* usage;
-    int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
-};
+extern const Command kSqlCommand;
+extern const Command kDemoDbCommand;
+extern const Command kSchemaCommand;
+extern const Command kPrintCommand;
+extern const Command kQueryCommand;
+extern const Command kSoapRegistryCommand;
 
-// `sql --db PATH [--param NAME=VALUE]... STATEMENT`
-int runSql(const QStringList& args, QTextStream& out, QTextStream& err);
-// `demo-db --out PATH|postgresql://... [--invoices N] [--seed N]`
-int runDemoDb(const QStringList& args, QTextStream& out, QTextStream& err);
-// `schema [--dialect sqlite|postgresql]`
-int runSchema(const QStringList& args, QTextStream& out, QTextStream& err);
-
-// `soap-registry [--interface NAME] [--type NAMESPACE-PATH NAME]`
-int runSoapRegistry(const QStringList& args, QTextStream& out, QTextStream& err);
-
-// Finds the subcommand named by args[0] and runs it; prints the usage of all
+// Finds the subcommand named by args[0] and runs it with the rest; lists the
 // subcommands and returns 2 when there is none or it is unknown.
 int dispatch(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// The subcommands with their summaries, for the main mode's help.
+QString commandList();
 
 }  // namespace tavro::host::cli

@@ -1,50 +1,71 @@
-// tavro-host demo-db: a new SQLite file with the demo data.
+// tavro-host demo-db: a new SQLite file (or an empty PostgreSQL database) with
+// the demo data.
 #include <QElapsedTimer>
 
 #include "host/cli/commands.h"
 #include "host/demo/demo_data.h"
 #include "platform/db/error.h"
+#include "platform/db/redaction.h"
 
 namespace tavro::host::cli {
 
-int runDemoDb(const QStringList& args, QTextStream& out, QTextStream& err)
+namespace {
+
+void declare(CommandLine& line)
 {
-    QString path;
+    line.addOption({QStringLiteral("out")}, QStringLiteral("the SQLite file to create"), QStringLiteral("PATH"));
+    line.addOption({QStringLiteral("db")}, QStringLiteral("the same, or an empty postgresql:// database"),
+                   QStringLiteral("PATH|URI"));
+    line.addOption({QStringLiteral("invoices")}, QStringLiteral("how many invoices (default 3000)"),
+                   QStringLiteral("N"));
+    line.addOption({QStringLiteral("seed")}, QStringLiteral("seed of the generator"), QStringLiteral("N"));
+    line.addFlag({QStringLiteral("force")},
+                 QStringLiteral("replace a file at PATH even when it is not a demo database of ours"));
+}
+
+int run(CommandLine& line)
+{
+    if (!line.positionalArguments().isEmpty())
+        return line.usageError(QStringLiteral("unexpected argument '%1'").arg(line.positionalArguments().front()));
+    const bool out = line.isSet(QStringLiteral("out"));
+    if (out == line.isSet(QStringLiteral("db")))
+        return line.usageError(QStringLiteral("give one of --out and --db"));
+    const QString path = line.value(out ? QStringLiteral("out") : QStringLiteral("db"));
     demo::DemoOptions options;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        bool ok = true;
-        if ((a == QLatin1String("--out") || a == QLatin1String("--db")) && i + 1 < args.size())
-            path = args[++i];
-        else if (a == QLatin1String("--invoices") && i + 1 < args.size())
-            options.invoices = args[++i].toInt(&ok);
-        else if (a == QLatin1String("--seed") && i + 1 < args.size())
-            options.seed = args[++i].toULongLong(&ok);
-        else
-            ok = false;
-        if (!ok || options.invoices < 1) {
-            err << "usage: tavro-host demo-db --out PATH|--db URI [--invoices N] [--seed N]\n";
-            return 2;
-        }
+    if (line.isSet(QStringLiteral("invoices"))) {
+        bool ok = false;
+        options.invoices = line.value(QStringLiteral("invoices")).toInt(&ok);
+        if (!ok || options.invoices < 1)
+            return line.usageError(QStringLiteral("--invoices wants a whole number above 0, not '%1'")
+                                       .arg(line.value(QStringLiteral("invoices"))));
     }
-    if (path.isEmpty()) {
-        err << "usage: tavro-host demo-db --out PATH|--db URI [--invoices N] [--seed N]\n";
-        return 2;
+    if (line.isSet(QStringLiteral("seed"))) {
+        bool ok = false;
+        options.seed = line.value(QStringLiteral("seed")).toULongLong(&ok);
+        if (!ok)
+            return line.usageError(
+                QStringLiteral("--seed wants a whole number, not '%1'").arg(line.value(QStringLiteral("seed"))));
     }
+    const QString shown = tavro::db::redactSecrets(path);
     try {
+        if (!line.isSet(QStringLiteral("force")))
+            demo::checkReplaceableTarget(path);
         QElapsedTimer timer;
         timer.start();
         const auto summary = demo::createDemoDatabase(path, options);
         long long rows = 0;
         for (const auto& [table, count] : summary)
             rows += count;
-        out << "demo database " << path << ": " << options.invoices << " invoices, " << rows << " rows in "
-            << summary.size() << " tables, " << timer.elapsed() / 1000.0 << " s\n";
+        line.out() << "demo database " << shown << ": " << options.invoices << " invoices, " << rows << " rows in "
+                   << summary.size() << " tables, " << timer.elapsed() / 1000.0 << " s\n";
     } catch (const std::exception& e) {
-        err << "tavro-host demo-db: " << e.what() << "\n";
-        return 1;
+        return line.failure(tavro::db::redactSecrets(QString::fromStdString(e.what()), path));
     }
     return 0;
 }
+
+}  // namespace
+
+const Command kDemoDbCommand{"demo-db", "create a database with the demo data", declare, run};
 
 }  // namespace tavro::host::cli

@@ -1,6 +1,8 @@
 // tavro-host print: mirror invoices through the plug-in, headless, the way the
 // mirror-invoice window prints them (CLAUSULA_IN, DBSync, the export, LibExit).
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QApplication>
@@ -8,23 +10,22 @@
 #include <QGuiApplication>
 
 #include "TF_Espelho_Nota_Saida.h"
+#include "host/cli/commands.h"
 #include "host/cli/print_command.h"
 #include "host/mirror_window/mirror_host.h"
 #include "host/mirror_window/mirror_statements.h"
+#include "host/plugin/plugin_library.h"
 #include "host/routines/connection_setup.h"
 #include "platform/db/database.h"
 #include "platform/db/driver_registry.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/db/redaction.h"
 #include "platform/db/session.h"
 #include "platform/textprinter/textprintererror.h"
 #include "platform/ui/dialog_service.h"
 
 namespace tavro::host::cli {
-
-const char* const kPrintUsage =
-    "print --db PATH --layout quenalo|durmanto|borquel|sandoriven|telvo --invoices N[,N...] "
-    "(--out FILE.txt|.json|.pdf|.prn | --printer QUEUE | --preview)";
 
 namespace {
 
@@ -69,83 +70,109 @@ private:
     std::unique_ptr<tavro::ui::DialogService> previous_;
 };
 
-int fail(QTextStream& err, const QString& message)
-{
-    err << "tavro-host print: " << message << "\n";
-    err.flush();
-    return 1;
-}
-
-int usageError(QTextStream& err, const QString& message)
-{
-    err << "tavro-host print: " << message << "\n"
-        << "usage: tavro-host " << kPrintUsage << "\n";
-    err.flush();
-    return 2;
-}
-
 struct PrintRequest {
     QString db;
-    std::optional<tavro::host::mirror::MirrorLayout> layout;
-    std::vector<long long> invoices;
+    tavro::host::mirror::MirrorLayout layout{};
+    std::vector<long long> invoices;  // as given, repeats removed
+    long long company = 1;
+    bool companyGiven = false;
     QString out;
     QString printer;
     bool preview = false;
 };
 
-}  // namespace
+void declare(CommandLine& line)
+{
+    line.addOption({QStringLiteral("db")}, QStringLiteral("the host database: an SQLite file or a postgresql:// URI"),
+                   QStringLiteral("PATH|URI"));
+    line.addOption({QStringLiteral("layout")}, QStringLiteral("quenalo, durmanto, borquel, sandoriven or telvo"),
+                   QStringLiteral("LAYOUT"));
+    line.addOption({QStringLiteral("invoices")}, QStringLiteral("invoice numbers of the company, comma-separated"),
+                   QStringLiteral("N[,N...]"));
+    line.addOption({QStringLiteral("company")},
+                   QStringLiteral("the company whose invoices are meant (default: the session's default company, 1)"),
+                   QStringLiteral("N"));
+    line.addOption({QStringLiteral("out")}, QStringLiteral("write to FILE.txt, .json, .pdf or .prn"),
+                   QStringLiteral("FILE"));
+    line.addOption({QStringLiteral("printer")}, QStringLiteral("send raw to a CUPS queue"), QStringLiteral("QUEUE"));
+    line.addFlag({QStringLiteral("preview")}, QStringLiteral("show the preview window (needs a display)"));
+}
 
-int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
+// A display the preview window can be shown on; the reason when there is none.
+QString missingDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
+        return QStringLiteral("the Qt platform '%1' shows no window").arg(QString::fromLocal8Bit(platform));
+    if (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QStringLiteral("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+    return QString();
+}
+
+// Reads the command line into a request; returns the exit code of a refusal.
+std::optional<int> readRequest(CommandLine& line, PrintRequest& request)
 {
     using namespace tavro::host::mirror;
-    PrintRequest request;
-    int destinations = 0;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--preview")) {
-            request.preview = true;
-            ++destinations;
-        } else if (!hasValue &&
-                   (a == QLatin1String("--db") || a == QLatin1String("--layout") || a == QLatin1String("--invoices") ||
-                    a == QLatin1String("--out") || a == QLatin1String("--printer"))) {
-            return usageError(err, a + QStringLiteral(" needs a value"));
-        } else if (a == QLatin1String("--db")) {
-            request.db = args[++i];
-        } else if (a == QLatin1String("--layout")) {
-            request.layout = layoutByName(args[++i]);
-            if (!request.layout)
-                return usageError(err, QStringLiteral("unknown layout '%1'").arg(args[i]));
-        } else if (a == QLatin1String("--invoices")) {
-            for (const QString& part : args[++i].split(u',', Qt::SkipEmptyParts)) {
-                bool ok = false;
-                const long long number = part.trimmed().toLongLong(&ok);
-                if (!ok || number <= 0)
-                    return usageError(err, QStringLiteral("'%1' is not an invoice number").arg(part));
-                request.invoices.push_back(number);
-            }
-        } else if (a == QLatin1String("--out")) {
-            request.out = args[++i];
-            ++destinations;
-        } else if (a == QLatin1String("--printer")) {
-            request.printer = args[++i];
-            ++destinations;
-        } else {
-            return usageError(err, QStringLiteral("unknown argument '%1'").arg(a));
-        }
+    if (!line.positionalArguments().isEmpty())
+        return line.usageError(QStringLiteral("unexpected argument '%1'").arg(line.positionalArguments().front()));
+    if (!line.isSet(QStringLiteral("db")) || !line.isSet(QStringLiteral("layout")) ||
+        !line.isSet(QStringLiteral("invoices")))
+        return line.usageError(QStringLiteral("--db, --layout and --invoices are required"));
+    request.db = line.value(QStringLiteral("db"));
+    const auto layout = layoutByName(line.value(QStringLiteral("layout")));
+    if (!layout)
+        return line.usageError(QStringLiteral("unknown layout '%1'").arg(line.value(QStringLiteral("layout"))));
+    request.layout = *layout;
+    const QStringList parts = line.value(QStringLiteral("invoices")).split(u',');
+    for (const QString& part : parts) {
+        bool ok = false;
+        const long long number = part.trimmed().toLongLong(&ok);
+        if (part.trimmed().isEmpty())
+            return line.usageError(
+                QStringLiteral("--invoices has an empty item in '%1'").arg(line.value(QStringLiteral("invoices"))));
+        if (!ok || number <= 0)
+            return line.usageError(QStringLiteral("--invoices: '%1' is not an invoice number").arg(part));
+        if (std::find(request.invoices.begin(), request.invoices.end(), number) == request.invoices.end())
+            request.invoices.push_back(number);
     }
-    if (request.db.isEmpty() || !request.layout || request.invoices.empty())
-        return usageError(err, QStringLiteral("--db, --layout and --invoices are required"));
+    if (line.isSet(QStringLiteral("company"))) {
+        bool ok = false;
+        request.company = line.value(QStringLiteral("company")).trimmed().toLongLong(&ok);
+        if (!ok || request.company <= 0)
+            return line.usageError(
+                QStringLiteral("--company: '%1' is not a company code").arg(line.value(QStringLiteral("company"))));
+        request.companyGiven = true;
+    }
+    request.out = line.value(QStringLiteral("out"));
+    request.printer = line.value(QStringLiteral("printer"));
+    request.preview = line.isSet(QStringLiteral("preview"));
+    const int destinations = int(!request.out.isEmpty()) + int(!request.printer.isEmpty()) + int(request.preview);
     if (destinations != 1)
-        return usageError(err, QStringLiteral("give exactly one of --out, --printer and --preview"));
+        return line.usageError(QStringLiteral("give exactly one of --out, --printer and --preview"));
     if (!request.out.isEmpty()) {
         const QString suffix = QFileInfo(request.out).suffix().toLower();
         if (suffix != QLatin1String("txt") && suffix != QLatin1String("json") && suffix != QLatin1String("pdf") &&
             suffix != QLatin1String("prn"))
-            return usageError(err, QStringLiteral("the output must end in .txt, .json, .pdf or .prn"));
+            return line.usageError(QStringLiteral("--out: the output must end in .txt, .json, .pdf or .prn"));
     }
-    if (tavro::db::isFilePath(request.db) && !QFileInfo::exists(request.db))
-        return fail(err, QStringLiteral("no database at %1").arg(request.db));
+    if (request.preview) {
+        const QString why = missingDisplay();
+        if (!why.isEmpty())
+            return line.failure(QStringLiteral("--preview needs a display to show its window: %1; "
+                                               "print with --out FILE instead")
+                                    .arg(why));
+    }
+    return std::nullopt;
+}
+
+int run(CommandLine& line)
+{
+    using namespace tavro::host::mirror;
+    PrintRequest request;
+    if (const auto refused = readRequest(line, request))
+        return *refused;
+    QTextStream& out = line.out();
+    QTextStream& err = line.err();
 
     // Drawing a PDF or showing the preview needs a GUI application; headless
     // outputs get the offscreen platform unless one was chosen.
@@ -163,18 +190,25 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
         tavro::db::Session& session = tavro::db::Session::defaultSession();
         routines::installConnectionSetup(session);
         tavro::db::Database database(session, kHostDatabase);
-        database.setParams({QStringLiteral("DATABASE NAME=") + request.db});
-        database.open();
+        routines::openHostDatabase(database, request.db);
+        // The session's rows, as the host's main window stores them, so the
+        // plug-in's session works for the same company.
+        if (request.companyGiven)
+            plugin::storeSessionRows(*database.handle(),
+                                     {QStringLiteral("DEFAULT COMPANY=") + QString::number(request.company)});
 
-        // Invoice numbers as printed become internal keys; unknown ones are reported.
+        // Invoice numbers of the company become internal keys; unknown ones
+        // are reported. Numbers go in as text, so the database compares all
+        // 64 bits instead of a double's 53.
         std::vector<double> keys;
         QStringList missing;
         tavro::db::Query lookup(kHostDatabase);
-        lookup.setSql(
-            QStringLiteral("SELECT SEQUENCIAL_NOTA_SAIDA FROM TAVRO_MAT.NOTA_SAIDA WHERE NOTA_SAIDA = :NOTA_SAIDA"));
+        lookup.setSql(QStringLiteral("SELECT SEQUENCIAL_NOTA_SAIDA FROM TAVRO_MAT.NOTA_SAIDA "
+                                     "WHERE NOTA_SAIDA = :NOTA_SAIDA AND CODIGO_EMPRESA = :CODIGO_EMPRESA"));
         for (long long number : request.invoices) {
             lookup.close();
-            lookup.paramByName(QStringLiteral("NOTA_SAIDA")).setFloat(double(number));
+            lookup.paramByName(QStringLiteral("NOTA_SAIDA")).setText(QString::number(number));
+            lookup.paramByName(QStringLiteral("CODIGO_EMPRESA")).setText(QString::number(request.company));
             lookup.open();
             if (lookup.isEmpty())
                 missing << QString::number(number);
@@ -182,7 +216,8 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
                 keys.push_back(lookup.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).asFloat());
         }
         if (!missing.isEmpty())
-            err << "tavro-host print: invoices not found: " << missing.join(QStringLiteral(", ")) << "\n";
+            err << "tavro-host print: invoices not found in company " << request.company << ": "
+                << missing.join(QStringLiteral(", ")) << "\n";
         if (keys.empty()) {
             err.flush();
             return 1;
@@ -206,12 +241,12 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
         target.printerName = request.printer;
         InstalledDialogs dialogs(std::make_unique<CommandLineDialogs>(target, err));
         janela->RDprint.OpcoesPreview.Preview = request.preview;
-        janela->RDprint.Titulo = QStringLiteral("Espelho %1").arg(layoutName(*request.layout));
+        janela->RDprint.Titulo = QStringLiteral("Espelho %1").arg(layoutName(request.layout));
 
         PluginLibrary plugin;
         plugin.dbSync(database.handle());
         writePickedInvoices(kHostDatabase, keys);
-        plugin.print(*request.layout, janelaVar);
+        plugin.print(request.layout, janelaVar);
 
         const auto& job = janela->RDprint.lastJob();
         out << "printed " << keys.size() << " invoice(s), " << (job ? job->pageCount() : 0) << " page(s)";
@@ -224,12 +259,22 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
         err.flush();
         return missing.isEmpty() ? 0 : 1;
     } catch (const tavro::db::DatabaseError& e) {
-        return fail(err, QStringLiteral("database error: %1").arg(QString::fromStdString(e.what())));
+        return line.failure(QStringLiteral("database error: %1")
+                                .arg(tavro::db::redactSecrets(QString::fromUtf8(e.what()), request.db)));
     } catch (const tavro::textprinter::TextPrinterError& e) {
-        return fail(err, QStringLiteral("output failed: %1").arg(e.message()));
+        return line.failure(QStringLiteral("output failed: %1").arg(e.message()));
     } catch (const std::exception& e) {
-        return fail(err, QString::fromStdString(e.what()));
+        return line.failure(tavro::db::redactSecrets(QString::fromUtf8(e.what()), request.db));
     }
 }
+
+}  // namespace
+
+int runPrint(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    return runCommand(kPrintCommand, args, out, err);
+}
+
+const Command kPrintCommand{"print", "print mirror invoices through the plug-in", declare, run};
 
 }  // namespace tavro::host::cli

@@ -5,7 +5,6 @@
 // dialog answered with the file given) or printed as the grid shows it.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -20,22 +19,17 @@
 #include <optional>
 
 #include "host/cli/commands.h"
-#include "host/cli/query_command.h"
 #include "host/plugin/plugin_library.h"
 #include "host/routines/connection_setup.h"
 #include "platform/db/database.h"
-#include "platform/db/driver_registry.h"
 #include "platform/db/query.h"
+#include "platform/db/redaction.h"
 #include "platform/db/session.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/query_model.h"
 #include "platform/ui/table_view.h"
 
 namespace tavro::host::cli {
-
-const char* const kQueryUsage =
-    "query --db PATH|URI [--company N] [--from DD/MM/YYYY] [--to DD/MM/YYYY] "
-    "[--customer N] [--invoice N] (--export FILE.xlsx|FILE.xls | --tsv) [--screenshot FILE.png]";
 
 namespace {
 
@@ -149,102 +143,82 @@ std::optional<qlonglong> code(const QString& text, bool* ok)
     return *ok ? std::optional<qlonglong>(t.toLongLong()) : std::nullopt;
 }
 
-// Reads the command line; returns the exit status of a refusal.
-std::optional<int> readRequest(const QStringList& args, QueryRequest& request, QTextStream& out, QTextStream& err)
+void declare(CommandLine& line)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Runs a search on the invoice query screen, headless, and exports or prints its grid.\n"
-                       "A date left out keeps the screen's default (the server's date); a company left out keeps "
-                       "the session's company; 0 as company or customer means all."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("The host database: an SQLite file or a URI."),
-                                QStringLiteral("PATH|URI"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company code (0: all companies)."),
-                                     QStringLiteral("N"));
-    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("First issue date."),
-                                  QStringLiteral("DD/MM/YYYY"));
-    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Last issue date."), QStringLiteral("DD/MM/YYYY"));
-    const QCommandLineOption customer(QStringLiteral("customer"), QStringLiteral("Customer code (0: all customers)."),
-                                      QStringLiteral("N"));
-    const QCommandLineOption invoice(
-        QStringLiteral("invoice"), QStringLiteral("Invoice number: searches it in every company, whatever the dates."),
-        QStringLiteral("N"));
-    const QCommandLineOption exportFile(QStringLiteral("export"),
-                                        QStringLiteral("Export the grid through the screen's export button."),
-                                        QStringLiteral("FILE.xlsx|FILE.xls"));
-    const QCommandLineOption tsv(
-        QStringLiteral("tsv"), QStringLiteral("Print the grid's columns, as shown, tab-separated on standard output."));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Also save a picture of the screen after the search."),
-                                        QStringLiteral("FILE.png"));
-    parser.addOptions({help, db, company, from, to, customer, invoice, exportFile, tsv, screenshot});
+    line.addOption({QStringLiteral("db")}, QStringLiteral("the host database: an SQLite file or a URI"),
+                   QStringLiteral("PATH|URI"));
+    line.addOption({QStringLiteral("company")},
+                   QStringLiteral("company code, 0 for all (default: the session's company)"), QStringLiteral("N"));
+    line.addOption({QStringLiteral("from")},
+                   QStringLiteral("first issue date (default: the screen's, the server's date)"),
+                   QStringLiteral("DD/MM/YYYY"));
+    line.addOption({QStringLiteral("to")}, QStringLiteral("last issue date (default: the screen's, the server's date)"),
+                   QStringLiteral("DD/MM/YYYY"));
+    line.addOption({QStringLiteral("customer")}, QStringLiteral("customer code, 0 for all"), QStringLiteral("N"));
+    line.addOption({QStringLiteral("invoice")},
+                   QStringLiteral("invoice number: searches it in every company, whatever the dates"),
+                   QStringLiteral("N"));
+    line.addOption({QStringLiteral("export")}, QStringLiteral("export the grid through the screen's export button"),
+                   QStringLiteral("FILE.xlsx|FILE.xls"));
+    line.addFlag({QStringLiteral("tsv")},
+                 QStringLiteral("print the grid's columns, as shown, tab-separated on standard output"));
+}
 
-    auto usage = [&err](const QString& message) -> int {
-        err << "tavro-host query: " << message << "\n"
-            << "usage: tavro-host " << kQueryUsage << "\n";
-        err.flush();
-        return 2;
-    };
-    QStringList argv = args;
-    argv.prepend(QStringLiteral("tavro-host query"));
-    if (!parser.parse(argv))
-        return usage(parser.errorText());
-    if (parser.isSet(help)) {
-        out << "usage: tavro-host " << kQueryUsage << "\n\n" << parser.helpText().section(u'\n', 2);
-        out.flush();
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return usage(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
-    for (const QCommandLineOption& option : {db, company, from, to, customer, invoice, exportFile, screenshot})
-        if (parser.values(option).size() > 1)
-            return usage(QStringLiteral("--%1 given more than once").arg(option.names().front()));
-    if (!parser.isSet(db) || parser.value(db).isEmpty())
-        return usage(QStringLiteral("--db is required"));
-    request.db = parser.value(db);
-    if (parser.isSet(exportFile) == parser.isSet(tsv))
-        return usage(QStringLiteral("give exactly one of --export and --tsv"));
-    request.tsv = parser.isSet(tsv);
-    if (parser.isSet(exportFile)) {
-        request.exportFile = parser.value(exportFile);
+// Reads the command line; returns the exit status of a refusal.
+std::optional<int> readRequest(CommandLine& line, QueryRequest& request)
+{
+    if (!line.positionalArguments().isEmpty())
+        return line.usageError(QStringLiteral("unexpected argument '%1'").arg(line.positionalArguments().front()));
+    if (!line.isSet(QStringLiteral("db")))
+        return line.usageError(QStringLiteral("--db is required"));
+    request.db = line.value(QStringLiteral("db"));
+    if (line.isSet(QStringLiteral("export")) == line.isSet(QStringLiteral("tsv")))
+        return line.usageError(QStringLiteral("give exactly one of --export and --tsv"));
+    request.tsv = line.isSet(QStringLiteral("tsv"));
+    if (line.isSet(QStringLiteral("export"))) {
+        request.exportFile = line.value(QStringLiteral("export"));
         const QString suffix = QFileInfo(request.exportFile).suffix().toLower();
         if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("xls"))
-            return usage(QStringLiteral("--export: '%1' does not end in .xlsx or .xls").arg(request.exportFile));
+            return line.usageError(
+                QStringLiteral("--export: '%1' does not end in .xlsx or .xls").arg(request.exportFile));
         request.exportFile = QFileInfo(request.exportFile).absoluteFilePath();
     }
-    if (parser.isSet(screenshot)) {
-        request.screenshot = QFileInfo(parser.value(screenshot)).absoluteFilePath();
+    if (line.isSet(QStringLiteral("screenshot"))) {
+        request.screenshot = QFileInfo(line.value(QStringLiteral("screenshot"))).absoluteFilePath();
         if (QFileInfo(request.screenshot).suffix().toLower() != QLatin1String("png"))
-            return usage(QStringLiteral("--screenshot: '%1' does not end in .png").arg(parser.value(screenshot)));
+            return line.usageError(QStringLiteral("--screenshot: '%1' does not end in .png")
+                                       .arg(line.value(QStringLiteral("screenshot"))));
     }
     struct CodeOption {
-        const QCommandLineOption& option;
+        const char* name;
         std::optional<qlonglong>& target;
         const char* what;
     };
-    for (const CodeOption& c : {CodeOption{company, request.company, "a company code"},
-                                CodeOption{customer, request.customer, "a customer code"},
-                                CodeOption{invoice, request.invoice, "an invoice number"}}) {
-        if (!parser.isSet(c.option))
+    for (const CodeOption& c : {CodeOption{"company", request.company, "a company code"},
+                                CodeOption{"customer", request.customer, "a customer code"},
+                                CodeOption{"invoice", request.invoice, "an invoice number"}}) {
+        const QString name = QLatin1String(c.name);
+        if (!line.isSet(name))
             continue;
         bool ok = false;
-        c.target = code(parser.value(c.option), &ok);
+        c.target = code(line.value(name), &ok);
         if (!ok)
-            return usage(QStringLiteral("--%1: '%2' is not %3: give up to %4 digits")
-                             .arg(c.option.names().front(), parser.value(c.option), QLatin1String(c.what))
-                             .arg(kMaxDigits));
+            return line.usageError(QStringLiteral("--%1: '%2' is not %3: give up to %4 digits")
+                                       .arg(name, line.value(name), QLatin1String(c.what))
+                                       .arg(kMaxDigits));
     }
     // On the screen 0 means "no invoice number"; here it is a mistake.
     if (request.invoice && *request.invoice == 0)
-        return usage(QStringLiteral("--invoice: 0 is not an invoice number; leave it out to search by dates"));
-    for (auto [option, target] : {std::pair{&from, &request.from}, std::pair{&to, &request.to}}) {
-        if (!parser.isSet(*option))
+        return line.usageError(
+            QStringLiteral("--invoice: 0 is not an invoice number; leave it out to search by dates"));
+    for (auto [name, target] : {std::pair{"from", &request.from}, std::pair{"to", &request.to}}) {
+        const QString option = QLatin1String(name);
+        if (!line.isSet(option))
             continue;
-        const QDate date = QDate::fromString(parser.value(*option).trimmed(), kDateFormat);
+        const QDate date = QDate::fromString(line.value(option).trimmed(), kDateFormat);
         if (!date.isValid())
-            return usage(QStringLiteral("--%1: '%2' is not a date (DD/MM/YYYY)")
-                             .arg(option->names().front(), parser.value(*option)));
+            return line.usageError(
+                QStringLiteral("--%1: '%2' is not a date (DD/MM/YYYY)").arg(option, line.value(option)));
         *target = date;
     }
     return std::nullopt;
@@ -317,8 +291,7 @@ int runScreen(const QueryRequest& request, QTextStream& out, QTextStream& err)
     db::Session& session = db::Session::defaultSession();
     routines::installConnectionSetup(session);
     db::Database host(session, kHostDatabase);
-    host.setParams({QStringLiteral("DATABASE NAME=") + request.db});
-    host.open();
+    routines::openHostDatabase(host, request.db);
     plugin::storeSessionRows(*host.handle(), {QStringLiteral("DATABASE NAME=") + request.db,
                                               QStringLiteral("LANGUAGE=1"), QStringLiteral("DEFAULT COMPANY=1")});
 
@@ -394,15 +367,13 @@ int runScreen(const QueryRequest& request, QTextStream& out, QTextStream& err)
     return rc;
 }
 
-}  // namespace
-
-int runQuery(const QStringList& args, QTextStream& out, QTextStream& err)
+int run(CommandLine& line)
 {
     QueryRequest request;
-    if (const std::optional<int> refused = readRequest(args, request, out, err))
+    if (const std::optional<int> refused = readRequest(line, request))
         return *refused;
-    if (db::isFilePath(request.db) && !QFileInfo::exists(request.db))
-        return failure(err, {QStringLiteral("no database at %1").arg(request.db)});
+    QTextStream& out = line.out();
+    QTextStream& err = line.err();
 
     std::unique_ptr<QApplication> app;
     static int argc = 1;
@@ -417,8 +388,13 @@ int runQuery(const QStringList& args, QTextStream& out, QTextStream& err)
     try {
         return runScreen(request, out, err);
     } catch (const std::exception& e) {
-        return failure(err, {QString::fromUtf8(e.what())});
+        return failure(err, {db::redactSecrets(QString::fromUtf8(e.what()), request.db)});
     }
 }
+
+}  // namespace
+
+const Command kQueryCommand{"query", "search on the invoice query screen, headless; export or print its grid", declare,
+                            run};
 
 }  // namespace tavro::host::cli

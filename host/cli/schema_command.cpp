@@ -5,23 +5,31 @@
 
 namespace tavro::host::cli {
 
-int runSchema(const QStringList& args, QTextStream& out, QTextStream& err)
+namespace {
+
+void declare(CommandLine& line)
 {
-    QString dialect = QStringLiteral("sqlite");
-    if (args.size() == 2 && args[0] == QLatin1String("--dialect"))
-        dialect = args[1];
-    else if (!args.isEmpty())
-        dialect.clear();
+    line.addOption({QStringLiteral("dialect")}, QStringLiteral("sqlite (default) or postgresql"),
+                   QStringLiteral("DIALECT"), false, QStringLiteral("sqlite"));
+}
+
+int run(CommandLine& line)
+{
+    const QString dialect = line.value(QStringLiteral("dialect"));
+    if (!line.positionalArguments().isEmpty())
+        return line.usageError(QStringLiteral("unexpected argument '%1'").arg(line.positionalArguments().front()));
     const tavro::db::DriverEntry* driver = tavro::db::driverNamed(dialect);
-    if (!driver) {
-        err << "usage: tavro-host schema [--dialect sqlite|postgresql]\n";
-        return 2;
-    }
+    if (!driver)
+        return line.usageError(QStringLiteral("--dialect must be sqlite or postgresql, not '%1'").arg(dialect));
     const routines::HostEngine& engine = routines::hostEngine(driver->dialect.id);
     for (auto* part : {engine.createSchemas, engine.createTables, engine.createIndexes, engine.createConnectionTables})
         for (const auto& s : part())
-            out << QString::fromStdString(s) << ";\n";
+            line.out() << QString::fromStdString(s) << ";\n";
     return 0;
 }
+
+}  // namespace
+
+const Command kSchemaCommand{"schema", "print the host database's DDL", declare, run};
 
 }  // namespace tavro::host::cli

@@ -1,6 +1,5 @@
 // tavro-host soap-registry: loads the plug-in and prints, as JSON, what it
 // registered with the SOAP type and interface registries.
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,44 +96,33 @@ QJsonObject summaryJson()
     return {{"interfaces", interfaces}, {"units", units}};
 }
 
-}  // namespace
-
-int runSoapRegistry(const QStringList& args, QTextStream& out, QTextStream& err)
+void declare(CommandLine& line)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Loads the plug-in and prints its SOAP registrations as JSON."));
-    parser.addHelpOption();
-    const QCommandLineOption interfaceOption(QStringLiteral("interface"),
-                                             QStringLiteral("One interface with its operations in order."),
-                                             QStringLiteral("NAME"));
-    const QCommandLineOption typeOption(
-        QStringLiteral("type"),
+    line.addOption({QStringLiteral("interface")}, QStringLiteral("One interface with its operations in order."),
+                   QStringLiteral("NAME"));
+    line.addOption(
+        {QStringLiteral("type")},
         QStringLiteral("The classes each unit registered for schema type NAME (the positional argument) in the "
                        "data-contract namespace PATH, e.g. Dominio.ObjetosDeValor.Embarcador.Carga Anexo."),
         QStringLiteral("PATH"));
-    parser.addOptions({interfaceOption, typeOption});
-    parser.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("schema type name, with --type"));
-    if (!parser.parse(QStringList{QStringLiteral("soap-registry")} + args)) {
-        err << "tavro-host soap-registry: " << parser.errorText() << "\n";
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
-        return 0;
-    }
-    const QStringList names = parser.positionalArguments();
-    if (parser.isSet(typeOption) != (names.size() == 1) || names.size() > 1 ||
-        (parser.isSet(typeOption) && parser.isSet(interfaceOption))) {
-        err << "tavro-host soap-registry: give --interface NAME, or --type PATH NAME, or neither\n";
-        return 2;
-    }
+    line.addPositional(QStringLiteral("[NAME]"), QStringLiteral("schema type name, with --type"));
+}
+
+int run(CommandLine& line)
+{
+    QTextStream& out = line.out();
+    const QStringList names = line.positionalArguments();
+    const bool byType = line.isSet(QStringLiteral("type"));
+    const bool byInterface = line.isSet(QStringLiteral("interface"));
+    if (byType != (names.size() == 1) || names.size() > 1 || (byType && byInterface))
+        return line.usageError(QStringLiteral("give --interface NAME, or --type PATH NAME, or neither"));
     try {
         plugin::PluginLibrary library;
         QJsonObject result;
-        if (parser.isSet(interfaceOption)) {
-            result = interfaceJson(InterfaceRegistry::instance().get(parser.value(interfaceOption)), true);
-        } else if (parser.isSet(typeOption)) {
-            const QString ns = dataContractNamespace(parser.value(typeOption));
+        if (byInterface) {
+            result = interfaceJson(InterfaceRegistry::instance().get(line.value(QStringLiteral("interface"))), true);
+        } else if (byType) {
+            const QString ns = dataContractNamespace(line.value(QStringLiteral("type")));
             QJsonArray classes;
             for (const QString& unit : TypeRegistry::instance().units())
                 for (const TypeInfo* t : TypeRegistry::instance().unitTypes(unit))
@@ -149,9 +137,12 @@ int runSoapRegistry(const QStringList& args, QTextStream& out, QTextStream& err)
         out << QJsonDocument(result).toJson(QJsonDocument::Indented);
         return 0;
     } catch (const std::exception& e) {
-        err << "tavro-host soap-registry: " << e.what() << "\n";
-        return 1;
+        return line.failure(QString::fromUtf8(e.what()));
     }
 }
+
+}  // namespace
+
+const Command kSoapRegistryCommand{"soap-registry", "print the plug-in's SOAP registrations as JSON", declare, run};
 
 }  // namespace tavro::host::cli

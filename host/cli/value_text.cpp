@@ -2,10 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <cmath>
-
-#include "platform/db/param.h"
 
 namespace tavro::host::cli {
 
@@ -33,24 +30,6 @@ QString valueText(const QVariant& value)
     default:
         return value.toString();
     }
-}
-
-void bindFromText(tavro::db::Param& param, const QString& text)
-{
-    static const QRegularExpression date(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
-    if (date.match(text).hasMatch()) {
-        const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid()) {
-            param.setDateTime(QDateTime(d, QTime(0, 0)));
-            return;
-        }
-    }
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)"));
-    if (number.match(text).hasMatch()) {
-        param.setFloat(text.toDouble());
-        return;
-    }
-    param.setText(text);
 }
 
 }  // namespace tavro::host::cli

@@ -3,11 +3,14 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTime>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "host/demo/demo_names.h"
 #include "host/demo/logo.h"
@@ -19,6 +22,7 @@
 #include "platform/db/driver_registry.h"
 #include "platform/db/error.h"
 #include "platform/db/session.h"
+#include "platform/files/atomic_file.h"
 
 namespace tavro::host::demo {
 
@@ -1121,51 +1125,103 @@ DemoSummary generateDemoData(tavro::db::Connection& connection, const DemoOption
     return Generator(connection, options).run();
 }
 
+namespace {
+
+using tavro::db::isFilePath;
+
+// Schema, rows in one transaction, indexes, statistics and, last, the mark
+// that makes it a complete host database.
+DemoSummary buildDemoDatabase(tavro::db::Connection& conn, bool server, const DemoOptions& options)
+{
+    auto& driver = conn.driver();
+    if (!server) {
+        // The file is a private temporary until it is complete: no other
+        // reader needs the safety of a synchronous write.
+        driver.executeNative("PRAGMA synchronous = OFF");
+    }
+    schema::createHostSchema(conn, schema::Indexes::Later);
+    if (server) {
+        // A server database is not ours to wipe: it must not hold invoices yet.
+        auto st = driver.prepare("SELECT count(*) FROM tavro_mat.nota_saida");
+        st->execute({}, {});
+        if (st->fetch() && st->value(0).toDouble() > 0)
+            throw tavro::db::DatabaseError(tavro::db::ErrorCategory::State,
+                                           "the database already holds invoices; demo data goes into an empty one");
+    }
+    DemoSummary summary;
+    driver.begin();
+    try {
+        summary = generateDemoData(conn, options);
+        driver.commit();
+    } catch (...) {
+        // The failure in hand names the cause; a rollback refused after it
+        // (the engine may have ended the transaction itself) adds nothing.
+        try {
+            driver.rollback();
+        } catch (...) {}
+        throw;
+    }
+    schema::createHostIndexes(conn);
+    driver.executeNative("ANALYZE");
+    schema::markHostDatabaseComplete(conn);
+    return summary;
+}
+
+}  // namespace
+
+void checkReplaceableTarget(const QString& path)
+{
+    if (!isFilePath(path) || !QFileInfo::exists(path))
+        return;
+    // Read from the file's header, not through SQLite: opening a file makes
+    // SQLite roll back (and delete) a journal beside it, which may not be ours.
+    QFile file(path);
+    QByteArray header;
+    if (file.open(QIODevice::ReadOnly))
+        header = file.read(100);
+    QString problem;
+    if (!file.isOpen())
+        problem = QStringLiteral("cannot read it: %1").arg(file.errorString());
+    else if (!header.startsWith(QByteArrayLiteral("SQLite format 3\0")) || header.size() < 72)
+        problem = QStringLiteral("it is not an SQLite database");
+    else if (!schema::isHostApplicationId(qFromBigEndian<quint32>(header.constData() + 68)))
+        problem = QStringLiteral("it is not a complete Tavro host database");
+    if (!problem.isEmpty())
+        throw tavro::db::DatabaseError(tavro::db::ErrorCategory::State,
+                                       QStringLiteral("refusing to replace %1: %2 (give --force to replace it anyway)")
+                                           .arg(path, problem)
+                                           .toStdString());
+}
+
 DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options)
 {
-    const bool file = tavro::db::isFilePath(path);
-    if (file)
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(path + QString::fromLatin1(suffix));
+    const bool server = !isFilePath(path);
+    // A file is built beside the target and renamed over it once complete: a
+    // failure or a kill leaves the previous file as it was.
+    std::optional<tavro::files::TemporaryPath> temporary;
+    if (!server)
+        temporary.emplace(path);
+    const QString buildPath = server ? path : temporary->path();
 
     tavro::db::Session session;
     routines::installConnectionSetup(session);
     tavro::db::Connection* conn =
-        session.open({QStringLiteral("DATABASE NAME=") + path, QStringLiteral("CREATE=TRUE")});
-    auto& driver = conn->driver();
+        session.open({QStringLiteral("DATABASE NAME=") + buildPath, QStringLiteral("CREATE=TRUE")});
     DemoSummary summary;
     try {
-        if (file) {
-            // Nothing else uses the file while it is built; a crash leaves a file to delete anyway.
-            driver.executeNative("PRAGMA journal_mode = OFF");
-            driver.executeNative("PRAGMA synchronous = OFF");
-        }
-        schema::createHostSchema(*conn, schema::Indexes::Later);
-        if (!file) {
-            // A server database is not ours to wipe: it must not hold invoices yet.
-            auto st = driver.prepare("SELECT count(*) FROM tavro_mat.nota_saida");
-            st->execute({}, {});
-            if (st->fetch() && st->value(0).toDouble() > 0)
-                throw tavro::db::DatabaseError(tavro::db::ErrorCategory::State,
-                                               "the database already holds invoices; demo data goes into an empty one");
-        }
-        driver.begin();
-        try {
-            summary = generateDemoData(*conn, options);
-            driver.commit();
-        } catch (...) {
-            driver.rollback();
-            throw;
-        }
-        schema::createHostIndexes(*conn);
-        driver.executeNative("ANALYZE");
-        if (file)
-            driver.executeNative("PRAGMA journal_mode = DELETE");
+        summary = buildDemoDatabase(*conn, server, options);
     } catch (...) {
         session.close(conn);
         throw;
     }
     session.close(conn);
+    if (temporary) {
+        try {
+            temporary->commit();
+        } catch (const tavro::files::FileError& e) {
+            throw tavro::db::DatabaseError(tavro::db::ErrorCategory::Other, e.what());
+        }
+    }
     return summary;
 }
 

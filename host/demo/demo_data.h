@@ -27,9 +27,15 @@ using DemoSummary = std::map<std::string, long long>;
 // the transaction.
 DemoSummary generateDemoData(tavro::db::Connection& connection, const DemoOptions& options);
 
-// Creates a new SQLite file at `path` (an existing file is replaced), or fills
-// an empty PostgreSQL database when `path` is a postgresql:// URI: schema, rows
-// in one transaction, then the indexes.
+// Creates a new SQLite file at `path`, or fills an empty PostgreSQL database
+// when `path` is a postgresql:// URI: schema, rows in one transaction, the
+// indexes, then the completion mark. A file is built in a temporary beside the
+// target and renamed over it only when complete.
 DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options);
+
+// Throws DatabaseError unless `path` is absent or a complete host database of
+// ours (a text file, a foreign database or a damaged one is not replaced
+// without the caller's say-so). Nothing to check for a server URI.
+void checkReplaceableTarget(const QString& path);
 
 }  // namespace tavro::host::demo

@@ -3,8 +3,11 @@
 // stored routines and the connection-private tables (session parameters and
 // the invoice selection), so two host processes on one database never see
 // each other's rows.
+#include <QString>
+
 namespace tavro::db {
 class Connection;
+class Database;
 class Session;
 }  // namespace tavro::db
 
@@ -15,5 +18,10 @@ void setUpConnection(tavro::db::Connection& connection);
 
 // Adds setUpConnection to the session's hooks; call once per session.
 void installConnectionSetup(tavro::db::Session& session);
+
+// Opens `database` on the host database at `path` (an SQLite file or a
+// postgresql:// URI) and refuses one without the completion mark, closing it
+// again. Throws DatabaseError; its message never shows a password.
+void openHostDatabase(tavro::db::Database& database, const QString& path);
 
 }  // namespace tavro::host::routines

@@ -20,14 +20,20 @@ Statements none()
 
 void nothingToInstall(tavro::db::DriverConnection&) {}
 
+const std::string kSqliteApplicationId = std::to_string(schema::kSqliteApplicationId);
+const std::string kPostgresMark = "tavro host database";
+
 const HostEngine kEngines[] = {
     {tavro::db::Dialect::SQLite, none, schema::sqliteCreateTables, schema::sqliteCreateIndexes,
      schema::sqliteCreateConnectionTables, none,
      static_cast<std::string (*)(const schema::Table&)>(schema::sqliteTableName), nothingToInstall,
-     [](tavro::db::DriverConnection& driver) { installSqliteRoutines(static_cast<sqlite3*>(driver.nativeHandle())); }},
+     [](tavro::db::DriverConnection& driver) { installSqliteRoutines(static_cast<sqlite3*>(driver.nativeHandle())); },
+     // SQLite keeps it in the file header, where a file can be checked unopened.
+     "PRAGMA application_id = " + kSqliteApplicationId, "PRAGMA application_id", kSqliteApplicationId},
     {tavro::db::Dialect::PostgreSQL, schema::postgresCreateSchemas, schema::postgresCreateTables,
      schema::postgresCreateIndexes, none, schema::postgresCreateConnectionTables, schema::postgresTableName,
-     installPostgresRoutines, nothingToInstall},
+     installPostgresRoutines, nothingToInstall, "COMMENT ON SCHEMA tavro IS '" + kPostgresMark + "'",
+     "SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = 'tavro'", kPostgresMark},
 };
 
 }  // namespace

@@ -35,6 +35,12 @@ struct HostEngine {
     void (*installStoredRoutines)(tavro::db::DriverConnection& driver);
     // Routines that live in each connection.
     void (*installConnectionRoutines)(tavro::db::DriverConnection& driver);
+    // The completion mark, written as the last step of building a host
+    // database: the statement that writes it, a query whose one value reads
+    // it back, and that value's text once written.
+    std::string writeCompleteMark;
+    std::string readCompleteMark;
+    std::string completeMark;
 };
 
 // Throws std::logic_error for an engine the host has no entry for.

@@ -39,6 +39,9 @@ struct Table {
     std::vector<std::string> primaryKey() const;
 };
 
+// The SQLite file header's application id ("Tavr") of a complete host database.
+inline constexpr long long kSqliteApplicationId = 0x54617672;
+
 // Every table of the host, in an order where referenced tables come first.
 const std::vector<Table>& hostTables();
 const Table& hostTable(std::string_view schema, std::string_view name);

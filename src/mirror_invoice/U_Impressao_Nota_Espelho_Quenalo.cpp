@@ -41,6 +41,10 @@ public:
 
     void print()
     {
+        // The header reads the parameters as they were left; a print that
+        // failed before reopening them leaves them closed, so open them then.
+        if (!window_.Q_Parametros.active())
+            loadSalesParameters(window_);
         printHeader();
         const bool copyStatement =
             billingMethod_ == QLatin1String("METODO_C") || billingMethod_ == QLatin1String("METODO_F");

@@ -20,14 +20,11 @@ void applyPrintTarget(TRDprint& printer, const tavro::ui::PrintTarget& target)
         printer.Output = TextPrinterOutput::cupsQueue(target.printerName);
 }
 
-// Closes the job after a failure; the failure in hand is the one that counts,
-// so an output error on the way is dropped.
+// Ends the job after a failure without output: a partial job would replace a
+// good file or print half a batch.
 void closeAfterFailure(TRDprint& printer) noexcept
 {
-    try {
-        if (printer.isOpen())
-            printer.Fechar();
-    } catch (...) {}
+    printer.discard();
 }
 
 }  // namespace

@@ -40,8 +40,9 @@ using MirrorInvoiceLayout = std::function<void(MirrorPrintRun&)>;
 // One print call: print dialog unless previewing (cancel returns at once),
 // geometry, open the job, select the invoices under CLAUSULA_IN key 1 ordered
 // by number, lay out each on its own page, close the header query and the job.
-// A failure while laying out closes the job (pages so far are output) and then
-// propagates unchanged; Q_Imprime_Nota stays open in that case.
+// A failure while laying out discards the job (nothing is output, a previous
+// file stays as it was) and then propagates unchanged; Q_Imprime_Nota stays
+// open in that case.
 void printMirrorInvoices(TF_Espelho_Nota_Saida& window, const MirrorPrintOptions& options,
                          const MirrorInvoiceLayout& layout);
 

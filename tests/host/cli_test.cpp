@@ -44,28 +44,6 @@ TEST(CliValues, ValueText)
         EXPECT_EQ(cli::valueText(c.value), QString::fromUtf8(c.text)) << c.text;
 }
 
-TEST(CliValues, ParameterTypesFromText)
-{
-    struct Case {
-        const char* text;
-        tavro::db::FieldType type;
-        QVariant value;
-    } cases[] = {{"2025-03-10", tavro::db::FieldType::DateTime, QVariant(at(2025, 3, 10))},
-                 {"42", tavro::db::FieldType::Float, QVariant(42.0)},
-                 {"-3.5", tavro::db::FieldType::Float, QVariant(-3.5)},
-                 {"12abc", tavro::db::FieldType::Text, QVariant(QString("12abc"))},
-                 {"2025-13-40", tavro::db::FieldType::Text, QVariant(QString("2025-13-40"))},
-                 // As in Oracle, an empty text binds as null.
-                 {"", tavro::db::FieldType::Text, QVariant()},
-                 {"nan", tavro::db::FieldType::Text, QVariant(QString("nan"))}};
-    for (const Case& c : cases) {
-        tavro::db::Param p("X");
-        cli::bindFromText(p, QString::fromUtf8(c.text));
-        EXPECT_EQ(p.type(), c.type) << c.text;
-        EXPECT_EQ(p.value(), c.value) << c.text;
-    }
-}
-
 class CliSql : public ::testing::Test {
 protected:
     void SetUp() override { loadFixture(db_.connection()); }
@@ -75,7 +53,7 @@ protected:
 TEST_F(CliSql, PrintsHeaderAndRowsTabSeparated)
 {
     const CliRun r =
-        run({"sql", "--db", db_.path(), "--param", "EMP=1", "--param", "D=2025-03-10",
+        run({"sql", "--db", db_.path(), "--param", "EMP=1", "--param", "D:date=2025-03-10",
              "SELECT NOTA_SAIDA, DATA_EMISSAO, DATA_CANCELAMENTO, USUARIO_CANCELAMENTO FROM TAVRO_MAT.NOTA_SAIDA "
              "WHERE CODIGO_EMPRESA = :EMP AND DATA_EMISSAO = :D AND NOTA_SAIDA < 5003 ORDER BY NOTA_SAIDA"});
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();

@@ -28,7 +28,8 @@ QString run(const QStringList& args)
 int invoicesNumbered(const QString& uri, const QString& numbers)
 {
     const QString out = run(QStringList{
-        "sql", "--db", uri, "SELECT COUNT(*) FROM TAVRO_MAT.NOTA_SAIDA WHERE NOTA_SAIDA IN (" + numbers + ")"});
+        "sql", "--db", uri,
+        "SELECT COUNT(*) FROM TAVRO_MAT.NOTA_SAIDA WHERE CODIGO_EMPRESA = 1 AND NOTA_SAIDA IN (" + numbers + ")"});
     return out.split('\n').value(1).trimmed().toInt();
 }
 

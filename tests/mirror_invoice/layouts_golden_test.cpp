@@ -4,6 +4,7 @@
 // answers with a JSON dump file, and compares the dump.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -234,7 +235,7 @@ TEST_F(LayoutGoldenTest, TwoInvoicesGiveTwoPages)
     EXPECT_TRUE(region(page, 3, 1, 999).isEmpty());
 }
 
-TEST_F(LayoutGoldenTest, DatabaseErrorMidJobOutputsThePagesSoFarAndReachesTheCaller)
+TEST_F(LayoutGoldenTest, DatabaseErrorMidJobDiscardsTheJobAndReachesTheCaller)
 {
     // The first invoice (not of origin "A") needs no driver; the second fails on it.
     db.insertInvoice(1, 123, {{"ORIGEM", "S"}});
@@ -244,11 +245,8 @@ TEST_F(LayoutGoldenTest, DatabaseErrorMidJobOutputsThePagesSoFarAndReachesTheCal
     const QString path = dir.filePath(QStringLiteral("dump.json"));
     EXPECT_THROW(print(tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel, {1, 2}), tavro::db::DatabaseError);
 
-    const QStringList pages = dumpLinesFromFile(path);
-    EXPECT_EQ(region(pages, 1, 5, 5, 148, 148), QStringList{"1|5|148|8|000123"});
-    EXPECT_EQ(region(pages, 2, 5, 5, 148, 148), QStringList{"2|5|148|8|000124"});
-    EXPECT_EQ(region(pages, 2, 59, 59), QStringList{"2|59|10|0|Pedido 4500 - INTERIOR - 02/03/2026"});
-    EXPECT_TRUE(region(pages, 2, 62, 62).isEmpty());
+    // Half a batch is not printed: nothing reaches the output.
+    EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(window->form->RDprint.isOpen());
     EXPECT_TRUE(window->form->Q_Imprime_Nota.active());
 

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "host/cli/commands.h"
 #include "host/cli/print_command.h"
 #include "host/demo/demo_data.h"
 #include "mirror_invoice/mirror_fixture.h"
@@ -54,7 +55,7 @@ TEST_F(PrintCommandTest, PrintsTheFoundInvoicesAndNamesTheMissingOnes)
     const CommandResult r =
         runPrint({"--db", db(), "--layout", "borquel", "--invoices", "10001,987654", "--out", json});
     EXPECT_EQ(r.rc, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("invoices not found: 987654"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("invoices not found in company 1: 987654"))) << r.err.toStdString();
     const QStringList lines = dumpLinesFromFile(json);
     // Every invoice numbered 10001 gets its page, its number at row 5, column 148.
     const QStringList numbers = region(lines, 1, 5, 5, 148, 148);
@@ -75,8 +76,64 @@ TEST_F(PrintCommandTest, NoInvoiceFoundPrintsNothing)
     const QString txt = dir->filePath(QStringLiteral("none.txt"));
     const CommandResult r = runPrint({"--db", db(), "--layout", "sandoriven", "--invoices", "5", "--out", txt});
     EXPECT_EQ(r.rc, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("invoices not found: 5")));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("invoices not found in company 1: 5")));
     EXPECT_FALSE(QFile::exists(txt));
+}
+
+TEST_F(PrintCommandTest, InvoiceNumbersAreLookedUpOnceWithinTheCompany)
+{
+    struct Case {
+        QStringList args;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {{"--invoices", "10001"}, "printed 1 invoice(s)"},
+        {{"--invoices", "10001,10001, 10001"}, "printed 1 invoice(s)"},
+        {{"--invoices", "10001,10002,10001"}, "printed 2 invoice(s)"},
+        {{"--company", "1", "--invoices", "10001"}, "printed 1 invoice(s)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CommandResult r = runPrint(
+            QStringList{"--db", db(), "--layout", "borquel", "--out", dir->filePath(QStringLiteral("company.json"))} +
+            c.args);
+        EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QLatin1String(c.printed))) << r.out.toStdString();
+    }
+    // A company without that invoice number finds nothing.
+    const CommandResult other = runPrint({"--db", db(), "--layout", "borquel", "--company", "99", "--invoices", "10001",
+                                          "--out", dir->filePath(QStringLiteral("none.json"))});
+    EXPECT_EQ(other.rc, 1);
+    EXPECT_TRUE(other.err.contains(QStringLiteral("invoices not found in company 99: 10001")))
+        << other.err.toStdString();
+}
+
+TEST_F(PrintCommandTest, InvoiceNumbersCompareInAllSixtyFourBits)
+{
+    QTemporaryDir copyDir;
+    const QString copy = copyDir.filePath(QStringLiteral("big.db"));
+    ASSERT_TRUE(QFile::copy(db(), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        ASSERT_EQ(tavro::host::cli::dispatch({"sql", "--db", copy,
+                                              "UPDATE TAVRO_MAT.NOTA_SAIDA SET NOTA_SAIDA = "
+                                              "9007199254740992 WHERE NOTA_SAIDA = 10001 AND "
+                                              "CODIGO_EMPRESA = 1"},
+                                             o, e),
+                  0)
+            << err.toStdString();
+    }
+    const QString json = copyDir.filePath(QStringLiteral("big.json"));
+    const CommandResult near =
+        runPrint({"--db", copy, "--layout", "borquel", "--invoices", "9007199254740993", "--out", json});
+    EXPECT_EQ(near.rc, 1);
+    EXPECT_TRUE(near.err.contains(QStringLiteral("not found in company 1: 9007199254740993")))
+        << near.err.toStdString();
+    const CommandResult exact =
+        runPrint({"--db", copy, "--layout", "borquel", "--invoices", "9007199254740992", "--out", json});
+    EXPECT_EQ(exact.rc, 0) << exact.err.toStdString();
 }
 
 TEST_F(PrintCommandTest, OutputFailuresAreReportedNotCrashed)

@@ -1,6 +1,8 @@
 // The shared run of a mirror print and its text helpers.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <stdexcept>
 
@@ -221,26 +223,39 @@ TEST_F(PrintRunTest, ChosenFileOfThePrintDialogReceivesTheJob)
     EXPECT_EQ(dumpLinesFromFile(path), QStringList{"1|1|1|0|300"});
 }
 
-TEST_F(PrintRunTest, FailureWhileLayingOutClosesTheJobAndPropagatesUnchanged)
+TEST_F(PrintRunTest, FailureWhileLayingOutDiscardsTheJobAndKeepsThePreviousFile)
 {
-    db.pick({1, 2});
-    dialogs->printAnswers.push_back(tavro::ui::PrintTarget{});
-    window.form->RDprint.Output = TextPrinterOutput::memory();
     struct LayoutFault : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
     auto layout = [this](MirrorPrintRun& run) {
         numberLayout()(run);
-        if (calls == 2)
+        if (calls % 2 == 0)
             throw LayoutFault("second invoice");
     };
-    EXPECT_THROW(printMirrorInvoices(*window.form, {}, layout), LayoutFault);
+    db.pick({1, 2});
+    QTemporaryDir dir;
+    for (const char* name : {"job.txt", "job.json", "job.pdf", "job.prn"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QLatin1String(name));
+        {
+            QFile previous(path);
+            ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+            previous.write("previous good output");
+        }
+        tavro::ui::PrintTarget target;
+        target.outputFile = path;
+        dialogs->printAnswers.push_back(target);
+        EXPECT_THROW(printMirrorInvoices(*window.form, {}, layout), LayoutFault);
 
-    EXPECT_FALSE(window.form->RDprint.isOpen());
-    ASSERT_TRUE(window.form->RDprint.lastJob().has_value());
-    // What was laid out so far went out, the second invoice's start included.
-    EXPECT_EQ(dumpLines(*window.form->RDprint.lastJob()), (QStringList{"1|1|1|0|200", "2|1|1|0|300"}));
-    EXPECT_TRUE(window.form->Q_Imprime_Nota.active());
+        EXPECT_FALSE(window.form->RDprint.isOpen());
+        EXPECT_FALSE(window.form->RDprint.lastJob().has_value());
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "previous good output");
+        EXPECT_TRUE(window.form->Q_Imprime_Nota.active());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
 TEST_F(PrintRunTest, GeometryForcedByTelvoStaysForTheNextPrint)

@@ -12,6 +12,7 @@
 #include "host_db_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
+#include "platform/db/fault_injection.h"
 #include "support/qt_printers.h"
 
 using namespace tavro;
@@ -105,6 +106,57 @@ TEST_F(PluginExports, SyncAndExitAsTheHostDoes)
     EXPECT_NO_THROW(host_->sessionRowNames());
 }
 
+TEST_F(PluginExports, EveryStatementAndFetchOfDBSyncFailsCleanly)
+{
+    const auto sessionRows = [this] {
+        host_->addSessionRow("*BDE*SERVER NAME", "demo", 1);
+        host_->addSessionRow("*BDE*DEFAULT COMPANY", "12", 2);
+        host_->addSessionRow("*BDE*LANGUAGE", "2", 3);
+    };
+    const QStringList allRows = {"*BDE*SERVER NAME", "*BDE*DEFAULT COMPANY", "*BDE*LANGUAGE"};
+    db::Connection& connection = *host_->connection();
+    const auto dbSync = [&](const db::FaultPlan& plan) {
+        connection.injectFaults(plan);
+        std::string error;
+        try {
+            plugin_.get<DBSyncFn>("DBSync")(nullptr, &connection, nullptr);
+        } catch (const db::DatabaseError& e) {
+            error = e.what();
+        }
+        const db::FaultCounts counts = connection.faultCounts();
+        connection.clearFaults();
+        return std::make_pair(error, counts);
+    };
+
+    sessionRows();
+    const auto [cleanError, total] = dbSync({});
+    ASSERT_EQ(cleanError, "");
+    ASSERT_GT(total.statements, 0);
+    for (int statements : {1, 0}) {
+        const int last = statements ? total.statements : total.fetches;
+        for (int n = 1; n <= last; ++n) {
+            SCOPED_TRACE((statements ? "statement " : "fetch ") + std::to_string(n));
+            db::FaultPlan plan;
+            (statements ? plan.failStatement : plan.failFetch) = n;
+            sessionRows();
+            const auto [error, counts] = dbSync(plan);
+            EXPECT_EQ(error, std::string(db::kInjectedFaultMessage) + (statements ? " at statement " : " at fetch ") +
+                                 std::to_string(n));
+            EXPECT_FALSE(connection.driver().inTransaction());
+            // The rows the host left are read whole or not at all.
+            const QStringList left = host_->sessionRowNames();
+            EXPECT_TRUE(left.isEmpty() || left == allRows) << left.join(u',').toStdString();
+            // The next sync works.
+            if (left.isEmpty())
+                sessionRows();
+            EXPECT_EQ(dbSync({}).first, "");
+            EXPECT_EQ(database1()->handle(), host_->connection());
+            EXPECT_EQ(database1()->params(), QStringList({"SERVER NAME=demo", "DEFAULT COMPANY=12", "LANGUAGE=2"}));
+        }
+    }
+    plugin_.get<LibExitFn>("LibExit")();
+}
+
 TEST_F(PluginExports, HandleOfAnotherSessionReachesTheCaller)
 {
     plugin_.get<DBSyncFn>("DBSync")(nullptr, host_->connection(), nullptr);
@@ -128,20 +180,13 @@ TEST(PluginSymbols, OnlyTheEightExportsAreDefined)
     nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), pluginPath()});
     ASSERT_TRUE(nm.waitForFinished(-1));
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
-    // Symbols the linker itself defines in every shared object.
-    const std::set<std::string> linkerOwn = {"_init", "_fini", "_edata", "_end", "__bss_start"};
-    std::set<std::string> ours;
+    // Every defined dynamic symbol counts: weak C++ runtime instantiations
+    // and the linker's own (_edata, _end) included.
+    std::multiset<std::string> defined;
     for (const QByteArray& line : nm.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() < 3)
-            continue;
-        const std::string name = parts.last().toStdString();
-        // Weak instantiations of the C++ runtime's own templates (std::) are
-        // the runtime's, not the library's.
-        const bool runtimeOwn =
-            name.rfind("_ZNSt", 0) == 0 || name.rfind("_ZNKSt", 0) == 0 || name.rfind("_ZSt", 0) == 0;
-        if (!linkerOwn.count(name) && !runtimeOwn)
-            ours.insert(name);
+        if (parts.size() >= 2)
+            defined.insert(parts.last().toStdString());
     }
-    EXPECT_EQ(ours, std::set<std::string>(std::begin(kExports), std::end(kExports)));
+    EXPECT_EQ(defined, std::multiset<std::string>(std::begin(kExports), std::end(kExports)));
 }

@@ -210,6 +210,27 @@ std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const
     }
 }
 
+void Connection::injectFaults(const FaultPlan& plan)
+{
+    clearFaults();
+    auto wrapped = std::make_unique<FaultInjectingDriver>(std::move(driver_), plan);
+    faults_ = wrapped.get();
+    driver_ = std::move(wrapped);
+}
+
+void Connection::clearFaults()
+{
+    if (!faults_)
+        return;
+    driver_ = faults_->release();
+    faults_ = nullptr;
+}
+
+FaultCounts Connection::faultCounts() const
+{
+    return faults_ ? faults_->counts() : FaultCounts{};
+}
+
 long long Connection::execute(const QString& oracleSql)
 {
     return run(oracleSql, Params())->rowsAffected();

@@ -14,6 +14,7 @@
 
 #include "platform/db/dialect.h"
 #include "platform/db/driver.h"
+#include "platform/db/fault_injection.h"
 
 namespace tavro::db {
 
@@ -50,9 +51,18 @@ public:
     // transaction of its own. An exception undoes the unit and propagates.
     void atomically(const std::function<void()>& work);
 
+    // The test switch of fault_injection.h: from now on, count statements and
+    // fetches and fail the planned one (a plan of zeros only counts).
+    // clearFaults() ends it.
+    void injectFaults(const FaultPlan& plan);
+    void clearFaults();
+    // Statements and fetches since injectFaults; zeros when the switch is off.
+    FaultCounts faultCounts() const;
+
 private:
     Session& session_;
     std::unique_ptr<DriverConnection> driver_;
+    FaultInjectingDriver* faults_ = nullptr;  // driver_ itself while the switch is set
     int unitDepth_ = 0;
     std::shared_ptr<const sql::Catalog> catalog_;
     bool catalogRead_ = false;

@@ -1,17 +1,17 @@
 #include "platform/textprinter/outputfile.h"
 
-#include <QSaveFile>
-
+#include "platform/files/atomic_file.h"
 #include "platform/textprinter/textprintererror.h"
 
 namespace tavro::textprinter {
 
 void writeOutputFile(const QString& path, const QByteArray& data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw TextPrinterError(
-            QStringLiteral("Cannot write the print output to \"%1\": %2").arg(path, file.errorString()));
+    try {
+        files::writeFileAtomically(path, data);
+    } catch (const files::FileError& e) {
+        throw TextPrinterError(QStringLiteral("Cannot write the print output: %1").arg(e.message()));
+    }
 }
 
 }  // namespace tavro::textprinter

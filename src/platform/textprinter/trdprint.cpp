@@ -84,6 +84,12 @@ void TRDprint::Fechar()
     deliverJob(*last_, target, MostrarProgresso);
 }
 
+void TRDprint::discard() noexcept
+{
+    open_ = false;
+    job_ = PrintJob{};
+}
+
 const PrintJob& TRDprint::currentJob() const
 {
     requireOpen("read the job");

@@ -48,6 +48,10 @@ public:
     // Ends the job and hands it to the preview or the output. The job is
     // closed even when the output fails; that failure then propagates.
     void Fechar();
+    // Ends the job without output, for a run that failed: a partial job is
+    // never written over a good file nor sent to a printer. Nothing when no
+    // job is open; lastJob() keeps the previous closed job.
+    void discard() noexcept;
 
     bool isOpen() const { return open_; }
     // The job being built; throws when none is open.

@@ -438,22 +438,5 @@ TEST(PostgresConnectTest, BadConnectionsAreClearAndNeverShowThePassword)
     postgresAdmin(server, "DROP ROLE " + role);
 }
 
-TEST(PostgresUriTest, RedactsPasswords)
-{
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
-        {"postgresql://u:pw@h:5432/db", "postgresql://u@h:5432/db"},
-        {"postgres://u@h/db", "postgres://u@h/db"},
-        {"postgresql://h/db?password=pw&sslmode=disable", "postgresql://h/db?sslmode=disable"},
-        {"postgresql://u:p@ss@h/db", "postgresql://u@h/db"},
-        {"postgresql://h:1,k:2/db", "postgresql://h:1,k:2/db"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(redactUri(c.in), c.out) << c.in;
-}
-
 }  // namespace
 }  // namespace tavro::db::postgres

@@ -1,5 +1,7 @@
 #include "platform/db/postgres/postgres_connection.h"
 
+#include "platform/db/redaction.h"
+
 #include <libpq-fe.h>
 
 #include <vector>
@@ -71,7 +73,7 @@ PostgresConnection::PostgresConnection(const ConnectionParams& params)
         std::string reason = PQerrorMessage(conn);
         while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
             reason.pop_back();
-        std::string message = "Cannot connect to the database " + redactUri(uriText) + ": " + reason;
+        std::string message = "Cannot connect to the database " + redactSecrets(uriText) + ": " + reason;
         message = handle_->scrub(message);
         if (!uriPassword.empty() && uriPassword != secret)
             message = PostgresHandle(nullptr, uriPassword).scrub(message);

@@ -81,39 +81,4 @@ ErrorCategory categoryOfSqlState(const std::string& sqlState)
     return ErrorCategory::Other;
 }
 
-std::string redactUri(const std::string& uri)
-{
-    std::string out = uri;
-    const size_t scheme = out.find("://");
-    if (scheme != std::string::npos) {
-        const size_t start = scheme + 3;
-        size_t end = out.find_first_of("/?", start);
-        if (end == std::string::npos)
-            end = out.size();
-        const size_t at = out.rfind('@', end);
-        if (at != std::string::npos && at >= start) {
-            const size_t colon = out.find(':', start);
-            if (colon != std::string::npos && colon < at)
-                out.erase(colon, at - colon);
-        }
-    }
-    // password=... among the query parameters
-    const size_t query = out.find('?');
-    if (query != std::string::npos) {
-        std::string kept;
-        size_t pos = query + 1;
-        while (pos <= out.size()) {
-            size_t amp = out.find('&', pos);
-            if (amp == std::string::npos)
-                amp = out.size();
-            const std::string item = out.substr(pos, amp - pos);
-            if (item.rfind("password=", 0) != 0 && !item.empty())
-                kept += (kept.empty() ? "" : "&") + item;
-            pos = amp + 1;
-        }
-        out = out.substr(0, query) + (kept.empty() ? "" : "?" + kept);
-    }
-    return out;
-}
-
 }  // namespace tavro::db::postgres

@@ -33,7 +33,5 @@ struct PostgresHandle {
 
 // SQLSTATE class to the engine layer's category.
 ErrorCategory categoryOfSqlState(const std::string& sqlState);
-// The URI with any password (user info or query parameter) removed.
-std::string redactUri(const std::string& uri);
 
 }  // namespace tavro::db::postgres

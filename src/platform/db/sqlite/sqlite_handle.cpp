@@ -37,7 +37,7 @@ sqlite3_stmt* SqliteHandle::acquire(const std::string& sql)
         sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        throw error(ErrorCategory::Syntax, "while preparing: " + sql);
+        throw error(ErrorCategory::Syntax, "while preparing the statement");
     }
     if (!stmt)
         throw DatabaseError(ErrorCategory::Syntax, "Empty statement: " + sql);

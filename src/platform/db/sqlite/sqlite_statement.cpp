@@ -169,7 +169,7 @@ int SqliteStatement::step()
         return rc;
     // The error is reported by sqlite3_reset on the v2 interface as well;
     // read the message before resetting.
-    DatabaseError error = handle_->error(ErrorCategory::Other, "while running: " + sql_);
+    DatabaseError error = handle_->error(ErrorCategory::Other, "while running the statement");
     sqlite3_reset(stmt_);
     done_ = true;
     throw error;

@@ -1,0 +1,119 @@
+#include "host/cli/command_line.h"
+
+namespace tavro::host::cli {
+
+CommandLine::CommandLine(QString command, QString summary, QTextStream& out, QTextStream& err)
+    : command_(std::move(command)), summary_(std::move(summary)), out_(out), err_(err)
+{
+    parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser_.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    parser_.addHelpOption();
+    parser_.addVersionOption();
+}
+
+void CommandLine::addOption(const QStringList& names, const QString& description, const QString& valueName,
+                            bool repeatable, const QString& defaultValue)
+{
+    QCommandLineOption option(names, description, valueName, defaultValue);
+    parser_.addOption(option);
+    if (!repeatable)
+        singleValued_ << names.front();
+}
+
+void CommandLine::addFlag(const QStringList& names, const QString& description)
+{
+    parser_.addOption(QCommandLineOption(names, description));
+    flags_ << names.front();
+}
+
+void CommandLine::addPositional(const QString& name, const QString& description)
+{
+    parser_.addPositionalArgument(name, description);
+    synopsis_ += (synopsis_.isEmpty() ? QString() : QStringLiteral(" ")) + name;
+}
+
+QString CommandLine::prefix() const
+{
+    return command_.isEmpty() ? QStringLiteral("tavro-host") : QStringLiteral("tavro-host ") + command_;
+}
+
+QString CommandLine::usageLine() const
+{
+    QString usage = prefix() + QStringLiteral(" [options]");
+    if (!synopsis_.isEmpty())
+        usage += u' ' + synopsis_;
+    return usage;
+}
+
+QString CommandLine::helpText() const
+{
+    // The parser's own text names the executable as it was started; the
+    // usage line is ours.
+    QString text = parser_.helpText();
+    const qsizetype firstLineEnd = text.indexOf(u'\n');
+    const QString usage = QStringLiteral("Usage: ") + usageLine();
+    text = usage + text.mid(firstLineEnd);
+    if (!summary_.isEmpty())
+        text.insert(usage.size() + 1, summary_ + u'\n');
+    return text;
+}
+
+std::optional<int> CommandLine::parse(const QStringList& args)
+{
+    if (!parser_.parse(QStringList{prefix()} + args))
+        return usageError(parser_.errorText());
+    if (parser_.isSet(QStringLiteral("help"))) {
+        out_ << helpText();
+        out_.flush();
+        return 0;
+    }
+    if (parser_.isSet(QStringLiteral("version"))) {
+        out_ << "tavro-host " << kVersion << "\n";
+        out_.flush();
+        return 0;
+    }
+    // The parser accepts repeats and empty values; a command that reads one
+    // value would silently take the last, so both are refused.
+    const QStringList given = parser_.optionNames();
+    for (const QString& name : singleValued_ + flags_) {
+        if (given.count(name) > 1)
+            return usageError(QStringLiteral("--%1 given more than once").arg(name));
+    }
+    for (const QString& name : parser_.optionNames()) {
+        if (flags_.contains(name) || !parser_.isSet(name))
+            continue;
+        for (const QString& value : parser_.values(name))
+            if (value.trimmed().isEmpty())
+                return usageError(QStringLiteral("--%1 needs a value").arg(name));
+    }
+    return std::nullopt;
+}
+
+int CommandLine::usageError(const QString& message)
+{
+    err_ << prefix() << ": " << message << "\n"
+         << "usage: " << usageLine() << " (" << prefix() << " --help for more)\n";
+    err_.flush();
+    return 2;
+}
+
+int CommandLine::failure(const QString& message)
+{
+    err_ << prefix() << ": " << message << "\n";
+    err_.flush();
+    return 1;
+}
+
+int runCommand(const Command& command, const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    CommandLine line(QString::fromLatin1(command.name), QString::fromLatin1(command.summary), out, err);
+    command.declare(line);
+    if (const auto done = line.parse(args))
+        return *done;
+    const int rc = command.run(line);
+    out.flush();
+    err.flush();
+    return rc;
+}
+
+}  // namespace tavro::host::cli
