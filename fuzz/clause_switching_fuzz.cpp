@@ -36,32 +36,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (AlternaClausulas(AlternaClausulas(on, tags, false), tags, true) != on)
         std::abort();
     return 0;
-    const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    // The tags the text frames as active clauses.
-    static const QRegularExpression marker(QStringLiteral(R"(/\*(\w+)\(I\)\*/)"));
-    QStringList tags;
-    for (auto it = marker.globalMatch(sql); it.hasNext();) {
-        const QString tag = it.next().captured(1);
-        if (!tags.contains(tag))
-            tags << tag;
-    }
-    if (tags.isEmpty())
-        tags << QStringLiteral("X");
-    using tavro::dbhelpers::AlternaClausulas;
-    const QString off = AlternaClausulas(sql, tags, false);
-    if (AlternaClausulas(off, tags, false) != off)
-        std::abort();
-    const QString on = AlternaClausulas(off, tags, true);
-    if (AlternaClausulas(on, tags, true) != on)
-        std::abort();
-    // Only texts that were wholly active come back unchanged.
-    if (!sql.contains(QStringLiteral("(R)")) && !sql.contains(QStringLiteral("(F)*/ ")) && on != sql) {
-        // A malformed frame may legitimately stay as it was; the round trip
-        // must at least keep every character outside the markers.
-        if (QString(on).remove(QRegularExpression(QStringLiteral(R"(/\*\w+\([IFR]\)\*/|\w+\(R\)\*/|:)"))) !=
-            QString(sql).remove(QRegularExpression(QStringLiteral(R"(/\*\w+\([IFR]\)\*/|\w+\(R\)\*/|:)")))) {
-            std::abort();
-        }
-    }
-    return 0;
 }
