@@ -198,17 +198,20 @@ int run(CommandLine& line)
                                      {QStringLiteral("DEFAULT COMPANY=") + QString::number(request.company)});
 
         // Invoice numbers of the company become internal keys; unknown ones
-        // are reported. Numbers go in as text, so the database compares all
-        // 64 bits instead of a double's 53.
+        // are reported. The engine layer's numbers are doubles, so the number
+        // finds its neighbours through the index and the text of the column
+        // then tells them apart in all 64 bits.
         std::vector<double> keys;
         QStringList missing;
         tavro::db::Query lookup(kHostDatabase);
         lookup.setSql(QStringLiteral("SELECT SEQUENCIAL_NOTA_SAIDA FROM TAVRO_MAT.NOTA_SAIDA "
-                                     "WHERE NOTA_SAIDA = :NOTA_SAIDA AND CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+                                     "WHERE NOTA_SAIDA = :NOTA_SAIDA AND TO_CHAR(NOTA_SAIDA) = :NUMBER_TEXT "
+                                     "AND CODIGO_EMPRESA = :CODIGO_EMPRESA"));
         for (long long number : request.invoices) {
             lookup.close();
-            lookup.paramByName(QStringLiteral("NOTA_SAIDA")).setText(QString::number(number));
-            lookup.paramByName(QStringLiteral("CODIGO_EMPRESA")).setText(QString::number(request.company));
+            lookup.paramByName(QStringLiteral("NOTA_SAIDA")).setFloat(double(number));
+            lookup.paramByName(QStringLiteral("NUMBER_TEXT")).setText(QString::number(number));
+            lookup.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(double(request.company));
             lookup.open();
             if (lookup.isEmpty())
                 missing << QString::number(number);

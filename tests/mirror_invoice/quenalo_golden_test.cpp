@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The discount block reads TOTAL_PRODUTOS of the item row; an item statement
-// without it ends the call with the dataset's error after the job is closed
-// with what was laid out.
+// without it ends the call with the dataset's error and the job is discarded:
+// no half-printed invoice reaches the output.
 TEST_F(QuenaloTest, DiscountWithAnItemStatementLackingTotalProdutosFails)
 {
     db.insertInvoice(1, 251);
@@ -202,7 +202,7 @@ TEST_F(QuenaloTest, DiscountWithAnItemStatementLackingTotalProdutosFails)
     sql.replace(QStringLiteral("N.TOTAL_PRODUTOS, N.TIPO_FRETE"), QStringLiteral("N.TIPO_FRETE"));
     ASSERT_FALSE(sql.contains(QStringLiteral("TOTAL_PRODUTOS")));
     form.Q_Item_Nota_MetodoC.setSql(sql);
-    const QString path = dir.filePath(QStringLiteral("partial.json"));
+    const QString path = dir.filePath(QStringLiteral("job.json"));
     tavro::ui::PrintTarget target;
     target.outputFile = path;
     dialogs->printAnswers.push_back(target);
@@ -215,9 +215,8 @@ TEST_F(QuenaloTest, DiscountWithAnItemStatementLackingTotalProdutosFails)
             << e.what();
     }
     EXPECT_FALSE(form.RDprint.isOpen());
-    const QStringList lines = dumpLinesFromFile(path);
-    EXPECT_TRUE(lines.contains(QStringLiteral("1|28|15|0|PRODUTO TESTE 01")));
-    EXPECT_TRUE(only(lines, [](const Placed& p) { return p.row >= 35; }).isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 TEST_F(QuenaloTest, OriginAWithSoapLineOfBusiness)

@@ -64,13 +64,11 @@ void Connection::atomically(const std::function<void()>& work)
 
 void Connection::readCatalog()
 {
+    // A failure reaches the statement that needed it: translated without the
+    // column types, a comparison could silently change meaning. The next
+    // statement reads the catalog again.
+    catalog_ = sql::readCatalog(*driver_);
     catalogRead_ = true;
-    try {
-        catalog_ = sql::readCatalog(*driver_);
-    } catch (const DatabaseError&) {
-        // Without the catalog columns stay untyped; the statements still run.
-        catalog_.reset();
-    }
 }
 
 std::shared_ptr<const sql::Catalog> Connection::catalog()
