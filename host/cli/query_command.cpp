@@ -162,6 +162,8 @@ void declare(CommandLine& line)
                    QStringLiteral("FILE.xlsx|FILE.xls"));
     line.addFlag({QStringLiteral("tsv")},
                  QStringLiteral("print the grid's columns, as shown, tab-separated on standard output"));
+    line.addOption({QStringLiteral("screenshot")}, QStringLiteral("also save a picture of the screen after the search"),
+                   QStringLiteral("FILE.png"));
 }
 
 // Reads the command line; returns the exit status of a refusal.
