@@ -143,7 +143,7 @@ TEST_F(DemoDatabaseSafety, AKilledBuildLeavesThePreviousDatabase)
     ASSERT_TRUE(QFile::copy(demo(), path));
     const QByteArray before = readFile(path);
     QProcess build;
-    build.start(kHost, {"demo-db", "--out", path, "--invoices", "3000"});
+    build.start(kHost, {"demo-db", "--out", path, "--invoices", "1000000"});
     ASSERT_TRUE(build.waitForStarted());
     // Long enough to be writing rows, far too short to finish.
     QThread::msleep(1500);
