@@ -24,6 +24,7 @@
 #include "platform/db/session.h"
 #include "platform/textprinter/textprintererror.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/scoped_dialog_service.h"
 
 namespace tavro::host::cli {
 
@@ -56,18 +57,6 @@ public:
 private:
     tavro::ui::PrintTarget target_;
     QTextStream& err_;
-};
-
-// Puts the previous dialog service back when the command ends.
-class InstalledDialogs {
-public:
-    explicit InstalledDialogs(std::unique_ptr<tavro::ui::DialogService> service)
-        : previous_(tavro::ui::DialogService::install(std::move(service)))
-    {}
-    ~InstalledDialogs() { tavro::ui::DialogService::install(std::move(previous_)); }
-
-private:
-    std::unique_ptr<tavro::ui::DialogService> previous_;
 };
 
 struct PrintRequest {
@@ -242,7 +231,7 @@ int run(CommandLine& line)
         tavro::ui::PrintTarget target;
         target.outputFile = request.out;
         target.printerName = request.printer;
-        InstalledDialogs dialogs(std::make_unique<CommandLineDialogs>(target, err));
+        tavro::ui::ScopedDialogService dialogs(std::make_unique<CommandLineDialogs>(target, err));
         janela->RDprint.OpcoesPreview.Preview = request.preview;
         janela->RDprint.Titulo = QStringLiteral("Espelho %1").arg(layoutName(request.layout));
 
