@@ -6,25 +6,11 @@
 #include <QTemporaryDir>
 
 #include "host/cli/commands.h"
+#include "host/cli_run.h"
 #include "host/host_db.h"
 
 namespace tavro::host::testing {
 namespace {
-
-struct CliRun {
-    int rc;
-    QString out, err;
-};
-
-CliRun run(const QStringList& args)
-{
-    CliRun r;
-    QTextStream out(&r.out), err(&r.err);
-    r.rc = cli::dispatch(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutputAndSucceed)
 {
