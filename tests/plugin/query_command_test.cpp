@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include "host/demo/demo_data.h"
 #include "host/routines/connection_setup.h"
 #include "platform/db/database.h"
+#include "platform/db/embedded_statement.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "support/spreadsheet_reader.h"
@@ -96,6 +100,56 @@ protected:
         q.close();
         database.close();
         return {numbers, total};
+    }
+
+    // Rows of a statement read directly, each the named columns joined by tabs.
+    static QStringList directRows(const QString& sql, const QVariantMap& params, const QStringList& columns)
+    {
+        db::Session session;
+        host::routines::installConnectionSetup(session);
+        db::Database database(session, QStringLiteral("Direct"));
+        database.setParams({QStringLiteral("DATABASE NAME=") + path()});
+        database.open();
+        db::Query q(QStringLiteral("Direct"), session);
+        q.setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.paramByName(it.key()).setValue(it.value());
+        q.open();
+        QStringList rows;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList cells;
+            for (const QString& column : columns)
+                cells << q.fieldByName(column).asString();
+            rows << cells.join(u'\t');
+        }
+        q.close();
+        database.close();
+        return rows;
+    }
+
+    // An invoice number the screen lists once (fiscal book, one company),
+    // with its sequence, among those matching the extra condition.
+    static std::pair<QString, qlonglong> listedOnce(const QString& condition)
+    {
+        const QStringList rows = directRows(
+            QStringLiteral("SELECT NS.NOTA_SAIDA, MAX(NS.SEQUENCIAL_NOTA_SAIDA) SEQ FROM TAVRO_MAT.NOTA_SAIDA NS, "
+                           "TAVRO_VEN.CATEGORIA_PEDIDO CP WHERE NS.SEQUENCIAL_CATEGORIA_PEDIDO = "
+                           "CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CP.LIVRO_FISCAL = 1 AND NS.NOTA_SAIDA IN (SELECT "
+                           "NS.NOTA_SAIDA FROM TAVRO_MAT.NOTA_SAIDA NS WHERE ") +
+                condition + QStringLiteral(") GROUP BY NS.NOTA_SAIDA HAVING COUNT(*) = 1 ORDER BY NS.NOTA_SAIDA DESC"),
+            {}, {QStringLiteral("NOTA_SAIDA"), QStringLiteral("SEQ")});
+        if (rows.isEmpty())
+            return {};
+        const QStringList first = rows.front().split(u'\t');
+        return {first[0], first[1].toLongLong()};
+    }
+
+    static void exec(const QString& db, const char* sql)
+    {
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &handle), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(handle);
     }
 
     // The grid's rows from TSV output: the numbers sorted, and the total.
@@ -204,6 +258,16 @@ TEST_F(QueryCommand, UsageErrorsExitTwoNamingTheArgument)
         {{"--db", db, "--tsv", "--customer", "abc"}, "--customer: 'abc'"},
         {{"--db", db, "--tsv", "--company", "1", "--company", "2"}, "--company given more than once"},
         {{"--db", db, "--tsv", "--nope"}, "nope"},
+        {{"--db", db, "--detail", "--occurrences"}, "--detail needs --invoice"},
+        {{"--db", db, "--invoice", "10001", "--detail"}, "exactly one of --print-out and --occurrences"},
+        {{"--db", db, "--invoice", "10001", "--detail", "--occurrences", "--print-out", "a.pdf"},
+         "exactly one of --print-out and --occurrences"},
+        {{"--db", db, "--invoice", "10001", "--detail", "--print-out", "a.txt"}, "does not end in .pdf or .json"},
+        {{"--db", db, "--invoice", "10001", "--detail", "--print-out", "a.pdf", "--export", "a.xlsx"},
+         "not --export or --tsv"},
+        {{"--db", db, "--invoice", "10001", "--detail", "--occurrences", "--tsv"}, "not --export or --tsv"},
+        {{"--db", db, "--invoice", "10001", "--occurrences"}, "need --detail"},
+        {{"--db", db, "--invoice", "10001", "--print-out", "a.pdf"}, "need --detail"},
     };
     for (const Case& c : cases) {
         const CommandRun r = query(c.args);
@@ -214,7 +278,8 @@ TEST_F(QueryCommand, UsageErrorsExitTwoNamingTheArgument)
     }
     const CommandRun help = query({"--help"});
     EXPECT_EQ(help.rc, 0);
-    for (const char* option : {"--db", "--company", "--from", "--to", "--customer", "--invoice", "--export", "--tsv"})
+    for (const char* option : {"--db", "--company", "--from", "--to", "--customer", "--invoice", "--export", "--tsv",
+                               "--detail", "--print-out", "--occurrences"})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
 }
 
@@ -257,6 +322,108 @@ TEST_F(QueryCommand, FailuresExitOneWithTheScreensWordingAndWriteNothing)
     }
     // Nothing but the broken database was left in the folder.
     EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"broken.db"});
+}
+
+TEST_F(QueryCommand, DetailPrintOutSavesTheInvoicesPrintOut)
+{
+    const auto [number, sequence] = listedOnce(QStringLiteral("1 = 1"));
+    ASSERT_FALSE(number.isEmpty());
+    const QStringList items =
+        directRows(db::embeddedStatement(QStringLiteral("invoice_query/impressao_item_nota")),
+                   {{QStringLiteral("sequencial_nota"), sequence}}, {QStringLiteral("NOME_PRODUTO")});
+    ASSERT_FALSE(items.isEmpty());
+
+    QTemporaryDir work;
+    const QString json = work.filePath(QStringLiteral("nota.json"));
+    CommandRun r = query({"--db", path(), "--invoice", number, "--detail", "--print-out", json});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("printed invoice %1 to %2").arg(number, json))) << r.out.toStdString();
+    QFile dumpFile(json);
+    ASSERT_TRUE(dumpFile.open(QIODevice::ReadOnly));
+    const QJsonArray dump = QJsonDocument::fromJson(dumpFile.readAll()).array();
+    QStringList printed;
+    for (const QJsonValue& item : dump)
+        if (item[QStringLiteral("element")].toString() == QLatin1String("NOME_PRODUTO"))
+            printed << item[QStringLiteral("text")].toString();
+    EXPECT_EQ(printed, items);
+
+    const QString pdf = work.filePath(QStringLiteral("nota.pdf"));
+    r = query({"--db", path(), "--invoice", number, "--detail", "--print-out", pdf});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    QFile pdfFile(pdf);
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfFile.read(5).startsWith("%PDF-"));
+    EXPECT_GT(pdfFile.size(), 1000);
+    // The two files and nothing else (no temporary left behind).
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList({"nota.json", "nota.pdf"}));
+}
+
+TEST_F(QueryCommand, DetailOccurrencesPrintTheReportRows)
+{
+    exec(path(), "UPDATE tavro__config_tavro SET entrada_devolucao = 'BO'");
+    const auto [number, sequence] = listedOnce(
+        QStringLiteral("EXISTS (SELECT 1 FROM TAVRO_VEN.BOLETIM_OCORRENCIA B WHERE B.SEQUENCIAL_NOTA_SAIDA = "
+                       "NS.SEQUENCIAL_NOTA_SAIDA)"));
+    ASSERT_FALSE(number.isEmpty());
+    const QStringList expected = directRows(db::embeddedStatement(QStringLiteral("invoice_query/boletim_ocorrencia")),
+                                            {{QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), sequence}},
+                                            {QStringLiteral("DOCUMENTO"), QStringLiteral("SEQUENCIAL_ROMANEIO"),
+                                             QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("DESCRICAO_HISTORICO"),
+                                             QStringLiteral("OBSERVACAO")});
+    ASSERT_FALSE(expected.isEmpty());
+
+    const CommandRun r = query({"--db", path(), "--invoice", number, "--detail", "--occurrences"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.takeFirst().split(u'\t'),
+              QStringList({"Documento", "Romaneio", "Tipo", "Histórico", "Descontos", "Acréscimos", "Observação"}));
+    QStringList shownRows;
+    for (const QString& line : lines) {
+        const QStringList cells = line.split(u'\t');
+        ASSERT_EQ(cells.size(), 7) << line.toStdString();
+        shownRows << QStringList({cells[0], cells[1], cells[2], cells[3], cells[6]}).join(u'\t');
+    }
+    EXPECT_EQ(shownRows, expected);
+}
+
+TEST_F(QueryCommand, DetailFailuresExitOneAndWriteNothing)
+{
+    QTemporaryDir work;
+    // Occurrence reports switched off: the detail window has no button for them.
+    const QString noReports = work.filePath(QStringLiteral("no-reports.db"));
+    ASSERT_TRUE(QFile::copy(path(), noReports));
+    exec(noReports, "UPDATE tavro__config_tavro SET entrada_devolucao = NULL");
+    const QString once = listedOnce(QStringLiteral("1 = 1")).first;
+    ASSERT_FALSE(once.isEmpty());
+    const QStringList several = directRows(
+        QStringLiteral("SELECT NS.NOTA_SAIDA FROM TAVRO_MAT.NOTA_SAIDA NS, TAVRO_VEN.CATEGORIA_PEDIDO CP WHERE "
+                       "NS.SEQUENCIAL_CATEGORIA_PEDIDO = CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CP.LIVRO_FISCAL = 1 "
+                       "GROUP BY NS.NOTA_SAIDA HAVING COUNT(*) > 1"),
+        {}, {QStringLiteral("NOTA_SAIDA")});
+    ASSERT_FALSE(several.isEmpty());
+    const QString file = work.filePath(QStringLiteral("nota.pdf"));
+    struct Case {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{"--db", noReports, "--invoice", once, "--detail", "--occurrences"},
+         QStringLiteral("has no occurrence button")},
+        {{"--db", path(), "--invoice", "999999999", "--detail", "--print-out", file},
+         QStringLiteral("invoice 999999999 is not listed")},
+        {{"--db", path(), "--invoice", several.front(), "--detail", "--print-out", file},
+         QStringLiteral("invoice %1 is listed").arg(several.front())},
+        {{"--db", path(), "--invoice", once, "--detail", "--print-out", work.filePath("no/such/folder/a.pdf")},
+         QStringLiteral("no/such/folder/a.pdf")},
+    };
+    for (const Case& c : cases) {
+        const CommandRun r = query(c.args);
+        EXPECT_EQ(r.rc, 1) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"no-reports.db"});
 }
 
 }  // namespace
