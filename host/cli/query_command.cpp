@@ -37,6 +37,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/query_model.h"
+#include "platform/ui/scoped_dialog_service.h"
 #include "platform/ui/table_view.h"
 
 namespace tavro::host::cli {
@@ -104,19 +105,6 @@ public:
 private:
     QString file_;
     Transcript& transcript_;
-};
-
-class InstalledDialogs {
-public:
-    explicit InstalledDialogs(std::unique_ptr<ui::DialogService> service)
-        : previous_(ui::DialogService::install(std::move(service)))
-    {}
-    ~InstalledDialogs() { ui::DialogService::install(std::move(previous_)); }
-    InstalledDialogs(const InstalledDialogs&) = delete;
-    InstalledDialogs& operator=(const InstalledDialogs&) = delete;
-
-private:
-    std::unique_ptr<ui::DialogService> previous_;
 };
 
 // The library's error dialog is a window of its own: when it shows, its
@@ -498,7 +486,7 @@ int runScreen(const QueryRequest& request, QTextStream& out, QTextStream& err)
                                               QStringLiteral("LANGUAGE=1"), QStringLiteral("DEFAULT COMPANY=1")});
 
     Transcript transcript;
-    InstalledDialogs dialogs(std::make_unique<CommandLineDialogs>(request.exportFile, transcript));
+    ui::ScopedDialogService dialogs(std::make_unique<CommandLineDialogs>(request.exportFile, transcript));
     plugin::PluginLibrary library;
     library.dbSync(host.handle());
     int rc = 0;
