@@ -76,16 +76,25 @@ protected:
     }
     static QString path() { return dir_->filePath(QStringLiteral("demo.db")); }
 
+    // A session of our own on the test database, with the host's connection set-up.
+    struct Direct {
+        db::Session session;
+        std::unique_ptr<db::Database> database;
+        Direct()
+        {
+            host::routines::installConnectionSetup(session);
+            database = std::make_unique<db::Database>(session, QStringLiteral("Direct"));
+            database->setParams({QStringLiteral("DATABASE NAME=") + path()});
+            database->open();
+        }
+    };
+
     // Invoice numbers (in order) and the total of the fiscal-book invoices
     // matching a condition, read from the host tables on a session of our own.
     static std::pair<QStringList, double> direct(const QString& condition)
     {
-        db::Session session;
-        host::routines::installConnectionSetup(session);
-        db::Database database(session, QStringLiteral("Direct"));
-        database.setParams({QStringLiteral("DATABASE NAME=") + path()});
-        database.open();
-        db::Query q(QStringLiteral("Direct"), session);
+        Direct direct;
+        db::Query q(QStringLiteral("Direct"), direct.session);
         q.setSql(QStringLiteral("SELECT NS.NOTA_SAIDA, NS.VALOR_TOTAL FROM TAVRO_MAT.NOTA_SAIDA NS, "
                                 "TAVRO_VEN.CATEGORIA_PEDIDO CP WHERE NS.SEQUENCIAL_CATEGORIA_PEDIDO = "
                                 "CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CP.LIVRO_FISCAL = 1 AND ") +
@@ -98,19 +107,15 @@ protected:
             total += q.fieldByName("VALOR_TOTAL").asFloat();
         }
         q.close();
-        database.close();
+        direct.database->close();
         return {numbers, total};
     }
 
     // Rows of a statement read directly, each the named columns joined by tabs.
     static QStringList directRows(const QString& sql, const QVariantMap& params, const QStringList& columns)
     {
-        db::Session session;
-        host::routines::installConnectionSetup(session);
-        db::Database database(session, QStringLiteral("Direct"));
-        database.setParams({QStringLiteral("DATABASE NAME=") + path()});
-        database.open();
-        db::Query q(QStringLiteral("Direct"), session);
+        Direct direct;
+        db::Query q(QStringLiteral("Direct"), direct.session);
         q.setSql(sql);
         for (auto it = params.begin(); it != params.end(); ++it)
             q.paramByName(it.key()).setValue(it.value());
@@ -123,7 +128,7 @@ protected:
             rows << cells.join(u'\t');
         }
         q.close();
-        database.close();
+        direct.database->close();
         return rows;
     }
 
