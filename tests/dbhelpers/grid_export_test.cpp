@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "support/host_database.h"
 #include "support/scripted_dialogs.h"
 #include "support/spreadsheet_reader.h"
 
@@ -27,12 +28,7 @@ class GridExport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool hooks = false;
-        if (!std::exchange(hooks, true))
-            host::routines::installConnectionSetup(db::Session::defaultSession());
-        connection = db::Session::defaultSession().open(
-            {QStringLiteral("DATABASE NAME=") + dir.filePath("h.db"), QStringLiteral("CREATE=TRUE")});
-        host::schema::createHostSchema(*connection);
+        connection = tavro::test::openHostDatabase(dir.filePath("h.db"));
         database.setHandle(connection);
         insert(1, 10001, QStringLiteral("1"), QDateTime(QDate(2026, 12, 14), QTime()), 1234.5, QVariant());
         insert(2, 10002, QStringLiteral("Ú"), QDateTime(QDate(2026, 12, 15), QTime()), QVariant(),

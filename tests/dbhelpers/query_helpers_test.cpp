@@ -14,6 +14,7 @@
 #include "platform/db/params.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "support/host_database.h"
 #include "support/qt_printers.h"
 
 using namespace tavro;
@@ -37,12 +38,7 @@ class QueryHelpers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool hooks = false;
-        if (!std::exchange(hooks, true))
-            host::routines::installConnectionSetup(db::Session::defaultSession());
-        connection = db::Session::defaultSession().open(
-            {QStringLiteral("DATABASE NAME=") + dir.filePath("h.db"), QStringLiteral("CREATE=TRUE")});
-        host::schema::createHostSchema(*connection);
+        connection = tavro::test::openHostDatabase(dir.filePath("h.db"));
         database.setHandle(connection);
         const QString empresa = QString::fromStdString(host::schema::sqliteTableName("TAVRO_FIS", "EMPRESA"));
         native("insert into " + empresa +

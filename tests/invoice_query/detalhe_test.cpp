@@ -17,6 +17,7 @@
 #include "plugin/application.h"
 #include "plugin/data_module.h"
 #include "reports/reports_fixture.h"
+#include "support/host_database.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_driver.h"
 
@@ -33,12 +34,7 @@ protected:
     void SetUp() override
     {
         application();
-        static bool hooks = false;
-        if (!std::exchange(hooks, true))
-            host::routines::installConnectionSetup(db::Session::defaultSession());
-        connection = db::Session::defaultSession().open(
-            {QStringLiteral("DATABASE NAME=") + dir.filePath("h.db"), QStringLiteral("CREATE=TRUE")});
-        host::schema::createHostSchema(*connection);
+        connection = tavro::test::openHostDatabase(dir.filePath("h.db"));
         host::testing::loadFixture(*connection);
         plugin::Application::instance().startup();
         plugin::DataModule_Library->Database1->setHandle(connection);

@@ -20,6 +20,7 @@
 #include "platform/report/document.h"
 #include "platform/report/outputs.h"
 #include "platform/report/page_dump.h"
+#include "support/host_database.h"
 #include "textfmt/format_settings.h"
 
 namespace tavro::reports::test {
@@ -46,12 +47,7 @@ protected:
     {
         application();
         textfmt::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
-        static bool hooks = false;
-        if (!std::exchange(hooks, true))
-            host::routines::installConnectionSetup(db::Session::defaultSession());
-        connection = db::Session::defaultSession().open(
-            {QStringLiteral("DATABASE NAME=") + dir.filePath("h.db"), QStringLiteral("CREATE=TRUE")});
-        host::schema::createHostSchema(*connection);
+        connection = tavro::test::openHostDatabase(dir.filePath("h.db"));
         database.setHandle(connection);
     }
     void TearDown() override
