@@ -209,8 +209,9 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     bind(btnExportaExcel, [this] { btnExportaExcelClick(); });
     bind(b_empresa, [this] { b_empresaClick(); });
     bind(b_Cliente, [this] { b_ClienteClick(); });
-    for (QWidget* w : {static_cast<QWidget*>(edEmpresa), static_cast<QWidget*>(nEdit1)})
-        w->installEventFilter(this);
+    // No filter on the code fields themselves: the form already watches every
+    // event of the application (ui::Form), and a second filter would run each
+    // exit handler twice, once more after a failed lookup.
 
     Q_Nota_Saida.setSql(consultaNotaSaidaSql());
     Q_Nota_Saida.setCachedUpdates(true);

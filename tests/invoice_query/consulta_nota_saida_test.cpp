@@ -16,7 +16,9 @@
 #include "host/demo/demo_data.h"
 #include "host/host_db.h"
 #include "host/routines/connection_setup.h"
+#include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "platform/db/fault_injection.h"
 #include "platform/db/postgres_server.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
@@ -487,6 +489,121 @@ TEST_P(ConsultaNotaSaida, FilterNarrowsTheSearchAndStaysOverLaterSearches)
     type("SpinEdit1", "0");
     search();
     EXPECT_EQ(q.recordCount(), cancelled);
+}
+
+// Every statement and every fetch of the screen's database work is made to
+// fail in turn (the search, and the name lookups when a code field is left):
+// each time the engine's error is the message shown, the screen shows what it
+// showed before, no transaction is left open, and the same work without the
+// fault gives the clean result.
+TEST_P(ConsultaNotaSaida, EveryStatementAndFetchOfItsWorkFailsCleanly)
+{
+    // Company 1's invoices in the narrowest range of issue dates that holds
+    // a few of them, so each step of the sweep stays small.
+    db::Query dates;
+    dates.setSql(QStringLiteral("SELECT NS.DATA_EMISSAO, NS.NOTA_SAIDA FROM TAVRO_MAT.NOTA_SAIDA NS, "
+                                "TAVRO_VEN.CATEGORIA_PEDIDO CP WHERE NS.SEQUENCIAL_CATEGORIA_PEDIDO = "
+                                "CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CP.LIVRO_FISCAL = 1 AND NS.CODIGO_EMPRESA = 1 "
+                                "ORDER BY NS.DATA_EMISSAO"));
+    dates.open();
+    ASSERT_GE(dates.recordCount(), 4);
+    const QDate first = dates.fieldByName("DATA_EMISSAO").asDateTime().date();
+    const QString someNumber = dates.fieldByName("NOTA_SAIDA").asString();
+    dates.moveTo(4);
+    const QDate fourth = dates.fieldByName("DATA_EMISSAO").asDateTime().date();
+    db::Query customers;
+    customers.setSql(QStringLiteral("SELECT CODIGO_CLIENTE FROM TAVRO_FIN.CLIENTE ORDER BY CODIGO_CLIENTE"));
+    customers.open();
+    ASSERT_GE(customers.recordCount(), 2);
+    const QString customerA = customers.fieldByName("CODIGO_CLIENTE").asString();
+    customers.next();
+    const QString customerB = customers.fieldByName("CODIGO_CLIENTE").asString();
+
+    // What the screen shows: the two name labels and every row of the grid,
+    // one line each.
+    const auto shownState = [this] {
+        QStringList state{screen->L_Empresa->text(), screen->Label3->text()};
+        auto* model = screen->cxGrid1->queryModel();
+        state << QString::number(screen->Q_Nota_Saida.recordCount());
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                state << model->cellText(row, column);
+        return state.join(u'\n').toStdString();
+    };
+    const auto leaveField = [this] { screen->SpinEdit1->setFocus(); };
+
+    struct Work {
+        const char* name;
+        std::function<void()> prepare;  // brings the screen to where the work starts
+        std::function<void()> run;
+    };
+    const std::vector<Work> works = {
+        {"search",
+         [&] {
+             type("SpinEdit1", someNumber);
+             search();
+             type("SpinEdit1", "0");
+             type("edEmpresa", "1");
+             leaveField();
+             setDates(first, fourth);
+         },
+         [&] { search(); }},
+        {"company name",
+         [&] {
+             type("edEmpresa", "1");
+             leaveField();
+             type("edEmpresa", "2");
+         },
+         leaveField},
+        {"customer name",
+         [&] {
+             type("nEdit1", customerA);
+             leaveField();
+             type("nEdit1", customerB);
+         },
+         leaveField},
+    };
+
+    db::Connection& connection = *database_->handle();
+    for (const Work& work : works) {
+        SCOPED_TRACE(work.name);
+        // A clean run: what it shows and how many statements and fetches it takes.
+        work.prepare();
+        const std::string before = shownState();
+        connection.injectFaults({});
+        work.run();
+        const db::FaultCounts total = connection.faultCounts();
+        connection.clearFaults();
+        const std::string clean = shownState();
+        ASSERT_NE(clean, before);
+        ASSERT_GT(total.statements, 0);
+        ASSERT_GT(total.fetches, 0);
+
+        for (const bool statements : {true, false}) {
+            const int last = statements ? total.statements : total.fetches;
+            for (int n = 1; n <= last; ++n) {
+                SCOPED_TRACE((statements ? "statement " : "fetch ") + std::to_string(n));
+                work.prepare();
+                ASSERT_EQ(shownState(), before);
+                db::FaultPlan plan;
+                (statements ? plan.failStatement : plan.failFetch) = n;
+                test::ScopedDialogs dialogs;
+                connection.injectFaults(plan);
+                work.run();
+                connection.clearFaults();
+                ASSERT_EQ(dialogs->messages().size(), 1u);
+                EXPECT_EQ(dialogs->messages()[0].text.toStdString(),
+                          std::string(db::kInjectedFaultMessage) + (statements ? " at statement " : " at fetch ") +
+                              std::to_string(n));
+                EXPECT_EQ(shownState(), before);
+                EXPECT_FALSE(connection.driver().inTransaction());
+            }
+        }
+        // Without the fault the work gives what it gave at first.
+        work.prepare();
+        work.run();
+        EXPECT_EQ(shownState(), clean);
+    }
 }
 
 }  // namespace
