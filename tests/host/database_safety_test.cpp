@@ -9,8 +9,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
 #include <sqlite3.h>
 #include <sys/mount.h>
+
+#include "support/file_size_limit.h"
 
 namespace tavro::host::testing {
 namespace {
@@ -23,12 +26,16 @@ struct HostRun {
     QString out, err;
 };
 
-HostRun runHost(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+// `childSetup` runs in the child before the host starts.
+HostRun runHost(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                const std::function<void()>& childSetup = {})
 {
     QProcess p;
     QTemporaryDir work;
     p.setWorkingDirectory(work.path());
     p.setProcessEnvironment(env);
+    if (childSetup)
+        p.setChildProcessModifier(childSetup);
     p.start(kHost, args);
     HostRun r;
     if (!p.waitForFinished(120000)) {
@@ -234,6 +241,37 @@ TEST_F(DemoDatabaseSafety, AFullDiskIsNamedAsTheCause)
         QFile::remove(disk.filePath("filler"));
         QFile::remove(out);
         EXPECT_EQ(filesIn(disk.path()), QStringList{});
+    }
+}
+
+// The same without a file system of its own: the host runs under a file size
+// limit, so its writes fail part-way as they do on a full disk.
+TEST_F(DemoDatabaseSafety, AWriteErrorIsNamedAsTheCause)
+{
+    QTemporaryDir out;
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const auto limitTo = [](rlim_t bytes) { return [bytes] { test::limitFileSizeInChild(bytes); }; };
+    const HostRun demoDb =
+        runHost({"demo-db", "--out", out.filePath("demo.db"), "--invoices", "300"}, env, limitTo(256 * 1024));
+    EXPECT_EQ(demoDb.rc, 1);
+    EXPECT_TRUE(demoDb.err.contains("File too large") || demoDb.err.contains("disk is full"))
+        << demoDb.err.toStdString();
+    EXPECT_FALSE(demoDb.err.contains("no transaction is active")) << demoDb.err.toStdString();
+    EXPECT_EQ(filesIn(out.path()), QStringList{});
+
+    // A previous output stays when the new one does not fit.
+    for (const char* name : {"out.pdf", "out.txt"}) {
+        SCOPED_TRACE(name);
+        const QString path = out.filePath(QLatin1String(name));
+        writeFile(path, "previous output");
+        const HostRun print =
+            runHost({"print", "--db", demo(), "--layout", "borquel", "--invoices", "10001,10002", "--out", path}, env,
+                    limitTo(1024));
+        EXPECT_EQ(print.rc, 1);
+        EXPECT_TRUE(print.err.contains("File too large")) << print.err.toStdString();
+        EXPECT_EQ(readFile(path), "previous output");
+        EXPECT_EQ(filesIn(out.path()), QStringList{QLatin1String(name)});
+        QFile::remove(path);
     }
 }
 

@@ -1,8 +1,5 @@
 #include "platform/files/atomic_file.h"
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -11,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_size_limit.h"
+
 using tavro::files::FileError;
 using tavro::files::TemporaryPath;
+using tavro::test::FileSizeLimit;
 
 namespace {
 
@@ -35,29 +35,6 @@ QStringList entries(const QTemporaryDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// Files may grow to `bytes` only while it lives: writes beyond fail with EFBIG
-// ("File too large"), the same path a full disk takes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(AtomicFile, WriteReplacesTheTargetAndLeavesNoTemporary)
 {

@@ -15,6 +15,7 @@
 #include "platform/report/renderer.h"
 #include "platform/report/report_error.h"
 #include "report_test_support.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_dialogs.h"
 
 using namespace tavro;
@@ -138,6 +139,30 @@ TEST_F(Outputs, FailedOrCancelledPdfLeavesThePreviousFileAndNoTemporary)
         EXPECT_TRUE(e.message().contains(missing)) << e.message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+// A write that fails part-way (a full disk; here the file size limit) names
+// the file and the system's reason, and the previous file stays.
+TEST_F(Outputs, AFailedPdfWriteNamesTheCauseAndKeepsThePreviousFile)
+{
+    const QString path = dir.filePath("report.pdf");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("previous");
+    }
+    const Document d = document(150);
+    QString message;
+    try {
+        const tavro::test::FileSizeLimit limit(4096);
+        writePdf(d, path);
+    } catch (const ReportError& e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.contains("File too large")) << message.toStdString();
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_EQ(readAll(path), "previous");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});
 }
 
 TEST_F(Outputs, APrinterThatIsNotThereIsReportedByName)

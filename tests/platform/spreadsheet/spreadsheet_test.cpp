@@ -3,12 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "platform/spreadsheet/cell_formats.h"
 #include "platform/spreadsheet/number_pattern.h"
+#include "support/file_size_limit.h"
 #include "support/spreadsheet_reader.h"
 
 using namespace tavro::spreadsheet;
@@ -222,15 +221,10 @@ TEST_P(RoundTrip, FullDiskNamesTheCauseAndKeepsThePreviousFile)
             ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
             previous.write("previous contents");
         }
-        struct rlimit saved;
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = c.limit;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         CountingRows rows(c.rows);
         QString message;
         try {
+            const tavro::test::FileSizeLimit limit(c.limit);
             writeSpreadsheet(target(), GetParam(),
                              {{QStringLiteral("N"), 40, QString(), ColumnType::Number},
                               {QStringLiteral("T"), 200, QString(), ColumnType::Text}},
@@ -238,8 +232,6 @@ TEST_P(RoundTrip, FullDiskNamesTheCauseAndKeepsThePreviousFile)
         } catch (const std::exception& e) {
             message = QString::fromUtf8(e.what());
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
         EXPECT_TRUE(message.contains(QStringLiteral("File too large"))) << message.toStdString();
         QFile previous(target());
         ASSERT_TRUE(previous.open(QIODevice::ReadOnly));

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <system_error>
+
 namespace tavro::db::sqlite {
 
 namespace {
@@ -80,6 +82,15 @@ DatabaseError SqliteHandle::error(ErrorCategory fallback, const std::string& con
         break;
     }
     std::string message = sqlite3_errmsg(db);
+    // SQLite says only "disk I/O error"; the system's reason is the cause the
+    // user can act on ("No space left on device", "File too large").
+    // The database file keeps the reason of its own failed call when later
+    // calls (the rollback) have reset the connection's.
+    int systemError = sqlite3_system_errno(db);
+    if (systemError == 0)
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &systemError);
+    if ((code & 0xff) == SQLITE_IOERR && systemError != 0)
+        message += ": " + std::generic_category().message(systemError);
     if (!context.empty())
         message += " (" + context + ")";
     return DatabaseError(category, message, code);
