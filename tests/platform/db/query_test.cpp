@@ -261,10 +261,11 @@ TEST_P(QueryTest, UnknownOrClosedDatabase)
 // shows the new rows.
 TEST_P(QueryTest, RefreshThatFailsKeepsTheLastResult)
 {
+    // Made before the query: the query's destructor still tells its observers.
+    std::vector<Query::Event> heard;
     auto q = query("SELECT id, name FROM item ORDER BY id");
     q->open();
     q->moveTo(2);
-    std::vector<Query::Event> heard;
     q->addObserver([&](Query::Event e) { heard.push_back(e); });
     bool hookFails = false;
     q->beforeOpen = [&](Query&) {
