@@ -19,6 +19,7 @@
 #include "platform/db/query.h"
 #include "platform/db/redaction.h"
 #include "platform/db/session.h"
+#include "platform/ui/display.h"
 
 namespace tavro::host::app {
 
@@ -111,18 +112,12 @@ std::optional<int> parse(const QStringList& args, Options& o, QTextStream& out, 
 
 }  // namespace
 
-bool headless()
-{
-    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-           qgetenv("QT_QPA_PLATFORM") != "offscreen";
-}
-
 int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out, QTextStream& err)
 {
     Options o;
     if (const auto done = parse(args, o, out, err))
         return *done;
-    const bool noDisplay = headless();
+    const bool noDisplay = ui::displayFromEnvironment() == ui::Display::None;
     std::unique_ptr<QCoreApplication> application;
     if (noDisplay)
         application = std::make_unique<QCoreApplication>(argc, argv);

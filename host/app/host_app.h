@@ -9,9 +9,6 @@
 
 namespace tavro::host::app {
 
-// True when no display is reachable and Qt was not asked to draw offscreen.
-bool headless();
-
 int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out, QTextStream& err);
 
 }  // namespace tavro::host::app

@@ -24,6 +24,7 @@
 #include "platform/db/session.h"
 #include "platform/textprinter/textprintererror.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/display.h"
 #include "platform/ui/scoped_dialog_service.h"
 
 namespace tavro::host::cli {
@@ -87,17 +88,6 @@ void declare(CommandLine& line)
     line.addFlag({QStringLiteral("preview")}, QStringLiteral("show the preview window (needs a display)"));
 }
 
-// A display the preview window can be shown on; the reason when there is none.
-QString missingDisplay()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
-        return QStringLiteral("the Qt platform '%1' shows no window").arg(QString::fromLocal8Bit(platform));
-    if (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return QStringLiteral("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
-    return QString();
-}
-
 // Reads the command line into a request; returns the exit code of a refusal.
 std::optional<int> readRequest(CommandLine& line, PrintRequest& request)
 {
@@ -145,7 +135,7 @@ std::optional<int> readRequest(CommandLine& line, PrintRequest& request)
             return line.usageError(QStringLiteral("--out: the output must end in .txt, .json, .pdf or .prn"));
     }
     if (request.preview) {
-        const QString why = missingDisplay();
+        const QString why = ui::missingDisplay();
         if (!why.isEmpty())
             return line.failure(QStringLiteral("--preview needs a display to show its window: %1; "
                                                "print with --out FILE instead")

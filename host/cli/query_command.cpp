@@ -36,6 +36,7 @@
 #include "platform/report/preview.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/display.h"
 #include "platform/ui/query_model.h"
 #include "platform/ui/scoped_dialog_service.h"
 #include "platform/ui/table_view.h"
@@ -572,8 +573,7 @@ int run(CommandLine& line)
     static char name[] = "tavro-host";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        if (ui::displayFromEnvironment() == ui::Display::None)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
     }
