@@ -51,6 +51,28 @@ public:
     virtual std::unique_ptr<DriverRows> fetchAll();
 };
 
+// A statement that passes every call to the one it wraps, but fetchAll: that
+// stays the row-by-row one above, so a wrapper that watches fetch() sees every
+// row. Wrappers override what they watch and call the base.
+class ForwardingStatement : public DriverStatement {
+public:
+    explicit ForwardingStatement(std::unique_ptr<DriverStatement> inner) : inner_(std::move(inner)) {}
+
+    void execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types) override
+    {
+        inner_->execute(values, types);
+    }
+    bool fetch() override { return inner_->fetch(); }
+    int columnCount() const override { return inner_->columnCount(); }
+    QString columnName(int column) const override { return inner_->columnName(column); }
+    FieldType columnType(int column) const override { return inner_->columnType(column); }
+    QVariant value(int column) const override { return inner_->value(column); }
+    long long rowsAffected() const override { return inner_->rowsAffected(); }
+
+private:
+    std::unique_ptr<DriverStatement> inner_;
+};
+
 class DriverConnection {
 public:
     virtual ~DriverConnection() = default;

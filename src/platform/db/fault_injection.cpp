@@ -6,30 +6,24 @@ namespace tavro::db {
 
 namespace {
 
-class FaultInjectingStatement : public DriverStatement {
+class FaultInjectingStatement : public ForwardingStatement {
 public:
     FaultInjectingStatement(std::unique_ptr<DriverStatement> inner, std::shared_ptr<FaultInjectingDriver::State> state)
-        : inner_(std::move(inner)), state_(std::move(state))
+        : ForwardingStatement(std::move(inner)), state_(std::move(state))
     {}
 
     void execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types) override
     {
         state_->statement();
-        inner_->execute(values, types);
+        ForwardingStatement::execute(values, types);
     }
     bool fetch() override
     {
         state_->fetch();
-        return inner_->fetch();
+        return ForwardingStatement::fetch();
     }
-    int columnCount() const override { return inner_->columnCount(); }
-    QString columnName(int column) const override { return inner_->columnName(column); }
-    FieldType columnType(int column) const override { return inner_->columnType(column); }
-    QVariant value(int column) const override { return inner_->value(column); }
-    long long rowsAffected() const override { return inner_->rowsAffected(); }
 
 private:
-    std::unique_ptr<DriverStatement> inner_;
     std::shared_ptr<FaultInjectingDriver::State> state_;
 };
 
