@@ -24,6 +24,7 @@
 #include "platform/db/postgres/postgres_handle.h"
 #include "platform/db/postgres/postgres_statement.h"
 #include "postgres_server.h"
+#include "support/driver_statement.h"
 
 namespace tavro::db::postgres {
 namespace {
@@ -56,23 +57,15 @@ protected:
             "emissao timestamp(0), foto bytea)");
     }
 
-    // Runs one statement and returns it positioned before its first row.
     std::unique_ptr<DriverStatement> run(const std::string& sql, const std::vector<QVariant>& values = {},
                                          std::vector<FieldType> types = {})
     {
-        if (types.empty())
-            for (const QVariant& v : values)
-                types.push_back(fieldTypeOf(v));
-        auto statement = connection_->prepare(sql);
-        statement->execute(values, types);
-        return statement;
+        return test::runStatement(*connection_, sql, values, std::move(types));
     }
 
     QVariant scalar(const std::string& sql, const std::vector<QVariant>& values = {}, std::vector<FieldType> types = {})
     {
-        auto statement = run(sql, values, std::move(types));
-        EXPECT_TRUE(statement->fetch());
-        return statement->value(0);
+        return test::scalarOf(*connection_, sql, values, std::move(types));
     }
 
     long long count(const std::string& table)

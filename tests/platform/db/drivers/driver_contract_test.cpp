@@ -17,6 +17,7 @@
 #include "platform/db/error.h"
 #include "platform/db/null_value.h"
 #include "platform/db/postgres_server.h"
+#include "support/driver_statement.h"
 
 namespace tavro::db {
 namespace {
@@ -96,19 +97,12 @@ protected:
     std::unique_ptr<DriverStatement> run(const std::string& sql, const std::vector<QVariant>& values = {},
                                          std::vector<FieldType> types = {})
     {
-        if (types.empty())
-            for (const QVariant& v : values)
-                types.push_back(fieldTypeOf(v));
-        auto statement = connection_->prepare(sql);
-        statement->execute(values, types);
-        return statement;
+        return test::runStatement(*connection_, sql, values, std::move(types));
     }
 
     QVariant scalar(const std::string& sql, const std::vector<QVariant>& values = {}, std::vector<FieldType> types = {})
     {
-        auto statement = run(sql, values, std::move(types));
-        EXPECT_TRUE(statement->fetch());
-        return statement->value(0);
+        return test::scalarOf(*connection_, sql, values, std::move(types));
     }
 
     long long count(const std::string& where = "1 = 1")
@@ -240,25 +234,8 @@ TEST_P(DriverContract, TypesRoundTrip)
     EXPECT_EQ(scalar("SELECT count(*) FROM item WHERE amount = " + p(1), {numbers[3]}), QVariant(1.0));
 }
 
-// Passes everything on but fetchAll, so the rows are taken one by one as a
-// driver without a result in memory would.
-class RowByRow : public DriverStatement {
-public:
-    explicit RowByRow(std::unique_ptr<DriverStatement> inner) : inner_(std::move(inner)) {}
-    void execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types) override
-    {
-        inner_->execute(values, types);
-    }
-    bool fetch() override { return inner_->fetch(); }
-    int columnCount() const override { return inner_->columnCount(); }
-    QString columnName(int column) const override { return inner_->columnName(column); }
-    FieldType columnType(int column) const override { return inner_->columnType(column); }
-    QVariant value(int column) const override { return inner_->value(column); }
-    long long rowsAffected() const override { return inner_->rowsAffected(); }
-
-private:
-    std::unique_ptr<DriverStatement> inner_;
-};
+// Takes the rows one by one, as a driver without a result in memory would.
+using RowByRow = ForwardingStatement;
 
 TEST_P(DriverContract, AllRowsAtOnceReadAsOneByOne)
 {
