@@ -58,9 +58,10 @@ void openInvoiceQuery(bool modal, InvoiceQueryLaunch launch)
     const QDateTime server = launch.serverClock ? launch.serverClock() : dbhelpers::DataHoraServidor();
     const QDateTime local = launch.localClock ? launch.localClock() : QDateTime::currentDateTime();
     if (!modal) {
-        screen->setAttribute(Qt::WA_DeleteOnClose);
-        screen->show();
-        screen.release();
+        // From here the window owns itself: it is deleted when closed.
+        QWidget* window = screen.release();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
         return;
     }
     if (!clockAcceptable(local, server)) {

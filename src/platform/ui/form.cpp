@@ -67,8 +67,9 @@ void Form::showEvent(QShowEvent* event)
 void Form::keyPressEvent(QKeyEvent* event)
 {
     // Not QDialog's: Esc must not reject and Enter must not press a default
-    // button behind the screens' own rules.
-    QWidget::keyPressEvent(event);
+    // button behind the screens' own rules. What a plain window does instead:
+    // the key is left to the others.
+    event->ignore();
 }
 
 void Form::contextMenuEvent(QContextMenuEvent* event)
