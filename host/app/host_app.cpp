@@ -41,12 +41,9 @@ struct Options {
     QString screenshots;  // a folder: grab the windows there and quit
 };
 
-// The host's own database name; the plug-in's is "Data_Base".
-const QString kHostDatabase = QStringLiteral("Host_Data");
-
 long long invoiceCount()
 {
-    db::Query count(kHostDatabase);
+    db::Query count(routines::kHostDatabase);
     count.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM TAVRO_MAT.NOTA_SAIDA"));
     count.open();
     return count.fieldByName(QStringLiteral("N")).asInteger();
@@ -133,7 +130,7 @@ int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out
     try {
         if (noDisplay)
             out << "tavro-host: no display; running headless (load, DBSync, LibExit)\n";
-        db::Database host(session, kHostDatabase);
+        db::Database host(session, routines::kHostDatabase);
         routines::openHostDatabase(host, o.database);
         out << "opened host database " << shownDatabase << " (" << invoiceCount() << " invoices)\n";
         const QStringList params = {QStringLiteral("DATABASE NAME=") + o.database,
@@ -148,7 +145,7 @@ int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out
             out << "DBSync: the plug-in adopted the host connection\n";
             out.flush();
             if (!noDisplay) {
-                HostMainWindow window(PluginCalls::of(plugin, kHostDatabase), shownDatabase);
+                HostMainWindow window(PluginCalls::of(plugin, routines::kHostDatabase), shownDatabase);
                 if (!o.screenshots.isEmpty()) {
                     rc = grabWindows(window, o.screenshots, out, err) ? 0 : 1;
                 } else {

@@ -31,9 +31,6 @@ namespace tavro::host::cli {
 
 namespace {
 
-// The host's own database name; the plug-in's is "Data_Base".
-const QString kHostDatabase = QStringLiteral("Host_Data");
-
 // Answers the print dialog with the destination given on the command line and
 // writes any message to the error stream instead of showing it.
 class CommandLineDialogs : public tavro::ui::DialogService {
@@ -168,7 +165,7 @@ int run(CommandLine& line)
     try {
         tavro::db::Session& session = tavro::db::Session::defaultSession();
         routines::installConnectionSetup(session);
-        tavro::db::Database database(session, kHostDatabase);
+        tavro::db::Database database(session, routines::kHostDatabase);
         routines::openHostDatabase(database, request.db);
         // The session's rows, as the host's main window stores them, so the
         // plug-in's session works for the same company.
@@ -182,7 +179,7 @@ int run(CommandLine& line)
         // then tells them apart in all 64 bits.
         std::vector<double> keys;
         QStringList missing;
-        tavro::db::Query lookup(kHostDatabase);
+        tavro::db::Query lookup(routines::kHostDatabase);
         lookup.setSql(QStringLiteral("SELECT SEQUENCIAL_NOTA_SAIDA FROM TAVRO_MAT.NOTA_SAIDA "
                                      "WHERE NOTA_SAIDA = :NOTA_SAIDA AND TO_CHAR(NOTA_SAIDA) = :NUMBER_TEXT "
                                      "AND CODIGO_EMPRESA = :CODIGO_EMPRESA"));
@@ -205,7 +202,7 @@ int run(CommandLine& line)
             return 1;
         }
 
-        auto janela = std::make_unique<TF_Espelho_Nota_Saida>(kHostDatabase);
+        auto janela = std::make_unique<TF_Espelho_Nota_Saida>(routines::kHostDatabase);
         TF_Espelho_Nota_Saida* janelaVar = janela.get();
         loadStatements(*janela);
         openWindowQueries(*janela);
@@ -227,7 +224,7 @@ int run(CommandLine& line)
 
         PluginLibrary plugin;
         plugin.dbSync(database.handle());
-        writePickedInvoices(kHostDatabase, keys);
+        writePickedInvoices(routines::kHostDatabase, keys);
         plugin.print(request.layout, janelaVar);
 
         const auto& job = janela->RDprint.lastJob();

@@ -36,7 +36,6 @@ namespace tavro::host::cli {
 
 namespace {
 
-const QString kHostDatabase = QStringLiteral("Host_Data");
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 // The screen's numeric fields take up to nine digits.
 constexpr int kMaxDigits = 9;
@@ -298,7 +297,7 @@ int runScreen(const QueryRequest& request, QTextStream& out, QTextStream& err)
 {
     db::Session& session = db::Session::defaultSession();
     routines::installConnectionSetup(session);
-    db::Database host(session, kHostDatabase);
+    db::Database host(session, routines::kHostDatabase);
     routines::openHostDatabase(host, request.db);
     plugin::storeSessionRows(*host.handle(), {QStringLiteral("DATABASE NAME=") + request.db,
                                               QStringLiteral("LANGUAGE=1"), QStringLiteral("DEFAULT COMPANY=1")});

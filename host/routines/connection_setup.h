@@ -19,6 +19,10 @@ void setUpConnection(tavro::db::Connection& connection);
 // Adds setUpConnection to the session's hooks; call once per session.
 void installConnectionSetup(tavro::db::Session& session);
 
+// The name the host's database component goes by in its session (the
+// plug-in's is "Data_Base").
+inline const QString kHostDatabase = QStringLiteral("Host_Data");
+
 // Opens `database` on the host database at `path` (an SQLite file or a
 // postgresql:// URI) and refuses one without the completion mark, closing it
 // again. Throws DatabaseError; its message never shows a password.
