@@ -36,16 +36,90 @@ struct Ident {
     bool quoted = false;
 };
 
+// The operator of a Binary expression, set by the parser.
+enum class BinaryOp {
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Concat,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    And,
+    Or,
+    Like
+};
+
+// The operator of a Unary expression.
+enum class UnaryOp { Negate, Not };
+
+// The operator as Oracle and both targets write it (AND, ||, <=).
+inline const char* operatorText(BinaryOp op)
+{
+    switch (op) {
+    case BinaryOp::Add:
+        return "+";
+    case BinaryOp::Subtract:
+        return "-";
+    case BinaryOp::Multiply:
+        return "*";
+    case BinaryOp::Divide:
+        return "/";
+    case BinaryOp::Concat:
+        return "||";
+    case BinaryOp::Equal:
+        return "=";
+    case BinaryOp::NotEqual:
+        return "<>";
+    case BinaryOp::Less:
+        return "<";
+    case BinaryOp::Greater:
+        return ">";
+    case BinaryOp::LessEqual:
+        return "<=";
+    case BinaryOp::GreaterEqual:
+        return ">=";
+    case BinaryOp::And:
+        return "AND";
+    case BinaryOp::Or:
+        return "OR";
+    case BinaryOp::Like:
+        return "LIKE";
+    }
+    return "?";
+}
+
+inline bool isComparison(BinaryOp op)
+{
+    return op == BinaryOp::Equal || op == BinaryOp::NotEqual || op == BinaryOp::Less || op == BinaryOp::Greater ||
+           op == BinaryOp::LessEqual || op == BinaryOp::GreaterEqual;
+}
+
+// + and -, the operators whose meaning a date operand changes.
+inline bool isAdditive(BinaryOp op)
+{
+    return op == BinaryOp::Add || op == BinaryOp::Subtract;
+}
+
+inline bool isArithmetic(BinaryOp op)
+{
+    return isAdditive(op) || op == BinaryOp::Multiply || op == BinaryOp::Divide;
+}
+
 enum class ExprKind {
-    Number,  // text
-    String,  // text (value)
+    Number,  // text: the literal as written
+    String,  // text: the literal's value
     Null,
-    Param,     // paramIndex (1-based)
+    Param,     // text: the name as written; paramIndex (1-based)
     Column,    // name parts; star for t.*; outerMark for (+)
     Star,      // bare *
     Function,  // name parts, args; distinct; starArg for COUNT(*)
-    Binary,    // op in text: + - * / || = <> < > <= >= AND OR LIKE, ISNULLSAFE; args[0], args[1]; args[2] ESCAPE
-    Unary,     // op in text: - NOT
+    Binary,    // op; args[0], args[1]; args[2] ESCAPE of LIKE
+    Unary,     // unaryOp; args[0]
     Between,   // args: value, low, high; negated
     InList,    // args[0] value, rest the list; negated
     InQuery,   // args[0] value, query; negated
@@ -53,12 +127,15 @@ enum class ExprKind {
     IsNull,    // args[0]; negated
     Subquery,  // scalar subquery
     Case,      // operand (simple CASE) or null; args: when, then, when, then ...; elseExpr
-    Ordinal    // ORDER BY position, in text
+    Ordinal    // ORDER BY position, in position
 };
 
 struct Expr {
     ExprKind kind = ExprKind::Null;
     std::string text;
+    BinaryOp op = BinaryOp::Equal;
+    UnaryOp unaryOp = UnaryOp::Not;
+    int position = 0;  // an Ordinal: the 1-based select-list entry
     std::vector<Ident> name;
     std::vector<ExprPtr> args;
     QueryPtr query;
@@ -71,7 +148,7 @@ struct Expr {
     bool starArg = false;
     bool star = false;
     bool noParentheses = false;           // a routine called without an argument list
-    bool nullSafe = false;                // an equality where null matches null (Binary "=")
+    bool nullSafe = false;                // an equality where null matches null (Binary Equal)
     bool fromDecode = false;              // a Case written as DECODE: its conditions compare args[0] with the searches
     int height = 1;                       // levels of the tree below and including this node, subqueries included
     ValueType type = ValueType::Unknown;  // set by the typing pass
@@ -157,10 +234,19 @@ inline ExprPtr makeExpr(ExprKind kind, std::string text = {})
     return e;
 }
 
-inline ExprPtr makeBinary(const std::string& op, ExprPtr a, ExprPtr b)
+inline ExprPtr makeBinary(BinaryOp op, ExprPtr a, ExprPtr b)
 {
-    auto e = makeExpr(ExprKind::Binary, op);
+    auto e = makeExpr(ExprKind::Binary);
+    e->op = op;
     e->args = {std::move(a), std::move(b)};
+    return e;
+}
+
+inline ExprPtr makeUnary(UnaryOp op, ExprPtr operand)
+{
+    auto e = makeExpr(ExprKind::Unary);
+    e->unaryOp = op;
+    e->args = {std::move(operand)};
     return e;
 }
 

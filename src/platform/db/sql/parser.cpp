@@ -1,7 +1,9 @@
 #include "platform/db/sql/parser.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "platform/db/error.h"
 
@@ -51,6 +53,21 @@ std::string unsupportedConstruct(const Token& t, const Token& next)
     if (u == "FETCH" || u == "OFFSET")
         return u;
     return {};
+}
+
+// The comparison an operator token writes, if it is one (the tokenizer
+// already wrote != and ^= as <>).
+std::optional<BinaryOp> comparisonOperator(const Token& tok)
+{
+    if (tok.kind != TokenKind::Operator)
+        return std::nullopt;
+    static const std::pair<const char*, BinaryOp> operators[] = {
+        {"=", BinaryOp::Equal},   {"<>", BinaryOp::NotEqual},  {"<", BinaryOp::Less},
+        {">", BinaryOp::Greater}, {"<=", BinaryOp::LessEqual}, {">=", BinaryOp::GreaterEqual}};
+    for (const auto& [text, op] : operators)
+        if (tok.text == text)
+            return op;
+    return std::nullopt;
 }
 
 class Parser {
@@ -144,7 +161,7 @@ private:
     }
 
     // AND and OR chains are built balanced, so a long list of conditions stays shallow.
-    ExprPtr balanced(const std::string& op, const std::vector<ExprPtr>& list, size_t from, size_t to) const
+    ExprPtr balanced(BinaryOp op, const std::vector<ExprPtr>& list, size_t from, size_t to) const
     {
         if (to - from == 1)
             return list[from];
@@ -619,7 +636,7 @@ private:
         std::vector<ExprPtr> terms{andExpr()};
         while (acceptWord("OR"))
             terms.push_back(andExpr());
-        return balanced("OR", terms, 0, terms.size());
+        return balanced(BinaryOp::Or, terms, 0, terms.size());
     }
 
     ExprPtr andExpr()
@@ -627,7 +644,7 @@ private:
         std::vector<ExprPtr> terms{notExpr()};
         while (acceptWord("AND"))
             terms.push_back(notExpr());
-        return balanced("AND", terms, 0, terms.size());
+        return balanced(BinaryOp::And, terms, 0, terms.size());
     }
 
     ExprPtr notExpr()
@@ -635,9 +652,8 @@ private:
         if (isWord("NOT")) {
             const size_t start = next().offset;
             Level level(*this);
-            auto e = makeExpr(ExprKind::Unary, "NOT");
+            auto e = makeUnary(UnaryOp::Not, notExpr());
             e->offset = start;
-            e->args = {notExpr()};
             return sealed(e);
         }
         return comparison();
@@ -655,14 +671,12 @@ private:
         }
         ExprPtr left = additive();
         for (;;) {
-            const Token& tok = peek();
-            if (tok.kind == TokenKind::Operator && (tok.text == "=" || tok.text == "<>" || tok.text == "<" ||
-                                                    tok.text == ">" || tok.text == "<=" || tok.text == ">=")) {
-                std::string op = next().text;
+            if (auto op = comparisonOperator(peek())) {
+                next();
                 if (isWord("ANY") || isWord("SOME") || isWord("ALL"))
                     throw DatabaseError(ErrorCategory::Syntax,
                                         "untranslatable construct " + peek().upper + " comparison");
-                left = sealed(makeBinary(op, left, additive()));
+                left = sealed(makeBinary(*op, left, additive()));
                 continue;
             }
             bool negated = false;
@@ -680,15 +694,12 @@ private:
                 continue;
             }
             if (acceptWord("LIKE")) {
-                auto e = makeBinary("LIKE", left, additive());
+                auto e = makeBinary(BinaryOp::Like, left, additive());
                 if (acceptWord("ESCAPE"))
                     e->args.push_back(additive());
                 e = sealed(e);
-                if (negated) {
-                    auto n = makeExpr(ExprKind::Unary, "NOT");
-                    n->args = {e};
-                    e = sealed(n);
-                }
+                if (negated)
+                    e = sealed(makeUnary(UnaryOp::Not, e));
                 left = e;
                 continue;
             }
@@ -731,7 +742,8 @@ private:
         ExprPtr left = multiplicative();
         for (;;) {
             if (isOp("+") || isOp("-") || isOp("||")) {
-                std::string op = next().text;
+                const BinaryOp op = isOp("+") ? BinaryOp::Add : isOp("-") ? BinaryOp::Subtract : BinaryOp::Concat;
+                next();
                 left = sealed(makeBinary(op, left, multiplicative()));
             } else {
                 return left;
@@ -744,7 +756,8 @@ private:
         ExprPtr left = unary();
         for (;;) {
             if (isOp("*") || isOp("/")) {
-                std::string op = next().text;
+                const BinaryOp op = isOp("*") ? BinaryOp::Multiply : BinaryOp::Divide;
+                next();
                 left = sealed(makeBinary(op, left, unary()));
             } else {
                 return left;
@@ -757,14 +770,13 @@ private:
         if (isOp("-") || isOp("+")) {
             Level level(*this);
             const Token& sign = next();
-            const std::string op = sign.text;
+            const bool minus = sign.text == "-";
             const size_t start = sign.offset;
             ExprPtr operand = unary();
-            if (op == "+")
+            if (!minus)
                 return operand;
-            auto e = makeExpr(ExprKind::Unary, "-");
+            auto e = makeUnary(UnaryOp::Negate, operand);
             e->offset = start;
-            e->args = {operand};
             return sealed(e);
         }
         return primary();

@@ -46,7 +46,7 @@ public:
                 cond = makeExpr(ExprKind::IsNull);
                 cond->args = {cloneExpr(subject)};
             } else {
-                cond = makeBinary("=", cloneExpr(subject), search);
+                cond = makeBinary(BinaryOp::Equal, cloneExpr(subject), search);
                 // A literal is never null, so plain '=' says the same and reads better.
                 cond->nullSafe = !(search->kind == ExprKind::Number || search->kind == ExprKind::String);
             }
@@ -71,7 +71,7 @@ class Concatenation : public Visitor {
 public:
     ExprPtr leave(ExprPtr e) override
     {
-        if (e->kind != ExprKind::Binary || e->text != "||")
+        if (e->kind != ExprKind::Binary || e->op != BinaryOp::Concat)
             return e;
         std::vector<ExprPtr> parts;
         for (const auto& a : e->args) {

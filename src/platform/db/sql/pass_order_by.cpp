@@ -35,8 +35,10 @@ public:
             if (e->kind != ExprKind::Column || e->name.size() != 1 || e->star)
                 continue;
             int pos = positionOf(*q.selects.front(), e->name[0]);
-            if (pos > 0)
-                o.expr = makeExpr(ExprKind::Ordinal, std::to_string(pos));
+            if (pos > 0) {
+                o.expr = makeExpr(ExprKind::Ordinal);
+                o.expr->position = pos;
+            }
         }
     }
 };

@@ -15,7 +15,7 @@ namespace {
 
 void splitAnd(const ExprPtr& e, std::vector<ExprPtr>& out)
 {
-    if (e->kind == ExprKind::Binary && e->text == "AND") {
+    if (e->kind == ExprKind::Binary && e->op == BinaryOp::And) {
         splitAnd(e->args[0], out);
         splitAnd(e->args[1], out);
     } else {
@@ -51,8 +51,8 @@ void scan(const ExprPtr& e, MarkScan& out, bool underOrNot)
         }
         return;
     }
-    bool below = underOrNot || (e->kind == ExprKind::Binary && e->text == "OR") ||
-                 (e->kind == ExprKind::Unary && e->text == "NOT");
+    bool below = underOrNot || (e->kind == ExprKind::Binary && e->op == BinaryOp::Or) ||
+                 (e->kind == ExprKind::Unary && e->unaryOp == UnaryOp::Not);
     for (const auto& a : e->args)
         scan(a, out, below);
     scan(e->operand, out, below);
@@ -75,7 +75,7 @@ ExprPtr joinAnd(const std::vector<ExprPtr>& list)
 {
     ExprPtr r;
     for (const auto& c : list)
-        r = r ? makeBinary("AND", r, c) : c;
+        r = r ? makeBinary(BinaryOp::And, r, c) : c;
     return r;
 }
 

@@ -15,7 +15,7 @@ bool isNumeric(const Expr& e)
 {
     if (e.kind == ExprKind::Number || e.type == ValueType::Number)
         return true;
-    if (e.kind == ExprKind::Binary && (e.text == "*" || e.text == "/"))
+    if (e.kind == ExprKind::Binary && (e.op == BinaryOp::Multiply || e.op == BinaryOp::Divide))
         return true;
     if (e.kind == ExprKind::Function && e.name.size() == 1) {
         const FunctionInfo* f = findFunction(e.name[0].upper);

@@ -25,27 +25,28 @@ ValueType functionType(const Expr& e)
 // date + days, number + number and date - date differ, so an unknown operand
 // decides unless the other side leaves it one choice (date + x: x is days;
 // x - date: x is a date; number - x: x is a number).
-bool arithmeticDecided(const std::string& op, ValueType a, ValueType b)
+bool arithmeticDecided(BinaryOp op, ValueType a, ValueType b)
 {
     const bool unknownA = a == ValueType::Unknown, unknownB = b == ValueType::Unknown;
     if (!unknownA && !unknownB)
         return true;
     if (a == ValueType::Null || b == ValueType::Null)
         return true;  // null whatever it means
-    if (op == "+")
+    if (op == BinaryOp::Add)
         return a == ValueType::Date || b == ValueType::Date;
     if (b == ValueType::Date)
         return true;
     return !unknownA && a != ValueType::Date;
 }
 
-ValueType arithmeticType(const std::string& op, ValueType a, ValueType b)
+ValueType arithmeticType(BinaryOp op, ValueType a, ValueType b)
 {
-    if (op == "*" || op == "/")
+    if (op == BinaryOp::Multiply || op == BinaryOp::Divide)
         return ValueType::Number;
     if (a == ValueType::Null || b == ValueType::Null)
-        return (a == ValueType::Date || b == ValueType::Date) && op == "+" ? ValueType::Date : ValueType::Null;
-    if (op == "+") {
+        return (a == ValueType::Date || b == ValueType::Date) && op == BinaryOp::Add ? ValueType::Date
+                                                                                     : ValueType::Null;
+    if (op == BinaryOp::Add) {
         if (a == ValueType::Date || b == ValueType::Date)
             return ValueType::Date;
     } else if (b == ValueType::Date) {
@@ -97,11 +98,12 @@ private:
     // refused rather than given a meaning by guess.
     void refuseUndecided(const Expr& e) const
     {
-        if (e.kind == ExprKind::Binary && (e.text == "+" || e.text == "-") && !e.nullSafe) {
+        if (e.kind == ExprKind::Binary && isAdditive(e.op) && !e.nullSafe) {
             const Expr& a = *e.args[0];
             const Expr& b = *e.args[1];
-            if (!arithmeticDecided(e.text, a.type, b.type))
-                refuse(e, a.type == ValueType::Unknown ? a : b, "whether " + e.text + " counts days of a date");
+            if (!arithmeticDecided(e.op, a.type, b.type))
+                refuse(e, a.type == ValueType::Unknown ? a : b,
+                       std::string("whether ") + operatorText(e.op) + " counts days of a date");
         } else if (e.kind == ExprKind::Function && e.name.size() == 1 && e.args.size() == 1 &&
                    e.args[0]->type == ValueType::Unknown) {
             const std::string& n = e.name[0].upper;
@@ -121,15 +123,14 @@ private:
         };
         switch (e.kind) {
         case ExprKind::Binary:
-            if (e.text == "/" && !divisorIsSafe(*e.args[1])) {
+            if (e.op == BinaryOp::Divide && !divisorIsSafe(*e.args[1])) {
                 ctx_.sites.push_back({"/", ctx_.textOf(e), e.offset});
-            } else if (e.text == "=" || e.text == "<>" || e.text == "<" || e.text == ">" || e.text == "<=" ||
-                       e.text == ">=") {
+            } else if (isComparison(e.op)) {
                 if (!e.nullSafe) {
                     conversion(*e.args[0], e.args[1]->type);
                     conversion(*e.args[1], e.args[0]->type);
                 }
-            } else if ((e.text == "+" || e.text == "-") && e.type == ValueType::Number) {
+            } else if (isAdditive(e.op) && e.type == ValueType::Number) {
                 for (const auto& x : e.args)
                     if (x->type == ValueType::Text || (typed && x->type == ValueType::Unknown))
                         ctx_.sites.push_back({"CONVERSION", ctx_.textOf(*x) + " converted to a number", x->offset});
@@ -200,13 +201,13 @@ private:
         case ExprKind::Function:
             return functionType(e);
         case ExprKind::Binary:
-            if (e.text == "+" || e.text == "-" || e.text == "*" || e.text == "/")
-                return arithmeticType(e.text, e.args[0]->type, e.args[1]->type);
-            if (e.text == "||")
+            if (isArithmetic(e.op))
+                return arithmeticType(e.op, e.args[0]->type, e.args[1]->type);
+            if (e.op == BinaryOp::Concat)
                 return ValueType::Text;
             return ValueType::Boolean;
         case ExprKind::Unary:
-            return e.text == "NOT" ? ValueType::Boolean : ValueType::Number;
+            return e.unaryOp == UnaryOp::Not ? ValueType::Boolean : ValueType::Number;
         case ExprKind::Subquery:
             return queryType(*e.query, 0);
         case ExprKind::Case: {

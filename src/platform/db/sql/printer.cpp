@@ -88,17 +88,22 @@ int Printer::precedence(const Expr& e) const
 {
     switch (e.kind) {
     case ExprKind::Binary:
-        if (e.text == "OR")
+        switch (e.op) {
+        case BinaryOp::Or:
             return 1;
-        if (e.text == "AND")
+        case BinaryOp::And:
             return 2;
-        if (e.text == "+" || e.text == "-")
+        case BinaryOp::Add:
+        case BinaryOp::Subtract:
             return isDateExpr(e) ? 8 : 5;
-        if (e.text == "*" || e.text == "/")
+        case BinaryOp::Multiply:
+        case BinaryOp::Divide:
             return 6;
-        return 4;
+        default:
+            return 4;
+        }
     case ExprKind::Unary:
-        return e.text == "NOT" ? 3 : 7;
+        return e.unaryOp == UnaryOp::Not ? 3 : 7;
     case ExprKind::Between:
     case ExprKind::InList:
     case ExprKind::InQuery:
@@ -118,7 +123,7 @@ bool Printer::isDateExpr(const Expr& e)
 void Printer::additive(const Expr& e, int prec)
 {
     expr(*e.args[0], prec, false);
-    emit(" " + e.text + " ");
+    emit(std::string(" ") + operatorText(e.op) + " ");
     expr(*e.args[1], prec, true);
 }
 
@@ -127,15 +132,6 @@ bool Printer::isNumericExpr(const Expr& e)
 {
     return e.type == ValueType::Number;
 }
-
-namespace {
-
-bool isComparison(const std::string& op)
-{
-    return op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
-}
-
-}  // namespace
 
 void Printer::compared(const Expr& x, const Expr& other, int prec, bool rightSide)
 {
@@ -172,8 +168,10 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
         emit("(");
     switch (e.kind) {
     case ExprKind::Number:
-    case ExprKind::Ordinal:
         emit(e.text);
+        break;
+    case ExprKind::Ordinal:
+        emit(std::to_string(e.position));
         break;
     case ExprKind::String:
         stringLiteral(e.text);
@@ -214,13 +212,13 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
     case ExprKind::Binary:
         if (e.nullSafe) {
             nullSafeEquals(e, prec);
-        } else if ((e.text == "+" || e.text == "-") && (isDateExpr(*e.args[0]) || isDateExpr(*e.args[1]))) {
+        } else if (isAdditive(e.op) && (isDateExpr(*e.args[0]) || isDateExpr(*e.args[1]))) {
             dateArithmetic(e);
-        } else if (e.text == "/") {
+        } else if (e.op == BinaryOp::Divide) {
             division(e, prec);
-        } else if (e.text == "+" || e.text == "-") {
+        } else if (isAdditive(e.op)) {
             additive(e, prec);
-        } else if (e.text == "LIKE") {
+        } else if (e.op == BinaryOp::Like) {
             likeOperand(*e.args[0], prec);
             emit(" LIKE ");
             expr(*e.args[1], prec, true);
@@ -228,22 +226,18 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
                 emit(" ESCAPE ");
                 expr(*e.args[2], prec, true);
             }
-        } else if (isComparison(e.text)) {
+        } else if (isComparison(e.op)) {
             compared(*e.args[0], *e.args[1], prec, false);
-            emit(" " + e.text + " ");
+            emit(std::string(" ") + operatorText(e.op) + " ");
             compared(*e.args[1], *e.args[0], prec, true);
         } else {
             expr(*e.args[0], prec, false);
-            emit(" " + e.text + " ");
+            emit(std::string(" ") + operatorText(e.op) + " ");
             expr(*e.args[1], prec, true);
-            if (e.args.size() > 2) {
-                emit(" ESCAPE ");
-                expr(*e.args[2], prec, true);
-            }
         }
         break;
     case ExprKind::Unary:
-        emit(e.text == "NOT" ? "NOT " : "-");
+        emit(e.unaryOp == UnaryOp::Not ? "NOT " : "-");
         expr(*e.args[0], prec, true);
         break;
     case ExprKind::Between: {

@@ -162,7 +162,7 @@ void PostgresPrinter::dateArithmetic(const Expr& e)
 {
     const Expr& a = *e.args[0];
     const Expr& b = *e.args[1];
-    if (e.text == "-" && (e.type == ValueType::Number || (isDateExpr(a) && isDateExpr(b)))) {
+    if (e.op == BinaryOp::Subtract && (e.type == ValueType::Number || (isDateExpr(a) && isDateExpr(b)))) {
         // date - date; typing leaves x - date no other meaning
         emit("(EXTRACT(EPOCH FROM (");
         expr(a, 5);
@@ -174,7 +174,7 @@ void PostgresPrinter::dateArithmetic(const Expr& e)
     const bool dateFirst = isDateExpr(a);
     emit("CAST(");
     expr(dateFirst ? a : b, 5);
-    emit(e.text == "-" ? " - " : " + ");
+    emit(e.op == BinaryOp::Subtract ? " - " : " + ");
     emit("CAST(");
     expr(dateFirst ? b : a);
     emit(" AS numeric) * INTERVAL '1 day' AS timestamp(0))");
@@ -186,7 +186,7 @@ void PostgresPrinter::additive(const Expr& e, int prec)
     for (size_t i = 0; i < 2; ++i) {
         const Expr& x = *e.args[i];
         if (i)
-            emit(" " + e.text + " ");
+            emit(std::string(" ") + operatorText(e.op) + " ");
         if (x.type == ValueType::Text || (ctx_.catalog && e.type == ValueType::Number && x.type == ValueType::Unknown))
             asNumeric(x);
         else
@@ -256,7 +256,7 @@ void PostgresPrinter::asText(const Expr& e)
 
 void PostgresPrinter::asNumeric(const Expr& e)
 {
-    if (e.kind == ExprKind::Number || (e.kind == ExprKind::Binary && e.text == "/")) {
+    if (e.kind == ExprKind::Number || (e.kind == ExprKind::Binary && e.op == BinaryOp::Divide)) {
         expr(e);
         return;
     }

@@ -124,7 +124,7 @@ void SqlitePrinter::dateArithmetic(const Expr& e)
 {
     const Expr& a = *e.args[0];
     const Expr& b = *e.args[1];
-    if (e.text == "-" && e.type == ValueType::Number) {
+    if (e.op == BinaryOp::Subtract && e.type == ValueType::Number) {
         // date - date (typing leaves x - date no other meaning)
         emit("ora_date_diff(");
         expr(a);
@@ -135,7 +135,7 @@ void SqlitePrinter::dateArithmetic(const Expr& e)
     }
     if (e.type != ValueType::Date) {
         // Untyped: the other side may be a date as well; the values decide.
-        emit(e.text == "+" ? "ora_add(" : "ora_subtract(");
+        emit(e.op == BinaryOp::Add ? "ora_add(" : "ora_subtract(");
         expr(a);
         emit(", ");
         expr(b);
@@ -146,9 +146,9 @@ void SqlitePrinter::dateArithmetic(const Expr& e)
     emit("ora_add_days(");
     expr(dateFirst ? a : b);
     emit(", ");
-    if (e.text == "-")
+    if (e.op == BinaryOp::Subtract)
         emit("-");
-    expr(dateFirst ? b : a, e.text == "-" ? 7 : 0);
+    expr(dateFirst ? b : a, e.op == BinaryOp::Subtract ? 7 : 0);
     emit(")");
 }
 
@@ -166,7 +166,7 @@ bool SqlitePrinter::plainArithmetic(const Expr& e) const
 int SqlitePrinter::precedence(const Expr& e) const
 {
     // + and - printed as ora_add / ora_subtract are calls, which need no parentheses.
-    if (e.kind == ExprKind::Binary && (e.text == "+" || e.text == "-") && !e.nullSafe && !plainArithmetic(e))
+    if (e.kind == ExprKind::Binary && isAdditive(e.op) && !e.nullSafe && !plainArithmetic(e))
         return 9;
     return Printer::precedence(e);
 }
@@ -178,7 +178,7 @@ void SqlitePrinter::additive(const Expr& e, int prec)
         for (size_t i = 0; i < 2; ++i) {
             const Expr& x = *e.args[i];
             if (i)
-                emit(" " + e.text + " ");
+                emit(std::string(" ") + operatorText(e.op) + " ");
             if (e.type == ValueType::Number && (x.type == ValueType::Text || x.type == ValueType::Unknown))
                 textAsNumber(x);
             else
@@ -188,7 +188,7 @@ void SqlitePrinter::additive(const Expr& e, int prec)
     }
     // Untyped: a column may hold a date, where Oracle adds days; the types are
     // seen only at run time, so operands not sure to be numbers go through ora_add.
-    emit(e.text == "+" ? "ora_add(" : "ora_subtract(");
+    emit(e.op == BinaryOp::Add ? "ora_add(" : "ora_subtract(");
     expr(*e.args[0]);
     emit(", ");
     expr(*e.args[1]);
