@@ -1,6 +1,6 @@
 // Oracle's answers, from the documented rules of each construct, checked on
 // every engine through the engine layer with the same expectations. Table `t`
-// holds one row: a DATE dt = 2024-03-15 12:00:00, dt2 = 2024-03-21 00:00:00,
+// holds one row: a DATE dt = 2024-03-15 12:00:00 (a Friday), dt2 = 2024-03-21 00:00:00,
 // a NUMBER n = 1, a text s = '01', and two columns of declared types the
 // catalog cannot type: k (DAYS, holding the number 2) and u (BLOB, holding
 // the text '01').
@@ -68,6 +68,7 @@ const Conformance kCases[] = {
     {"SELECT TRUNC(t.dt) - DATE '2024-01-01' FROM t", "74"},
     {"SELECT TO_DATE('01/04/2024','DD/MM/YYYY') - TRUNC(t.dt) FROM t", "17"},
     {"SELECT TRUNC(t.dt) + 1 FROM t", "2024-03-16 00:00:00"},
+    {"SELECT TRUNC(t.dt) FROM t", "2024-03-15 00:00:00"},
     {"SELECT t.dt + 1 FROM t", "2024-03-16 12:00:00"},
     {"SELECT t.dt + 1/24 FROM t", "2024-03-15 13:00:00"},
     {"SELECT t.dt - 0.5 FROM t", "2024-03-15 00:00:00"},
@@ -260,6 +261,25 @@ const Conformance kCases[] = {
     {"SELECT TO_CHAR(t.dt, 'FMDD \"de\" month \"de\" YYYY', 'NLS_DATE_LANGUAGE = ''BRAZILIAN PORTUGUESE''') "
      "FROM t",
      "15 de março de 2024"},
+    // Numbered elements: D the day of the week from Sunday = 1 (Brazil's
+    // territory), DDD the day of the year, Q the quarter, WW the week counted
+    // from January 1st ((DDD - 1) / 7 + 1), IW the ISO week, which may belong
+    // to the year before or after. Year starts and ends, leap years.
+    {"SELECT TO_CHAR(DATE '2024-01-01', 'D DDD Q WW IW') FROM DUAL", "2 001 1 01 01"},
+    {"SELECT TO_CHAR(DATE '2024-12-31', 'D DDD Q WW IW') FROM DUAL", "3 366 4 53 01"},
+    {"SELECT TO_CHAR(DATE '2023-12-31', 'D DDD Q WW IW') FROM DUAL", "1 365 4 53 52"},
+    {"SELECT TO_CHAR(DATE '2021-01-01', 'D DDD Q WW IW') FROM DUAL", "6 001 1 01 53"},
+    {"SELECT TO_CHAR(DATE '2020-12-31', 'DDD WW IW') FROM DUAL", "366 53 53"},
+    {"SELECT TO_CHAR(DATE '2024-01-07', 'D WW') || TO_CHAR(DATE '2024-01-08', ' D WW') FROM DUAL", "1 01 2 02"},
+    {"SELECT TO_CHAR(DATE '2024-03-16', 'D') || TO_CHAR(DATE '2024-03-17', 'D') FROM DUAL", "71"},
+    {"SELECT TO_CHAR(DATE '2024-02-29', 'DDD') || TO_CHAR(DATE '2023-03-01', ' DDD') || "
+     "TO_CHAR(DATE '2024-03-01', ' DDD') FROM DUAL",
+     "060 060 061"},
+    {"SELECT TO_CHAR(DATE '2024-03-31', 'Q') || TO_CHAR(DATE '2024-04-01', 'Q') || TO_CHAR(DATE '2024-09-30', 'Q') || "
+     "TO_CHAR(DATE '2024-10-01', 'Q') FROM DUAL",
+     "1234"},
+    {"SELECT TO_CHAR(t.dt, 'FMD DDD WW IW') FROM t", "6 75 11 11"},
+    {"SELECT TO_CHAR(t.dt, 'Day D', 'NLS_DATE_LANGUAGE = PORTUGUESE') FROM t", "Sexta-Feira   6"},
 };
 
 // Oracle raises an error for these; so must every engine, never answer. Where
@@ -275,7 +295,7 @@ const OracleError kErrors[] = {
     {"SELECT TO_NUMBER('1.5', '9') FROM DUAL", "(TO_NUMBER at offset 7)"},
     {"SELECT 1 + TO_NUMBER('12a', '999') FROM DUAL", "(TO_NUMBER at offset 11)"},
     {"SELECT TO_CHAR(1, '9', 'NLS_CURRENCY = ''R$''') FROM DUAL", ""},
-    {"SELECT TO_CHAR(DATE '2024-03-05', 'Q') FROM DUAL", "(TO_CHAR at offset 7)"},
+    {"SELECT TO_CHAR(DATE '2024-03-05', 'ZZ') FROM DUAL", "(TO_CHAR at offset 7)"},
     {"SELECT TO_CHAR(DATE '2024-03-05', 'DD', 'NLS_DATE_LANGUAGE = KLINGON') FROM DUAL", "(TO_CHAR at offset 7)"},
     {"SELECT NEXT_DAY(DATE '2024-01-01', 'XYZ') FROM DUAL", "(NEXT_DAY at offset 7)"},
     {"SELECT INSTR('abc', 'b', 1, 0) FROM DUAL", "(INSTR at offset 7)"},
@@ -350,6 +370,10 @@ TEST_P(OracleAnswers, ParametersAreTypedAsBound)
          "2024-02-29 06:00:00"},
         {"SELECT :p - t.dt FROM t", [](Param& p) { p.setDateTime(QDateTime(QDate(2024, 3, 16), QTime(0, 0))); }, "0.5"},
         {"SELECT CASE WHEN :p = 1 THEN 'y' ELSE 'n' END FROM t", [](Param& p) { p.setText(QStringLiteral("01")); },
+         "y"},
+        {"SELECT UPPER(:p) FROM t", [](Param& p) { p.setText(QStringLiteral("ação")); }, "AÇÃO"},
+        {"SELECT NVL(:p, 'null') FROM t", [](Param& p) { p.setText(QString()); }, "null"},
+        {"SELECT CASE WHEN :p IS NULL THEN 'y' ELSE 'n' END FROM t", [](Param& p) { p.setText(QStringLiteral("")); },
          "y"},
     };
     for (const Bound& c : cases) {

@@ -205,7 +205,8 @@ BEGIN
     RETURN translate(r, '.,', c);
 END$$;
 -- Oracle's date format: YYYY YY RR MM MON MONTH DD DAY DY HH24 HH12 HH MI SS
--- AM PM, FM switching fill mode on and off (no padding of names, no leading
+-- AM PM, Q, DDD (day of the year), D (day of the week, Sunday 1 as in Brazil's
+-- territory), WW (week 1 from January 1st), IW (ISO week), FM switching fill mode on and off (no padding of names, no leading
 -- zeros), "quoted text" and punctuation as is; anything else is refused. Names
 -- in English or Brazilian Portuguese (pt), MONTH and DAY padded to the
 -- language's longest name, in the case the element is written in.
@@ -262,7 +263,15 @@ BEGIN
             nm := CASE WHEN pt THEN (ARRAY['DOM', 'SEG', 'TER', 'QUA', 'QUI', 'SEX', 'SÁB'])[dow + 1]
                   ELSE (ARRAY['SUN', 'MON', 'TUE', 'WED', 'THU', 'FRI', 'SAT'])[dow + 1] END;
             pad := 0;
+        ELSIF substr(u, i, 3) = 'DDD' THEN e := 'DDD'; v := EXTRACT(DOY FROM x)::integer::text; w := 3;
         ELSIF substr(u, i, 2) = 'DD' THEN e := 'DD'; v := EXTRACT(DAY FROM x)::integer::text; w := 2;
+        ELSIF substr(u, i, 1) = 'D' THEN e := 'D'; v := (dow + 1)::text; w := 1;
+        ELSIF substr(u, i, 1) = 'Q' THEN e := 'Q'; v := EXTRACT(QUARTER FROM x)::integer::text; w := 1;
+        ELSIF substr(u, i, 2) = 'WW' THEN
+            e := 'WW';
+            v := ((EXTRACT(DOY FROM x)::integer - 1) / 7 + 1)::text;
+            w := 2;
+        ELSIF substr(u, i, 2) = 'IW' THEN e := 'IW'; v := EXTRACT(WEEK FROM x)::integer::text; w := 2;
         ELSIF substr(u, i, 4) = 'HH24' THEN e := 'HH24'; v := EXTRACT(HOUR FROM x)::integer::text; w := 2;
         ELSIF substr(u, i, 4) = 'HH12' OR substr(u, i, 2) = 'HH' THEN
             e := CASE WHEN substr(u, i, 4) = 'HH12' THEN 'HH12' ELSE 'HH' END;

@@ -30,7 +30,9 @@
 // MONTHS_BETWEEN, LAST_DAY (keeps the time), NEXT_DAY (English day names),
 // EXTRACT (YEAR, MONTH, DAY), SYSDATE, TO_CHAR (NLS_NUMERIC_CHARACTERS; dates
 // in YYYY YY RR MM MON MONTH DD DAY DY HH24 HH12 HH MI SS AM PM FM with English
-// or Portuguese NLS_DATE_LANGUAGE), TO_DATE (one or two), TO_NUMBER (format of 9 0 D G . , $
+// or Portuguese NLS_DATE_LANGUAGE, and Q, DDD, D as Brazil's NLS_TERRITORY
+// counts it (Sunday = 1 ... Saturday = 7), WW (week 1 is January 1st to 7th),
+// IW (ISO 8601 week)), TO_DATE (one or two), TO_NUMBER (format of 9 0 D G . , $
 // and NLS_NUMERIC_CHARACTERS), SUBSTR, INSTR (two to four arguments),
 // LENGTH, UPPER, LOWER, INITCAP (all letters), LPAD, RPAD, TRIM (every form:
 // LEADING, TRAILING, BOTH, FROM), LTRIM, RTRIM, REPLACE, TRANSLATE, CONCAT,

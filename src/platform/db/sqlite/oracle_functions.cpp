@@ -264,8 +264,23 @@ std::string nameInCase(const std::string& upperName, const std::string& element)
     return out;
 }
 
+// The ISO 8601 week of a day: weeks start on Monday, and week 1 holds the
+// year's first Thursday, so a day may fall in a week of the year before or after.
+int isoWeek(long long days, int weekday, int year)
+{
+    const long long thursday = days - (weekday + 6) % 7 + 3;
+    int weekYear = year;
+    if (thursday < daysFromCivil(year, 1, 1))
+        weekYear = year - 1;
+    else if (thursday >= daysFromCivil(year + 1, 1, 1))
+        weekYear = year + 1;
+    return static_cast<int>((thursday - daysFromCivil(weekYear, 1, 1)) / 7) + 1;
+}
+
 // Oracle date masks: YYYY YY RR MM MON MONTH DD DAY DY HH24 HH12 HH MI SS AM
-// PM, FM (fill mode, on and off again: no padding of names, no leading zeros),
+// PM, Q (quarter), DDD (day of the year), D (day of the week, Sunday 1 as in
+// Brazil's territory), WW (week of the year, week 1 from January 1st), IW (ISO
+// week), FM (fill mode, on and off again: no padding of names, no leading zeros),
 // "quoted text" and punctuation as is. Names in English or, for portuguese,
 // Brazilian Portuguese; MONTH and DAY are padded to the language's longest name.
 std::optional<std::string> formatDate(const DateTime& t, const std::string& mask, bool portuguese = false)
@@ -274,6 +289,7 @@ std::optional<std::string> formatDate(const DateTime& t, const std::string& mask
     bool fill = false;
     const long long days = daysFromCivil(t.year, t.month, t.day);
     const int weekday = static_cast<int>(((days % 7) + 11) % 7);  // 0 Sunday; 1970-01-01 was a Thursday
+    const int dayOfYear = static_cast<int>(days - daysFromCivil(t.year, 1, 1)) + 1;
     for (size_t i = 0; i < mask.size();) {
         auto number = [&](int v, int width, size_t len) {
             std::string digits = std::to_string(v);
@@ -308,8 +324,18 @@ std::optional<std::string> formatDate(const DateTime& t, const std::string& mask
             name(portuguese ? kDiasPt[weekday] : kDays[weekday], 3, portuguese ? 13 : 9);
         else if (startsWithCi(mask, i, "DY"))
             name(portuguese ? kDiasPtAbrev[weekday] : std::string(kDays[weekday], 3), 2, 0);
+        else if (startsWithCi(mask, i, "DDD"))
+            number(dayOfYear, 3, 3);
         else if (startsWithCi(mask, i, "DD"))
             number(t.day, 2, 2);
+        else if (startsWithCi(mask, i, "D"))
+            number(weekday + 1, 1, 1);
+        else if (startsWithCi(mask, i, "Q"))
+            number((t.month - 1) / 3 + 1, 1, 1);
+        else if (startsWithCi(mask, i, "WW"))
+            number((dayOfYear - 1) / 7 + 1, 2, 2);
+        else if (startsWithCi(mask, i, "IW"))
+            number(isoWeek(days, weekday, t.year), 2, 2);
         else if (startsWithCi(mask, i, "HH24"))
             number(t.hour, 2, 4);
         else if (startsWithCi(mask, i, "HH12"))
