@@ -41,11 +41,6 @@ QDateTime parseDateTime(const QString& text)
 
 Field::Field(Query& query, QString name) : query_(query), name_(std::move(name)) {}
 
-QVariant Field::value() const
-{
-    return query_.currentValue(column_);
-}
-
 QVariant Field::oldValue() const
 {
     return query_.originalValue(column_);

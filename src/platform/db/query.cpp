@@ -377,6 +377,13 @@ QVariant Query::currentValue(int column) const
     return rowValue(rows_[static_cast<size_t>(current_)], column);
 }
 
+// Defined here, beside the row access it reads through, so the two compile
+// into one call: a grid reads every value of every row this way.
+QVariant Field::value() const
+{
+    return query_.currentValue(column_);
+}
+
 QVariant Query::rowValue(const Row& row, int column) const
 {
     if (row.values.empty())

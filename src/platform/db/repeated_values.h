@@ -6,9 +6,10 @@
 // stay where they are while this lives: they are the driver's result in memory.
 //
 // A fixed table of slots indexed by a hash of the bytes, each keeping the
-// last value made there: no allocation per value, bounded memory, and a column
-// of unique values pays only a hash and a comparison. Short texts are copied
-// into their slot, so finding one again does not reach back into the result.
+// last value made there: no allocation per value, bounded memory. A column of
+// unique values pays a hash and a comparison for one round of values, then
+// nothing. Short texts are copied into their slot, so finding one again does
+// not reach back into the result.
 #include <QVariant>
 #include <algorithm>
 #include <bit>
@@ -32,13 +33,28 @@ public:
     template <typename Make>
     QVariant value(std::string_view bytes, Make&& make)
     {
+        if (unshared_)
+            return make(bytes);
         if (slots_.empty())
             slots_.resize(size_t{1} << slotBits_);
         const std::uint64_t hash = hashOf(bytes);
         Slot& slot = slots_[static_cast<size_t>(hash >> (64 - slotBits_))];
         if (slot.hash == hash && slot.size == bytes.size() && slot.filled &&
-            std::memcmp(slot.size <= kInline ? slot.copy : slot.bytes, bytes.data(), bytes.size()) == 0)
+            std::memcmp(slot.size <= kInline ? slot.copy : slot.bytes, bytes.data(), bytes.size()) == 0) {
+            ++found_;
             return slot.value;
+        }
+        // A column whose values hardly repeat (names, addresses over a whole
+        // year) pays the table on every value and gains nothing: after a
+        // round with few finds its values are made directly.
+        if (++made_ + found_ >= kRound) {
+            unshared_ = found_ < kRound / 8;
+            made_ = found_ = 0;
+            if (unshared_) {
+                slots_ = {};
+                return make(bytes);
+            }
+        }
         slot.value = make(bytes);
         slot.hash = hash;
         slot.size = bytes.size();
@@ -50,12 +66,15 @@ public:
     }
 
     size_t slotCount() const { return size_t{1} << slotBits_; }
+    // True once the values were found to repeat too seldom to keep.
+    bool unshared() const { return unshared_; }
 
     static constexpr int kMinSlots = 8;
     static constexpr int kMaxSlots = 256;
 
 private:
     static constexpr size_t kInline = 48;
+    static constexpr int kRound = 1024;  // values between checks of the finds
 
     struct Slot {
         std::uint64_t hash = 0;
@@ -87,6 +106,9 @@ private:
 
     int slotBits_;
     std::vector<Slot> slots_;  // set up on the first value
+    int found_ = 0;            // in the current round
+    int made_ = 0;
+    bool unshared_ = false;
 };
 
 }  // namespace tavro::db

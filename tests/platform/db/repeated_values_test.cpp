@@ -54,6 +54,30 @@ TEST(RepeatedValuesTest, ManyDistinctTextsEachGiveTheirOwnValue)
             ASSERT_EQ(values.value(*it, std::ref(make)), QVariant(QString::fromStdString(*it)));
 }
 
+TEST(RepeatedValuesTest, OnlyColumnsThatRepeatKeepTheirTable)
+{
+    // Rows of a column: `distinct` values over and over, as many rows as a
+    // large result has.
+    // A few values are made about once each; a table crowded with colliding
+    // values still finds enough to be kept.
+    struct Case {
+        int distinct;
+        bool shared;
+        int mostMade;
+    } const cases[] = {{1, true, 1}, {31, true, 5000}, {200, true, 20000}, {100000, false, 20000}, {5000, false, 20000}};
+    for (const Case& c : cases) {
+        const int rows = 20000;
+        RepeatedValues values(rows);
+        Counted make;
+        for (int r = 0; r < rows; ++r) {
+            const std::string text = "Cliente " + std::to_string(r % c.distinct);
+            ASSERT_EQ(values.value(text, std::ref(make)), QVariant(QString::fromStdString(text)));
+        }
+        EXPECT_EQ(values.unshared(), !c.shared) << c.distinct << " distinct values";
+        EXPECT_LE(make.made, c.mostMade) << c.distinct << " distinct values";
+    }
+}
+
 TEST(RepeatedValuesTest, ASmallResultSetsUpASmallTable)
 {
     EXPECT_EQ(RepeatedValues(1).slotCount(), size_t(RepeatedValues::kMinSlots));

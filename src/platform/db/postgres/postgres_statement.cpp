@@ -90,19 +90,20 @@ std::string numberText(double value)
 // or so digits and a decimal point. Such a text is m / 10^k with m and 10^k
 // both exact doubles, and one division rounds to the nearest, as from_chars
 // does. False for anything else (exponents, long digit strings, infinity).
-bool readPlainNumber(const char* text, const char* end, double& out)
+// `text` ends in a zero byte, as libpq keeps every value.
+bool readPlainNumber(const char* text, double& out)
 {
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
     const char* p = text;
     bool negative = false;
-    if (p < end && (*p == '-' || *p == '+'))
+    if (*p == '-' || *p == '+')
         negative = *p++ == '-';
     std::uint64_t mantissa = 0;
     int decimals = 0;
     bool anyDigit = false, point = false;
-    for (; p < end; ++p) {
+    for (; *p != '\0'; ++p) {
         const char c = *p;
         if (c >= '0' && c <= '9') {
             if (mantissa >= kExactLimit / 10)
@@ -266,27 +267,29 @@ PostgresResult::~PostgresResult()
 QVariant PostgresResult::value(int row, int column) const
 {
     // Null and the empty text (which is null) both have no characters; no
-    // other value of any type is empty in the server's text form.
-    const int length = PQgetlength(result_, row, column);
-    if (length == 0)
-        return {};
+    // other value of any type is empty in the server's text form. Every value
+    // ends in a zero byte (the text form holds none inside), so one call to
+    // the library gives both.
     const char* text = PQgetvalue(result_, row, column);
+    if (*text == '\0')
+        return {};
     const Column& c = columns_[static_cast<size_t>(column)];
     switch (c.kind) {
     case Column::Kind::Bool:
         return QVariant(text[0] == 't' ? 1.0 : 0.0);
     case Column::Kind::Number: {
         double d = 0;
-        if (readPlainNumber(text, text + length, d))
+        if (readPlainNumber(text, d))
             return QVariant(d);
         const char* begin = text;
         if (*begin == '+')
             ++begin;
+        const size_t length = std::strlen(text);
         const auto r = std::from_chars(begin, text + length, d);
         if (r.ec == std::errc())
             return QVariant(d);
         // Infinity, -Infinity
-        return QVariant(QString::fromLatin1(text, length).toDouble());
+        return QVariant(QString::fromLatin1(text, static_cast<qsizetype>(length)).toDouble());
     }
     case Column::Kind::Bytea: {
         size_t size = 0;
@@ -299,14 +302,15 @@ QVariant PostgresResult::value(int row, int column) const
     case Column::Kind::Text:
         break;
     }
+    const std::string_view bytes(text);
     if (c.kind == Column::Kind::DateTime)
-        return c.repeated.value({text, static_cast<size_t>(length)}, [](std::string_view bytes) {
+        return c.repeated.value(bytes, [](std::string_view bytes) {
             const QDateTime dt = parseTimestamp(bytes.data(), static_cast<int>(bytes.size()));
             // infinity, BC dates
             return dt.isValid() ? QVariant(dt)
                                 : QVariant(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
         });
-    return c.repeated.value({text, static_cast<size_t>(length)}, [](std::string_view bytes) {
+    return c.repeated.value(bytes, [](std::string_view bytes) {
         return QVariant(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
     });
 }
