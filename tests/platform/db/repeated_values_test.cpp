@@ -64,7 +64,8 @@ TEST(RepeatedValuesTest, OnlyColumnsThatRepeatKeepTheirTable)
         int distinct;
         bool shared;
         int mostMade;
-    } const cases[] = {{1, true, 1}, {31, true, 5000}, {200, true, 20000}, {100000, false, 20000}, {5000, false, 20000}};
+    } const cases[] = {
+        {1, true, 1}, {31, true, 5000}, {200, true, 20000}, {100000, false, 20000}, {5000, false, 20000}};
     for (const Case& c : cases) {
         const int rows = 20000;
         RepeatedValues values(rows);

@@ -179,26 +179,6 @@ std::string inlineNulls(const std::string& sql, const std::vector<bool>& nulls)
     return out;
 }
 
-// The rows of a result from a given one on, as fetchAll hands them out.
-class PostgresRows final : public DriverRows {
-public:
-    PostgresRows(std::shared_ptr<PostgresResult> result, int first) : result_(std::move(result)), first_(first) {}
-
-    int rowCount() const override { return result_->rowCount() - first_; }
-    int columnCount() const override { return result_->columnCount(); }
-    QVariant value(int row, int column) const override
-    {
-        if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-            throw DatabaseError(ErrorCategory::NoData,
-                                "No row " + std::to_string(row) + ", column " + std::to_string(column));
-        return result_->value(first_ + row, column);
-    }
-
-private:
-    std::shared_ptr<PostgresResult> result_;
-    int first_;
-};
-
 }  // namespace
 
 PostgresResult::PostgresResult(PGresult* result)
@@ -264,7 +244,8 @@ PostgresResult::~PostgresResult()
     PQclear(result_);
 }
 
-QVariant PostgresResult::value(int row, int column) const
+// Inline: the rows handed out read every value through here.
+inline QVariant PostgresResult::value(int row, int column) const
 {
     // Null and the empty text (which is null) both have no characters; no
     // other value of any type is empty in the server's text form. Every value
@@ -314,6 +295,36 @@ QVariant PostgresResult::value(int row, int column) const
         return QVariant(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
     });
 }
+
+namespace {
+
+// The rows of a result from a given one on, as fetchAll hands them out.
+class PostgresRows final : public DriverRows {
+public:
+    PostgresRows(std::shared_ptr<PostgresResult> result, int first) : result_(std::move(result)), first_(first) {}
+
+    int rowCount() const override { return result_->rowCount() - first_; }
+    int columnCount() const override { return result_->columnCount(); }
+    QVariant value(int row, int column) const override
+    {
+        if (static_cast<unsigned>(row) >= static_cast<unsigned>(rowCount()) ||
+            static_cast<unsigned>(column) >= static_cast<unsigned>(columnCount()))
+            outOfRange(row, column);
+        return result_->value(first_ + row, column);
+    }
+
+private:
+    [[noreturn, gnu::cold, gnu::noinline]] static void outOfRange(int row, int column)
+    {
+        throw DatabaseError(ErrorCategory::NoData,
+                            "No row " + std::to_string(row) + ", column " + std::to_string(column));
+    }
+
+    std::shared_ptr<PostgresResult> result_;
+    int first_;
+};
+
+}  // namespace
 
 PostgresStatement::PostgresStatement(std::shared_ptr<PostgresHandle> handle, std::string sql)
     : handle_(std::move(handle)), sql_(std::move(sql))

@@ -277,9 +277,9 @@ public:
     int columnCount() const override { return static_cast<int>(declared_.size()); }
     QVariant value(int row, int column) const override
     {
-        if (row < 0 || row >= rows_ || column < 0 || column >= columnCount())
-            throw DatabaseError(ErrorCategory::NoData,
-                                "No row " + std::to_string(row) + ", column " + std::to_string(column));
+        if (static_cast<unsigned>(row) >= static_cast<unsigned>(rows_) ||
+            static_cast<unsigned>(column) >= static_cast<unsigned>(columnCount()))
+            outOfRange(row, column);
         const size_t at = static_cast<size_t>(row) * declared_.size() + static_cast<size_t>(column);
         const Cell& cell = cells_[at];
         const FieldType declared = declared_[static_cast<size_t>(column)];
@@ -326,6 +326,12 @@ public:
     }
 
 private:
+    [[noreturn, gnu::cold, gnu::noinline]] static void outOfRange(int row, int column)
+    {
+        throw DatabaseError(ErrorCategory::NoData,
+                            "No row " + std::to_string(row) + ", column " + std::to_string(column));
+    }
+
     struct Cell {
         int type = SQLITE_NULL;
         int size = 0;
