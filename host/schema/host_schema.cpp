@@ -29,7 +29,7 @@ std::vector<Column> parseColumns(const char* spec)
             name.chop(1);
         }
         c.name = name.toUpper().toStdString();
-        const QString t = words[1];
+        const QString& t = words[1];
         if (t == "K") {
             c.type = ColumnType::Key;
         } else if (t == "N") {

@@ -38,10 +38,10 @@ protected:
 
 TEST_F(CliSql, PrintsHeaderAndRowsTabSeparated)
 {
-    const CliRun r =
-        run({"sql", "--db", db_.path(), "--param", "EMP=1", "--param", "D:date=2025-03-10",
-             "SELECT NOTA_SAIDA, DATA_EMISSAO, DATA_CANCELAMENTO, USUARIO_CANCELAMENTO FROM TAVRO_MAT.NOTA_SAIDA "
-             "WHERE CODIGO_EMPRESA = :EMP AND DATA_EMISSAO = :D AND NOTA_SAIDA < 5003 ORDER BY NOTA_SAIDA"});
+    const char* statement =
+        "SELECT NOTA_SAIDA, DATA_EMISSAO, DATA_CANCELAMENTO, USUARIO_CANCELAMENTO FROM TAVRO_MAT.NOTA_SAIDA "
+        "WHERE CODIGO_EMPRESA = :EMP AND DATA_EMISSAO = :D AND NOTA_SAIDA < 5003 ORDER BY NOTA_SAIDA";
+    const CliRun r = run({"sql", "--db", db_.path(), "--param", "EMP=1", "--param", "D:date=2025-03-10", statement});
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
     const QStringList lines = r.out.split('\n');
     ASSERT_EQ(lines.size(), 4);  // the last one empty
