@@ -74,7 +74,7 @@ int runSqlCommand(CommandLine& line)
         return line.usageError(QStringLiteral("unexpected argument '%1'").arg(positional.at(1)));
     if (!line.isSet(QStringLiteral("db")))
         return line.usageError(QStringLiteral("--db is required"));
-    const QString statement = positional.front();
+    const QString& statement = positional.front();
     const QString dbPath = line.value(QStringLiteral("db"));
 
     QMap<QString, ParamValue> values;  // by upper-case name
