@@ -259,14 +259,17 @@ void BM_ExportXlsxDirect(benchmark::State& state)
         format_set_num_format(money, "#,##0.00");
         lxw_format* date = workbook_add_format(book);
         format_set_num_format(date, "dd/mm/yyyy hh:mm");
-        for (lxw_col_t c = 0; c < captions.size(); ++c) {
-            worksheet_set_column_pixels(sheet, c, c, grid.columnAt(int(c)).width, nullptr);
-            worksheet_write_string(sheet, 0, c, captions[c].constData(), bold);
+        // A grid has far fewer columns than a sheet's 16-bit column numbers hold.
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            const auto c = lxw_col_t(i);
+            worksheet_set_column_pixels(sheet, c, c, grid.columnAt(int(i)).width, nullptr);
+            worksheet_write_string(sheet, 0, c, captions[i].constData(), bold);
         }
         for (int r = 0; r < q.recordCount(); ++r) {
             const lxw_row_t row = lxw_row_t(r) + 1;
-            for (lxw_col_t c = 0; c < fields.size(); ++c) {
-                const QVariant v = q.valueAt(r, fields[c]);
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const auto c = lxw_col_t(i);
+                const QVariant v = q.valueAt(r, fields[i]);
                 if (v.isNull())
                     worksheet_write_blank(sheet, row, c, nullptr);
                 else if (v.typeId() == QMetaType::Double)
