@@ -167,7 +167,7 @@ KeyResult filterKey(const EditState& state, QChar key, int decimals, QChar decim
     if (typedKey == u',' || typedKey == u'.')
         key = decimalSeparator;
     // Nothing goes in front of the sign.
-    if (parseValue(s.text, decimalSeparator) < 0 && s.selStart == 0 && s.selLength == 0 && key != u'-')
+    if (s.text.startsWith(u'-') && s.selStart == 0 && s.selLength == 0 && key != u'-')
         return refused;
     if (key == decimalSeparator && decimals == 0)
         return refused;

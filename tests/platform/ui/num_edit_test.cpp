@@ -121,6 +121,7 @@ TEST(NumEdit, KeyTable)
         {"second separator moves the caret past the first", 2, "1,23", 0, 0, ch(','), "1,23", 2, false},
         {"separator replaces a whole selection", 2, "1,23", 0, 4, ch(','), ",", 1, false},
         {"nothing in front of the sign", 2, "-12", 0, 0, ch('5'), "-12", 0, true},
+        {"nothing in front of a lone sign", 2, "-", 0, 0, ch('5'), "-", 0, true},
         {"not even a backspace", 2, "-12", 0, 0, backspace, "-12", 0, true},
         {"a whole selection may be typed over", 2, "-12", 0, 3, ch('5'), "5", 1, false},
         {"digit inserted at the caret", 2, "12", 1, 0, ch('7'), "172", 2, false},
