@@ -90,6 +90,9 @@ const Conformance kCases[] = {
     {"SELECT CASE WHEN t.u = 1 THEN 'y' ELSE 'n' END FROM t", "y"},
     {"SELECT COUNT(*) FROM t WHERE t.u IN (1, 3)", "1"},
     {"SELECT COUNT(*) FROM t WHERE t.u BETWEEN 0 AND 1", "1"},
+    // DECODE compares as its first search, LIKE always as text: no type to guess.
+    {"SELECT DECODE(t.u, '01', 'y', 'n') FROM t", "y"},
+    {"SELECT COUNT(*) FROM t WHERE t.u LIKE '0%'", "1"},
     // Text compared with a number is converted to a number.
     {"SELECT CASE WHEN '01' = 1 THEN 'y' ELSE 'n' END FROM DUAL", "y"},
     {"SELECT DECODE('01', 1, 'y', 'n') FROM DUAL", "y"},
@@ -316,6 +319,11 @@ const OracleError kErrors[] = {
     {"SELECT t.dt - t.k FROM t", "expression 't.dt - t.k' at offset 7: the type of 't.k'"},
     {"SELECT t.n FROM t WHERE t.n < TRUNC( t.k ) + 1", "expression 'TRUNC( t.k )' at offset 30"},
     {"SELECT MAX(t.u) + t.n FROM t", "expression 'MAX(t.u) + t.n' at offset 7: the type of 'MAX(t.u)'"},
+    // Text facing a value of unknown type: as numbers '01' = 1, as texts not.
+    {"SELECT COUNT(*) FROM t WHERE t.u = '1'", "expression 't.u = '1'' at offset 29: the type of 't.u' is not known"},
+    {"SELECT COUNT(*) FROM t WHERE t.s <> t.u", "expression 't.s <> t.u' at offset 29: the type of 't.u'"},
+    {"SELECT COUNT(*) FROM t WHERE t.u IN (1, '1')", "expression 't.u IN (1, '1')' at offset 29"},
+    {"SELECT COUNT(*) FROM t WHERE t.u BETWEEN '0' AND '1'", "expression 't.u BETWEEN '0' AND '1'' at offset 29"},
 };
 
 TEST_P(OracleAnswers, EveryCaseGivesOraclesAnswer)

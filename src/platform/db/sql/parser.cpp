@@ -726,7 +726,9 @@ private:
                     e->args = {left};
                     for (auto& x : exprList())
                         e->args.push_back(x);
-                    left = sealed(e);
+                    expect(")");
+                    left = sealed(e);  // after ')', so messages quote the whole list
+                    continue;
                 }
                 expect(")");
                 continue;

@@ -49,6 +49,7 @@ public:
                 cond = makeBinary(BinaryOp::Equal, cloneExpr(subject), search);
                 // A literal is never null, so plain '=' says the same and reads better.
                 cond->nullSafe = !(search->kind == ExprKind::Number || search->kind == ExprKind::String);
+                cond->decodeSearch = true;
             }
             result->args.push_back(cond);
             result->args.push_back(e->args[i + 1]);

@@ -109,7 +109,24 @@ private:
             const std::string& n = e.name[0].upper;
             if (n == "ROUND" || n == "TRUNC")
                 refuse(e, *e.args[0], "whether " + n + " works on a date or a number");
+        } else if (e.kind == ExprKind::Binary && isComparison(e.op) && !e.nullSafe && !e.decodeSearch) {
+            refuseTextAgainstUnknown(e, *e.args[0], *e.args[1]);
+        } else if (e.kind == ExprKind::Between || e.kind == ExprKind::InList) {
+            for (size_t i = 1; i < e.args.size(); ++i)
+                refuseTextAgainstUnknown(e, *e.args[0], *e.args[i]);
         }
+    }
+
+    // Oracle compares text with a number as numbers and with text as text
+    // ('01' = 1 holds, '01' = '1' does not; '10' < '9' only as texts): facing
+    // text, an operand of unknown type decides which. DECODE compares as its
+    // first search and LIKE always as text, so neither is asked.
+    void refuseTextAgainstUnknown(const Expr& e, const Expr& a, const Expr& b) const
+    {
+        const Expr* unknown = a.type == ValueType::Unknown ? &a : b.type == ValueType::Unknown ? &b : nullptr;
+        const Expr* text = a.type == ValueType::Text ? &a : b.type == ValueType::Text ? &b : nullptr;
+        if (unknown && text)
+            refuse(e, *unknown, "whether it compares with " + ctx_.textOf(*text) + " as text or as a number");
     }
 
     // Divisions and the conversions the printers add (the same rule decides)

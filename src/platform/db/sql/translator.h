@@ -44,8 +44,10 @@
 // in arithmetic is converted to a number. Columns take the catalog's declared
 // types. With a catalog, an operand whose type stays unknown is converted to a
 // number where it faces one, and where it decides the meaning (+, - and
-// one-argument ROUND and TRUNC, unless the other side leaves one choice) the
-// expression is refused by its text and offset (UntypedExpression). Without a
+// one-argument ROUND and TRUNC, unless the other side leaves one choice; a
+// comparison, BETWEEN or IN list with text, which compares as texts or as
+// numbers by it) the expression is refused by its text and offset
+// (UntypedExpression). Without a
 // catalog nothing is refused and SQLite decides + and - by the values.
 // Statements nest at most kMaxNesting (256) levels; deeper ones are refused.
 // Every refusal names the construct and its byte offset in the Oracle text,
@@ -102,7 +104,8 @@ struct TranslationInputs {
 // Thrown, with category Syntax, for an expression whose meaning depends on a
 // type that stays unknown although a catalog was given (a column of a table the
 // catalog does not hold, a routine of the host, a parameter bound without a
-// type): date + n and n + n, or TRUNC of a date and of a number, differ.
+// type): date + n and n + n, TRUNC of a date and of a number, or a comparison
+// with text as texts and as numbers, differ.
 class UntypedExpression : public DatabaseError {
 public:
     UntypedExpression(const std::string& message, bool unknownTables)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/error.h"
+#include "platform/db/sql/catalog.h"
 #include "sql_test_support.h"
 
 namespace tavro::db::sql {
@@ -43,6 +44,57 @@ TEST_P(Corpus, SqliteTextPrepares)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, Corpus, ::testing::ValuesIn(corpusNames()),
+                         [](const auto& info) { return info.param; });
+
+// The host's tables typed as the engines' catalogs type them.
+std::shared_ptr<const Catalog> hostCatalog(Dialect target)
+{
+    using host::schema::ColumnType;
+    auto catalog = std::make_shared<Catalog>();
+    catalog->version = "host";
+    for (const auto& table : host::schema::hostTables()) {
+        const std::vector<Ident> name{{table.schema, table.schema, false}, {table.name, table.name, false}};
+        auto& columns = catalog->tables[catalogKey(name, target)];
+        for (const auto& c : table.columns)
+            columns[c.name] = c.type == ColumnType::Text   ? ValueType::Text
+                              : c.type == ColumnType::Date ? ValueType::Date
+                              : c.type == ColumnType::Blob ? ValueType::Unknown
+                                                           : ValueType::Number;
+    }
+    return catalog;
+}
+
+std::vector<std::string> systemStatementNames()
+{
+    std::vector<std::string> names;
+    for (const auto& p : test::statementFiles())
+        if (p.stem() != "selecao_clausula_in")  // a clause the layouts append, not a statement
+            names.push_back(p.stem().string());
+    return names;
+}
+
+// With the host's catalog every column of the system's statements has its
+// type, so none is refused for a type left unknown. Parameters count as bound
+// to null here: the units' own tests bind them with their types.
+class TypedCorpus : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TypedCorpus, TranslatesWithTheHostCatalog)
+{
+    const std::string text = test::statementText(GetParam());
+    for (Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
+        TranslationInputs inputs{hostCatalog(d), {}};
+        for (const auto& p : translate(text, d)->parameters)
+            inputs.parameterTypes[p] = ValueType::Null;
+        try {
+            const auto t = translate(text, d, inputs);
+            EXPECT_FALSE(t->unknownTables);
+        } catch (const DatabaseError& e) {
+            ADD_FAILURE() << GetParam() << ": " << e.what();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, TypedCorpus, ::testing::ValuesIn(systemStatementNames()),
                          [](const auto& info) { return info.param; });
 
 struct ParameterCase {

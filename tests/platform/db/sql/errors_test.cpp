@@ -65,12 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT $1 X FROM DUAL", "name starting with '$'"}));
 
 // With the target's catalog given, an operand of unknown type that decides
-// what + or - or TRUNC means is refused by its text and offset, on every
-// target; what the other operand decides is translated.
+// what + or - or TRUNC means, or whether a comparison with text is one of
+// texts or of numbers, is refused by its text and offset, on every target;
+// what the other operand decides is translated.
 TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
 {
     auto catalog = std::make_shared<Catalog>();
-    catalog->tables["w"] = {{"D", ValueType::Date}, {"N", ValueType::Number}, {"X", ValueType::Unknown}};
+    catalog->tables["w"] = {
+        {"D", ValueType::Date}, {"N", ValueType::Number}, {"S", ValueType::Text}, {"X", ValueType::Unknown}};
     catalog->version = "w1";
     TranslationInputs inputs{catalog, {{"P", ValueType::Number}}};
     struct Case {
@@ -89,6 +91,18 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
         {"SELECT w.n - w.x FROM w", ""},
         {"SELECT :p + w.n FROM w", ""},
         {"SELECT TRUNC(w.x, 'MM') FROM w", ""},
+        {"SELECT w.n FROM w WHERE w.x = 'A'", "expression 'w.x = 'A'' at offset 24: the type of 'w.x' is not known, "
+                                              "and it decides whether it compares with 'A' as text or as a number"},
+        {"SELECT w.n FROM w WHERE 'A' < w.x", "expression ''A' < w.x' at offset 24: the type of 'w.x'"},
+        {"SELECT w.n FROM w WHERE w.s >= TAVRO.PKG.F(1)", "the type of 'TAVRO.PKG.F(1)' is not known"},
+        {"SELECT w.n FROM w WHERE :q = w.s", "expression ':q = w.s' at offset 24: the type of ':q' is not known"},
+        {"SELECT w.n FROM w WHERE w.s NOT IN (w.n, w.x)",
+         "expression 'w.s NOT IN (w.n, w.x)' at offset 24: the type of 'w.x'"},
+        {"SELECT w.n FROM w WHERE w.x BETWEEN 1 AND 'Z'", "expression 'w.x BETWEEN 1 AND 'Z'' at offset 24"},
+        {"SELECT CASE WHEN w.x <> w.s THEN 1 END FROM w", "expression 'w.x <> w.s' at offset 17"},
+        {"SELECT w.n FROM w WHERE w.x = 1 AND w.x = w.n AND w.x IN (1, 2) AND w.x IS NULL", ""},
+        {"SELECT w.n FROM w WHERE w.x LIKE 'A%' AND w.s = :p AND w.s = NULL AND w.x = w.d", ""},
+        {"SELECT DECODE(w.x, 'A', 1, 'B', 2) FROM w", ""},
     };
     for (const Case& c : cases) {
         for (Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
