@@ -3,6 +3,7 @@
 #include "platform/db/sql/catalog.h"
 #include "platform/db/sql/functions.h"
 #include "platform/db/sql/passes.h"
+#include "platform/db/sql/tokenizer.h"
 #include "platform/db/sql/translator.h"
 #include "platform/db/sql/walker.h"
 
@@ -12,6 +13,12 @@ namespace {
 bool known(ValueType t)
 {
     return t != ValueType::Unknown && t != ValueType::Null;
+}
+
+// A column's name as the catalog keys it.
+std::string catalogName(const Ident& id)
+{
+    return id.quoted ? asciiUpper(id.text) : id.upper;
 }
 
 ValueType functionType(const Expr& e)
@@ -274,8 +281,8 @@ private:
                             return true;
                     continue;
                 }
-                const std::string name = item.alias                   ? item.alias->upper
-                                         : x.kind == ExprKind::Column ? x.name.back().upper
+                const std::string name = item.alias                   ? catalogName(*item.alias)
+                                         : x.kind == ExprKind::Column ? catalogName(x.name.back())
                                                                       : std::string();
                 if (name == column) {
                     *type = queryType(*t.subquery, i);
@@ -298,7 +305,9 @@ private:
 
     ValueType columnType(const Expr& c) const
     {
-        const std::string& column = c.name.back().upper;
+        // The targets create the host's columns unquoted, so a quoted "codigo" names
+        // the column CODIGO the catalog holds.
+        const std::string column = catalogName(c.name.back());
         if (c.name.back().upper == "ROWID" && !c.name.back().quoted)
             return ValueType::Text;
         ValueType type = ValueType::Unknown;

@@ -103,6 +103,9 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
         {"SELECT w.n FROM w WHERE w.x = 1 AND w.x = w.n AND w.x IN (1, 2) AND w.x IS NULL", ""},
         {"SELECT w.n FROM w WHERE w.x LIKE 'A%' AND w.s = :p AND w.s = NULL AND w.x = w.d", ""},
         {"SELECT DECODE(w.x, 'A', 1, 'B', 2) FROM w", ""},
+        // Quoted lower-case names reach the catalog's columns, through an inline view too.
+        {"SELECT w.n FROM w WHERE w.\"s\" = 'A'", ""},
+        {"SELECT * FROM (SELECT w.s FROM w) WHERE \"s\" >= 'A'", ""},
     };
     for (const Case& c : cases) {
         for (Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
