@@ -76,6 +76,13 @@ protected:
         return widget;
     }
 
+    // The file a failed write must leave as it was.
+    static bool writePrevious(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("previous") == 8;
+    }
+
     static QByteArray readAll(const QString& path)
     {
         QFile f(path);
@@ -121,11 +128,7 @@ TEST_F(Outputs, PdfHasOnePagePerLaidOutPage)
 TEST_F(Outputs, FailedOrCancelledPdfLeavesThePreviousFileAndNoTemporary)
 {
     const QString path = dir.filePath("report.pdf");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("previous");
-    }
+    ASSERT_TRUE(writePrevious(path));
     const Document d = document(150);
     EXPECT_THROW(writePdf(d, path, [](int done, int) { return done < 2; }), ReportCancelled);
     EXPECT_EQ(readAll(path), "previous");
@@ -146,11 +149,7 @@ TEST_F(Outputs, FailedOrCancelledPdfLeavesThePreviousFileAndNoTemporary)
 TEST_F(Outputs, AFailedPdfWriteNamesTheCauseAndKeepsThePreviousFile)
 {
     const QString path = dir.filePath("report.pdf");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("previous");
-    }
+    ASSERT_TRUE(writePrevious(path));
     const Document d = document(150);
     QString message;
     try {
