@@ -101,6 +101,12 @@ TEST(AlternaClausulas, LeavesTextUnchanged)
         // closing marker in front of the opening one: must end, unchanged
         {lines({"/*EMPRESA(F)*/ a = :a", "/*EMPRESA(I)*/ b = :b"}), "EMPRESA", false},
         {lines({"EMPRESA(R)*/ a = ::a", "/*EMPRESA(R) b = ::b"}), "EMPRESA", true},
+        // a body ending in an open comment would make "/*TE(R)*/", both
+        // remarked markers at once, so switching could not be repeated
+        {"/*TE(I)*//*/*TE(F)*//*TE(F)*/", "TE", false},
+        // markers that already overlap somewhere: no single reading
+        {lines({kActive, "/*EMPRESA(R)*/"}), "EMPRESA", false},
+        {lines({"/*EMPRESA(R) a = ::a EMPRESA(R)*/", "/*EMPRESA(I)*/*EMPRESA(R) b"}), "EMPRESA", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AlternaClausulas(c.text, {c.tag}, c.on), c.text) << c.text.toStdString();
