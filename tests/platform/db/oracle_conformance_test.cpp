@@ -324,6 +324,12 @@ const OracleError kErrors[] = {
     {"SELECT COUNT(*) FROM t WHERE t.s <> t.u", "expression 't.s <> t.u' at offset 29: the type of 't.u'"},
     {"SELECT COUNT(*) FROM t WHERE t.u IN (1, '1')", "expression 't.u IN (1, '1')' at offset 29"},
     {"SELECT COUNT(*) FROM t WHERE t.u BETWEEN '0' AND '1'", "expression 't.u BETWEEN '0' AND '1'' at offset 29"},
+    {"SELECT CASE t.u WHEN '1' THEN 'y' ELSE 'n' END FROM t",
+     "expression 'CASE t.u WHEN '1' THEN 'y' ELSE 'n' END' at offset 7: the type of 't.u' is not known"},
+    {"SELECT COUNT(*) FROM t WHERE t.u IN (SELECT '1' FROM DUAL)",
+     "expression 't.u IN (SELECT '1' FROM DUAL)' at offset 29: the type of 't.u'"},
+    // Oracle refuses a number and text in one simple CASE.
+    {"SELECT CASE t.n WHEN '1' THEN 'y' END FROM t", "'t.n' and ''1'' compare a number with text"},
 };
 
 TEST_P(OracleAnswers, EveryCaseGivesOraclesAnswer)

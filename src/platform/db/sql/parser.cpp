@@ -714,23 +714,17 @@ private:
             }
             if (acceptWord("IN")) {
                 expect("(");
-                if (isWord("SELECT")) {
-                    auto e = makeExpr(ExprKind::InQuery);
-                    e->negated = negated;
-                    e->args = {left};
+                auto e = makeExpr(isWord("SELECT") ? ExprKind::InQuery : ExprKind::InList);
+                e->negated = negated;
+                e->args = {left};
+                if (e->kind == ExprKind::InQuery) {
                     e->query = query();
-                    left = sealed(e);
                 } else {
-                    auto e = makeExpr(ExprKind::InList);
-                    e->negated = negated;
-                    e->args = {left};
                     for (auto& x : exprList())
                         e->args.push_back(x);
-                    expect(")");
-                    left = sealed(e);  // after ')', so messages quote the whole list
-                    continue;
                 }
                 expect(")");
+                left = sealed(e);  // after ')', so messages quote the whole list
                 continue;
             }
             p_ = save;

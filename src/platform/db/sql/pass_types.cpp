@@ -121,7 +121,45 @@ private:
         } else if (e.kind == ExprKind::Between || e.kind == ExprKind::InList) {
             for (size_t i = 1; i < e.args.size(); ++i)
                 refuseTextAgainstUnknown(e, *e.args[0], *e.args[i]);
+        } else if (e.kind == ExprKind::Case && e.operand) {
+            for (size_t i = 0; i + 1 < e.args.size(); i += 2)
+                refuseUnconverted(e, *e.operand, *e.args[i]);
+        } else if (e.kind == ExprKind::InQuery) {
+            if (const Expr* column = queryColumn(*e.query))
+                refuseUnconverted(e, *e.args[0], *column);
         }
+    }
+
+    // The subquery's column as the branch that types it writes it: the first
+    // known, else the first of unknown type; none when every branch gives null.
+    static const Expr* queryColumn(const Query& q)
+    {
+        const Expr* unknown = nullptr;
+        for (const auto& s : q.selects) {
+            if (s->items.empty())
+                continue;
+            const Expr& x = *s->items.front().expr;
+            if (known(x.type))
+                return &x;
+            if (x.type == ValueType::Unknown && !unknown)
+                unknown = &x;
+        }
+        return unknown;
+    }
+
+    // A simple CASE and IN (SELECT ...) reach the target as written, with no
+    // conversion printed: text facing a number compares as the target likes
+    // (Oracle converts it in IN and refuses it in CASE), text facing an
+    // unknown type as that type decides.
+    void refuseUnconverted(const Expr& e, const Expr& a, const Expr& b) const
+    {
+        refuseTextAgainstUnknown(e, a, b);
+        const bool mixed = (a.type == ValueType::Text && b.type == ValueType::Number) ||
+                           (a.type == ValueType::Number && b.type == ValueType::Text);
+        if (mixed)
+            throw DatabaseError(ErrorCategory::Syntax, "untranslatable expression '" + ctx_.textOf(e) + "' at offset " +
+                                                           std::to_string(e.offset) + ": '" + ctx_.textOf(a) +
+                                                           "' and '" + ctx_.textOf(b) + "' compare a number with text");
     }
 
     // Oracle compares text with a number as numbers and with text as text

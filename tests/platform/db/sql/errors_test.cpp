@@ -103,6 +103,29 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
         {"SELECT w.n FROM w WHERE w.x = 1 AND w.x = w.n AND w.x IN (1, 2) AND w.x IS NULL", ""},
         {"SELECT w.n FROM w WHERE w.x LIKE 'A%' AND w.s = :p AND w.s = NULL AND w.x = w.d", ""},
         {"SELECT DECODE(w.x, 'A', 1, 'B', 2) FROM w", ""},
+        // A simple CASE and IN (SELECT ...) print no conversion: text facing an
+        // unknown type or a number is refused there too.
+        {"SELECT CASE w.x WHEN 'A' THEN 1 END FROM w",
+         "expression 'CASE w.x WHEN 'A' THEN 1 END' at offset 7: the type of 'w.x' is not known, "
+         "and it decides whether it compares with 'A' as text or as a number"},
+        {"SELECT CASE w.s WHEN 'A' THEN 1 WHEN w.x THEN 2 END FROM w",
+         "expression 'CASE w.s WHEN 'A' THEN 1 WHEN w.x THEN 2 END' at offset 7: the type of 'w.x'"},
+        {"SELECT CASE w.n WHEN 1 THEN 'a' WHEN '2' THEN 'b' END FROM w",
+         "expression 'CASE w.n WHEN 1 THEN 'a' WHEN '2' THEN 'b' END' at offset 7: 'w.n' and ''2'' compare a "
+         "number with text"},
+        {"SELECT w.n FROM w WHERE w.x IN (SELECT w.s FROM w)",
+         "expression 'w.x IN (SELECT w.s FROM w)' at offset 24: the type of 'w.x' is not known"},
+        {"SELECT w.n FROM w WHERE w.s NOT IN (SELECT NULL FROM w UNION SELECT w.x FROM w)",
+         "expression 'w.s NOT IN (SELECT NULL FROM w UNION SELECT w.x FROM w)' at offset 24: the type of 'w.x'"},
+        {"SELECT w.n FROM w WHERE :q IN (SELECT w.s FROM w)", "the type of ':q' is not known"},
+        {"SELECT w.n FROM w WHERE w.n IN (SELECT w.s FROM w)",
+         "expression 'w.n IN (SELECT w.s FROM w)' at offset 24: 'w.n' and 'w.s' compare a number with text"},
+        {"SELECT w.n FROM w WHERE 'A' IN (SELECT MAX(w.n) FROM w)", "''A'' and 'MAX(w.n)' compare a number with text"},
+        {"SELECT CASE w.x WHEN 1 THEN 'a' WHEN w.n THEN 'b' WHEN NULL THEN 'c' END FROM w", ""},
+        {"SELECT CASE w.s WHEN 'A' THEN 1 WHEN :p || 'B' THEN 2 ELSE 3 END FROM w", ""},
+        {"SELECT w.n FROM w WHERE w.x IN (SELECT w.n FROM w) AND w.s IN (SELECT w.s FROM w UNION SELECT w.x FROM w)",
+         ""},
+        {"SELECT w.n FROM w WHERE w.x IN (SELECT w.x FROM w) AND w.d NOT IN (SELECT w.d FROM w)", ""},
         // Quoted lower-case names reach the catalog's columns, through an inline view too.
         {"SELECT w.n FROM w WHERE w.\"s\" = 'A'", ""},
         {"SELECT * FROM (SELECT w.s FROM w) WHERE \"s\" >= 'A'", ""},
@@ -112,11 +135,13 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
             try {
                 translate(c.oracle, d, inputs);
                 EXPECT_STREQ(c.refusal, "") << c.oracle << " was translated";
-            } catch (const UntypedExpression& e) {
+            } catch (const DatabaseError& e) {
                 EXPECT_EQ(e.category(), ErrorCategory::Syntax);
                 EXPECT_NE(*c.refusal, '\0') << c.oracle << ": " << e.what();
                 EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
-                EXPECT_FALSE(e.unknownTables());
+                if (const auto* untyped = dynamic_cast<const UntypedExpression*>(&e)) {
+                    EXPECT_FALSE(untyped->unknownTables());
+                }
             }
         }
         // Without a catalog nothing is typed, and SQLite decides by the values.
