@@ -368,7 +368,7 @@ public:
 
 private:
     // Every row gives all columns of its table, in the order of the schema description.
-    TableWriter& w(const std::string& schema, const std::string& table)
+    TableWriter& writer(const std::string& schema, const std::string& table)
     {
         const std::string key = schema + "." + table;
         auto it = writers_.find(key);
@@ -380,11 +380,11 @@ private:
     // --- fixed reference data ------------------------------------------------------------------
     void reference()
     {
-        auto& est = w("TAVRO_MAT", "ESTADO");
+        auto& est = writer("TAVRO_MAT", "ESTADO");
         for (const auto& s : names::states())
             est.insert({txt(s.uf), txt(s.name), num(s.region), num(s.internalRate)});
 
-        auto& um = w("TAVRO_MAT", "UNIDADE_MEDIDA");
+        auto& um = writer("TAVRO_MAT", "UNIDADE_MEDIDA");
         for (auto [c, d] : {std::pair{"UN", "Unidade"},
                             {"CX", "Caixa"},
                             {"KG", "Quilograma"},
@@ -393,16 +393,16 @@ private:
                             {"PC", "Peça"}})
             um.insert({txt(c), txt(d)});
 
-        auto& nat = w("TAVRO_FIS", "NATUREZA_OPERACAO");
+        auto& nat = writer("TAVRO_FIS", "NATUREZA_OPERACAO");
         for (const auto& n : kNatures)
             nat.insert({num(n.id), txt(n.code), txt(n.text), txt("S")});
 
         // One classification per product line; products point at it by ID_CLASSIFICACAO_FISCAL.
-        auto& cls = w("TAVRO_FIS", "CLASSIFICACAO_FISCAL");
+        auto& cls = writer("TAVRO_FIS", "CLASSIFICACAO_FISCAL");
         for (const auto& l : lines())
             cls.insert({txt(l.classCode), txt(l.ncm), txt(l.name), num(l.id), txt(l.ncm)});
 
-        auto& frete = w("TAVRO_FIS", "ALIQUOTA_FRETE");
+        auto& frete = writer("TAVRO_FIS", "ALIQUOTA_FRETE");
         for (const auto& c : kCompanies)
             for (const auto& s : names::states()) {
                 const names::State& from = stateOf(QString::fromUtf8(c.uf));
@@ -412,13 +412,13 @@ private:
                 frete.insert({txt(c.uf), txt(s.uf), num(rate)});
             }
 
-        auto& cat = w("TAVRO_VEN", "CATEGORIA_PEDIDO");
+        auto& cat = writer("TAVRO_VEN", "CATEGORIA_PEDIDO");
         for (const auto& c : kCategories)
             cat.insert({num(c.id), txt(c.code), txt(c.text), num(c.livroFiscal), num(c.validaSuframa), num(c.serosa),
                         num(c.icmsFrete), num(c.destaca), num(c.natDentro), num(c.natFora)});
 
-        auto& grp = w("TAVRO_VEN", "GRUPO_ICMS");
-        auto& igrp = w("TAVRO_VEN", "ITEM_GRUPO_ICMS");
+        auto& grp = writer("TAVRO_VEN", "GRUPO_ICMS");
+        auto& igrp = writer("TAVRO_VEN", "ITEM_GRUPO_ICMS");
         int ig = 0;
         for (const auto& g : kIcmsGroups) {
             grp.insert({num(g.id), txt(g.code), txt(g.text)});
@@ -435,13 +435,13 @@ private:
                 }
         }
 
-        auto& reg = w("TAVRO_VEN", "REGIAO_VENDA");
+        auto& reg = writer("TAVRO_VEN", "REGIAO_VENDA");
         const char* regions[] = {"Capital", "Região Metropolitana", "Interior Norte", "Interior Sul",
                                  "Litoral", "Outros Estados"};
         for (int i = 0; i < 6; ++i)
             reg.insert({num(i + 1), txt(QStringLiteral("R%1").arg(i + 1, 2, 10, QChar('0'))), txt(regions[i])});
 
-        auto& setor = w("TAVRO_VEN", "SETOR_ENTREGA");
+        auto& setor = writer("TAVRO_VEN", "SETOR_ENTREGA");
         const char* sectors[] = {"Centro",
                                  "Zona Norte",
                                  "Zona Sul",
@@ -457,7 +457,7 @@ private:
         for (int i = 0; i < 12; ++i)
             setor.insert({num(i + 1), num(100 + i * 10), txt(sectors[i])});
 
-        auto& hist = w("TAVRO_VEN", "HISTORICO_OCORRENCIA");
+        auto& hist = writer("TAVRO_VEN", "HISTORICO_OCORRENCIA");
         const char* histories[] = {"Cliente recusou a mercadoria",
                                    "Mercadoria avariada no transporte",
                                    "Produto com validade vencida",
@@ -470,32 +470,32 @@ private:
         for (int i = 0; i < 9; ++i)
             hist.insert({num(i + 1), num(10 + i), txt(histories[i])});
 
-        auto& esp = w("TAVRO_FIN", "ESPECIE_COBRANCA");
+        auto& esp = writer("TAVRO_FIN", "ESPECIE_COBRANCA");
         esp.insert({num(1), txt("BB"), txt("Boleto Banco do Brasil"), txt("001")});
         esp.insert({num(2), txt("ITAU"), txt("Boleto Itaú"), txt("341")});
         esp.insert({num(3), txt("CART"), txt("Carteira"), null});
         esp.insert({num(4), txt("CH"), txt("Cheque pré-datado"), null});
         esp.insert({num(5), txt("DEP"), txt("Depósito em conta"), txt("237")});
 
-        auto& et = w("TAVRO_FIN", "ESPECIE_TITULO");
+        auto& et = writer("TAVRO_FIN", "ESPECIE_TITULO");
         et.insert({num(1), txt("DP"), txt("Duplicata")});
         et.insert({num(2), txt("NF"), txt("Nota fiscal")});
         et.insert({num(3), txt("CH"), txt("Cheque")});
         et.insert({num(4), txt("AD"), txt("Adiantamento")});
 
-        auto& tab = w("TAVRO_VEN", "TABELA_PRECO");
+        auto& tab = writer("TAVRO_VEN", "TABELA_PRECO");
         tab.insert({num(1), txt("Tabela de preços de venda"), day(QDate(2025, 1, 1))});
         tab.insert({num(2), txt("Pauta fiscal de ICMS"), day(QDate(2025, 1, 1))});
 
-        auto& cfg = w("TAVRO", "CONFIG_TAVRO");
+        auto& cfg = writer("TAVRO", "CONFIG_TAVRO");
         cfg.insert(
             {num(1), txt("METODO_C"), txt("BO"), num(2), txt("QUENALO"), num(1), num(1), num(30), txt("2025.12")});
     }
 
     void companies()
     {
-        auto& emp = w("TAVRO_FIS", "EMPRESA");
-        auto& par = w("TAVRO_VEN", "PARAMETRO_VENDA");
+        auto& emp = writer("TAVRO_FIS", "EMPRESA");
+        auto& par = writer("TAVRO_VEN", "PARAMETRO_VENDA");
         for (const Company& c : kCompanies) {
             const names::State& st = stateOf(QString::fromUtf8(c.uf));
             Address a = address(r_, st);
@@ -513,9 +513,9 @@ private:
 
     void products()
     {
-        auto& mat = w("TAVRO_MAT", "MATERIAL");
-        auto& pro = w("TAVRO_VEN", "PRODUTO");
-        auto& preco = w("TAVRO_VEN", "ITEM_PRECO");
+        auto& mat = writer("TAVRO_MAT", "MATERIAL");
+        auto& pro = writer("TAVRO_VEN", "PRODUTO");
+        auto& preco = writer("TAVRO_VEN", "ITEM_PRECO");
         int material = 0, seq = 0, priceRow = 0;
         for (const Line& l : lines()) {
             int itemNo = 0;
@@ -573,9 +573,9 @@ private:
     void people()
     {
         const int n = opt_.invoices;
-        auto& ent = w("TAVRO_VEN", "ENTIDADE");
-        auto& fun = w("TAVRO_RH", "FUNCIONARIO");
-        auto& tra = w("TAVRO_VEN", "TRANSPORTADORA");
+        auto& ent = writer("TAVRO_VEN", "ENTIDADE");
+        auto& fun = writer("TAVRO_RH", "FUNCIONARIO");
+        auto& tra = writer("TAVRO_VEN", "TRANSPORTADORA");
         int entity = 0;
 
         // Drivers: a few per company; one has no entity record (no phone on the load).
@@ -611,7 +611,7 @@ private:
                         t % 4 ? txt(phone(r_, 11 + t)) : null, t % 5 ? txt(plate(r_)) : null, num(1)});
         }
 
-        auto& rep = w("TAVRO_FIN", "REPRESENTANTE");
+        auto& rep = writer("TAVRO_FIN", "REPRESENTANTE");
         for (int c = 1; c <= kCompanyCount; ++c)
             for (int k = 0; k < 6; ++k) {
                 const int code = c * 100 + k + 1;
@@ -624,7 +624,7 @@ private:
 
         // Customers: legal and natural persons, state-exempt ones, free-zone ones
         // whose registration is valid past some invoices and expired before others.
-        auto& cli = w("TAVRO_FIN", "CLIENTE");
+        auto& cli = writer("TAVRO_FIN", "CLIENTE");
         const int customers = std::clamp(n / 6, 60, 8000);
         for (int k = 1; k <= customers; ++k) {
             Customer c;
@@ -688,7 +688,7 @@ private:
             customers_[c.company].push_back(c);
         }
 
-        auto& forn = w("TAVRO_MAT", "FORNECEDOR");
+        auto& forn = writer("TAVRO_MAT", "FORNECEDOR");
         const char* industries[] = {"Indústria de Bebidas", "Alimentos",         "Moinho",     "Laticínios",
                                     "Frigorífico",          "Indústria Química", "Torrefação", "Cerealista"};
         for (int k = 1; k <= 40; ++k) {
@@ -721,14 +721,14 @@ private:
 
     void invoices()
     {
-        auto& nota = w("TAVRO_MAT", "NOTA_SAIDA");
-        auto& pedido = w("TAVRO_VEN", "PEDIDO");
-        auto& item = w("TAVRO_VEN", "ITEM_SAIDA_PRODUTO");
-        auto& desconto = w("TAVRO_MAT", "NOTA_SAIDA_DESCONTO");
-        auto& servico = w("TAVRO_MAT", "ITEM_NOTA_SERVICO");
-        auto& obs = w("TAVRO_MAT", "NOTA_SAIDA_OBSERVACAO");
-        auto& romaneio = w("TAVRO_VEN", "ROMANEIO");
-        auto& devolucao = w("TAVRO_VEN", "DEVOLUCAO_CLIENTE_NOTA");
+        auto& nota = writer("TAVRO_MAT", "NOTA_SAIDA");
+        auto& pedido = writer("TAVRO_VEN", "PEDIDO");
+        auto& item = writer("TAVRO_VEN", "ITEM_SAIDA_PRODUTO");
+        auto& desconto = writer("TAVRO_MAT", "NOTA_SAIDA_DESCONTO");
+        auto& servico = writer("TAVRO_MAT", "ITEM_NOTA_SERVICO");
+        auto& obs = writer("TAVRO_MAT", "NOTA_SAIDA_OBSERVACAO");
+        auto& romaneio = writer("TAVRO_VEN", "ROMANEIO");
+        auto& devolucao = writer("TAVRO_VEN", "DEVOLUCAO_CLIENTE_NOTA");
 
         const int n = opt_.invoices;
         constexpr int kWorkingDays = 250;
@@ -999,10 +999,10 @@ private:
     void receivables(int company, int nota, int pedido, int number, const QDate& issue, double total,
                      const Customer& customer, int especieCobranca)
     {
-        auto& tit = w("TAVRO_FIN", "TITULO_RECEBER");
-        auto& rel = w("TAVRO_FIN", "RELACIONAMENTO_TITULO_RECEBER");
-        auto& baixa = w("TAVRO_FIN", "BAIXA_TITULO_RECEBER");
-        auto& instr = w("TAVRO_FIN", "INSTRUCAO_TITULO");
+        auto& tit = writer("TAVRO_FIN", "TITULO_RECEBER");
+        auto& rel = writer("TAVRO_FIN", "RELACIONAMENTO_TITULO_RECEBER");
+        auto& baixa = writer("TAVRO_FIN", "BAIXA_TITULO_RECEBER");
+        auto& instr = writer("TAVRO_FIN", "INSTRUCAO_TITULO");
 
         const bool bank = especieCobranca == 1 || especieCobranca == 2;
         auto oneTitle = [&](const QString& numero, double valor, const QDate& due, int especieTitulo,
@@ -1059,7 +1059,7 @@ private:
 
     int remessa(int company, int especieCobranca, const QDate& d)
     {
-        auto& rem = w("TAVRO_FIN", "REMESSA");
+        auto& rem = writer("TAVRO_FIN", "REMESSA");
         const int week = int(kFirstDay.daysTo(d) / 7);
         const int key = (company * 10 + especieCobranca) * 1000 + week;
         auto it = remessas_.find(key);
@@ -1075,8 +1075,8 @@ private:
 
     void occurrence(int nota, const V& romaneioId, const QDate& issue, const std::vector<int>& items)
     {
-        auto& bo = w("TAVRO_VEN", "BOLETIM_OCORRENCIA");
-        auto& ibo = w("TAVRO_VEN", "ITEM_BOLETIM_OCORRENCIA");
+        auto& bo = writer("TAVRO_VEN", "BOLETIM_OCORRENCIA");
+        auto& ibo = writer("TAVRO_VEN", "ITEM_BOLETIM_OCORRENCIA");
         static const char* kTypes[] = {"ES", "PA", "TR", "CA", "FO"};
         const int reports = r_.chance(0.2) ? 2 : 1;
         for (int k = 0; k < reports; ++k) {

@@ -54,12 +54,12 @@ public:
     void print()
     {
         const TextStyles expanded(TextStyle::Expanded);
-        printer_.ImpF(4, 5, fieldText(h("EMPRESA")), expanded);
-        printer_.Imprime(5, 5, fieldText(h("EMDERECO")));
-        printer_.ImpF(5, 148, FormatFloat(N0, double(h("NOTA_SAIDA").asInteger())), expanded);
-        printer_.Imprime(6, 5, fieldText(h("CIDADE")));
-        printer_.Imprime(7, 5, fieldText(h("CNPJ")));
-        printer_.Imprime(8, 5, fieldText(h("INSCRICAO_ESTADUAL")));
+        printer_.ImpF(4, 5, fieldText(header("EMPRESA")), expanded);
+        printer_.Imprime(5, 5, fieldText(header("EMDERECO")));
+        printer_.ImpF(5, 148, FormatFloat(N0, double(header("NOTA_SAIDA").asInteger())), expanded);
+        printer_.Imprime(6, 5, fieldText(header("CIDADE")));
+        printer_.Imprime(7, 5, fieldText(header("CNPJ")));
+        printer_.Imprime(8, 5, fieldText(header("INSCRICAO_ESTADUAL")));
         printCustomerBlock(true);
 
         exempt_ = freeTradeZoneExempt();
@@ -74,7 +74,7 @@ public:
         // A single page keeps the parameters the host (or the last invoice) left open.
         loadSalesParameters(window_, pages_ > 1);
         loadFreight(window_);
-        frete_ = h("frete").asFloat();
+        frete_ = header("frete").asFloat();
         printTotals();
         printCarrier();
         if (pages_ > 1)
@@ -83,9 +83,9 @@ public:
     }
 
 private:
-    Field& h(const char* name) const { return header_.fieldByName(QLatin1String(name)); }
-    Field& i(const char* name) const { return window_.Q_Item_Nota.fieldByName(QLatin1String(name)); }
-    bool foreignCustomer() const { return fieldText(h("tipo_pessoa")) == QLatin1String("E"); }
+    Field& header(const char* name) const { return header_.fieldByName(QLatin1String(name)); }
+    Field& item(const char* name) const { return window_.Q_Item_Nota.fieldByName(QLatin1String(name)); }
+    bool foreignCustomer() const { return fieldText(header("tipo_pessoa")) == QLatin1String("E"); }
 
     QString pageFraction(int page) const
     {
@@ -95,36 +95,36 @@ private:
     // A free-trade-zone customer whose registration is still valid on the issue date.
     bool freeTradeZoneExempt() const
     {
-        if (h("SUFRAMA").isNull())
+        if (header("SUFRAMA").isNull())
             return false;
-        const Field& validity = h("DATA_VALIDADE_SUFRAMA");
+        const Field& validity = header("DATA_VALIDADE_SUFRAMA");
         if (validity.isNull())
             return false;
-        return h("DATA_EMISSAO").asDateTime() <= validity.asDateTime();
+        return header("DATA_EMISSAO").asDateTime() <= validity.asDateTime();
     }
 
     void printCustomerBlock(bool firstPage)
     {
-        printer_.Imprime(11, 2, characters(fieldText(h("DESCRICAO_NATUREZA_OPERACAO")), 1, 40));
-        const QString nature = fieldText(h("CODIGO_NATUREZA_OPERACAO"));
+        printer_.Imprime(11, 2, characters(fieldText(header("DESCRICAO_NATUREZA_OPERACAO")), 1, 40));
+        const QString nature = fieldText(header("CODIGO_NATUREZA_OPERACAO"));
         printer_.Imprime(11, 62, trimmed(nature).left(1) + QLatin1Char('.') + characters(nature, 2, 16));
-        printer_.Imprime(15, 2, fieldText(h("NOME_CLIENTE")));
+        printer_.Imprime(15, 2, fieldText(header("NOME_CLIENTE")));
         QString document;
         if (foreignCustomer())
             document = firstPage ? QStringLiteral("00.000.000/0000-0        0") : QStringLiteral("00.000.000/0000-00");
         else
-            document = formatCustomerDocument(fieldText(h("CGC_CLIENTE")), fieldText(h("tipo_pessoa")));
+            document = formatCustomerDocument(fieldText(header("CGC_CLIENTE")), fieldText(header("tipo_pessoa")));
         printer_.Imprime(15, 110, document);
-        printer_.Imprime(15, 151, fieldText(h("DATA_EMISSAO")));
-        printer_.Imprime(17, 2, fieldText(h("ENDERECO_CLIENTE")));
-        printer_.Imprime(17, 90, fieldText(h("BAIRRO_CLIENTE")));
-        printer_.Imprime(17, 130, fieldText(h("CEP_CLIENTE")));
-        printer_.Imprime(17, 151, fieldText(h("DATA_SAIDA")));
-        printer_.Imprime(20, 2, fieldText(h("CIDADE_CLIENTE")));
-        printer_.Imprime(20, 75, fieldText(h("FONE_CLIENTE")));
-        printer_.Imprime(20, 103, fieldText(h("UF_CLIENTE")));
-        printer_.Imprime(20, 115,
-                         foreignCustomer() ? QStringLiteral("ISENTO") : fieldText(h("INSCRICAO_ESTADUAL_CLIENTE")));
+        printer_.Imprime(15, 151, fieldText(header("DATA_EMISSAO")));
+        printer_.Imprime(17, 2, fieldText(header("ENDERECO_CLIENTE")));
+        printer_.Imprime(17, 90, fieldText(header("BAIRRO_CLIENTE")));
+        printer_.Imprime(17, 130, fieldText(header("CEP_CLIENTE")));
+        printer_.Imprime(17, 151, fieldText(header("DATA_SAIDA")));
+        printer_.Imprime(20, 2, fieldText(header("CIDADE_CLIENTE")));
+        printer_.Imprime(20, 75, fieldText(header("FONE_CLIENTE")));
+        printer_.Imprime(20, 103, fieldText(header("UF_CLIENTE")));
+        printer_.Imprime(
+            20, 115, foreignCustomer() ? QStringLiteral("ISENTO") : fieldText(header("INSCRICAO_ESTADUAL_CLIENTE")));
         printer_.Imprime(20, 152, dbhelpers::DataHoraServidor().toString(QStringLiteral("HH:mm:ss")));
     }
 
@@ -147,11 +147,11 @@ private:
                 ++row;
             }
             ++onPage;
-            if (i("codigo_produto").isNull())
+            if (item("codigo_produto").isNull())
                 printRowWithoutProduct(row);
             else
                 printProductRow(row);
-            carried += i("TOTAL_ITEM").asFloat();
+            carried += item("TOTAL_ITEM").asFloat();
 
             if (onPage >= kItemRowsPerPage && count_ > kItemRowsPerPage) {
                 carry = true;
@@ -162,8 +162,8 @@ private:
                     ++page;
                     strikeOutTotals();
                     printer_.Imprime(89, 153, pageFraction(page));
-                    printer_.Imprime(90, 117, fieldText(h("nome_fantazia")));
-                    printer_.Imprime(90, 128, fieldText(h("PLACA_VEICULO")));
+                    printer_.Imprime(90, 117, fieldText(header("nome_fantazia")));
+                    printer_.Imprime(90, 128, fieldText(header("PLACA_VEICULO")));
                     printer_.Imprime(90, 151, FormatFloat(N0, window_.NumeroControle));
                     printer_.Novapagina();
                     printer_.Imprime(4, 110, QStringLiteral("XX"));
@@ -180,43 +180,43 @@ private:
     // Observation, discount and load-wide rows of the item statement.
     void printRowWithoutProduct(int row)
     {
-        if (!i("observacao_corpo").isNull()) {
-            printer_.ImpF(row, 2, dbhelpers::JuntaLinhas(fieldText(i("observacao_corpo"))),
+        if (!item("observacao_corpo").isNull()) {
+            printer_.ImpF(row, 2, dbhelpers::JuntaLinhas(fieldText(item("observacao_corpo"))),
                           TextStyles(TextStyle::Cpi20));
-            const double discount = i("DESCONTO_SUFRAMA").asFloat();
+            const double discount = item("DESCONTO_SUFRAMA").asFloat();
             if (discount != 0)
                 printer_.Imprime(row, 65, AlinhaDireita(FormatFloat(N4, discount), 10));
             return;
         }
         int column = 0;
-        if (i("TIPO").asFloat() == 3) {
+        if (item("TIPO").asFloat() == 3) {
             // Load-wide rows go on the load's first invoice only.
-            if (h("ORDEM_CARREGAMENTO").asFloat() == h("MENOR_ORDEM_CARREGAMENTO").asFloat())
+            if (header("ORDEM_CARREGAMENTO").asFloat() == header("MENOR_ORDEM_CARREGAMENTO").asFloat())
                 column = 11;
         } else {
             column = 2;
         }
         if (column == 0)
             return;
-        printer_.Imprime(row, column, characters(fieldText(i("DESCRICAO")), 1, 40));
-        const double total = i("TOTAL_ITEM").asFloat();
+        printer_.Imprime(row, column, characters(fieldText(item("DESCRICAO")), 1, 40));
+        const double total = item("TOTAL_ITEM").asFloat();
         if (total > 0)
             printer_.Imprime(row, 65, AlinhaDireita(FormatFloat(N4, total), 10));
     }
 
     void printProductRow(int row)
     {
-        printer_.Imprime(row, 1, AlinhaDireita(FormatFloat(N12, i("CODIGO_PRODUTO").asFloat()), 5));
-        printer_.Imprime(row, 11, characters(fieldText(i("DESCRICAO")), 1, 27));
-        printer_.Imprime(row, 69, AlinhaDireita(FormatFloat(N13, i("PESO_LIQUIDO").asFloat()), 12));
-        printer_.Imprime(row, 87, characters(fieldText(i("CODIGO_CLASSIFICACAO")), 1, 4));
-        printer_.Imprime(row, 93, fieldText(i("CODIGO_SITUACAO_TRIBUTARIA")));
-        printer_.Imprime(row, 100, characters(fieldText(i("CODIGO_UNIDADE_MEDIDA")), 1, 3));
-        printer_.Imprime(row, 103, AlinhaDireita(FormatFloat(N13, i("QUANTIDADE").asFloat()), 12));
-        printer_.Imprime(row, 122, AlinhaDireita(FormatFloat(N4, i("VALOR_UNITARIO").asFloat()), 9));
-        printer_.Imprime(row, 145, AlinhaDireita(FormatFloat(N4, i("TOTAL_ITEM").asFloat()), 10));
+        printer_.Imprime(row, 1, AlinhaDireita(FormatFloat(N12, item("CODIGO_PRODUTO").asFloat()), 5));
+        printer_.Imprime(row, 11, characters(fieldText(item("DESCRICAO")), 1, 27));
+        printer_.Imprime(row, 69, AlinhaDireita(FormatFloat(N13, item("PESO_LIQUIDO").asFloat()), 12));
+        printer_.Imprime(row, 87, characters(fieldText(item("CODIGO_CLASSIFICACAO")), 1, 4));
+        printer_.Imprime(row, 93, fieldText(item("CODIGO_SITUACAO_TRIBUTARIA")));
+        printer_.Imprime(row, 100, characters(fieldText(item("CODIGO_UNIDADE_MEDIDA")), 1, 3));
+        printer_.Imprime(row, 103, AlinhaDireita(FormatFloat(N13, item("QUANTIDADE").asFloat()), 12));
+        printer_.Imprime(row, 122, AlinhaDireita(FormatFloat(N4, item("VALOR_UNITARIO").asFloat()), 9));
+        printer_.Imprime(row, 145, AlinhaDireita(FormatFloat(N4, item("TOTAL_ITEM").asFloat()), 10));
         if (!exempt_)
-            printer_.Imprime(row, 160, AlinhaDireita(FormatFloat(N14, i("ALIQUOTA_ICMS").asFloat()), 2));
+            printer_.Imprime(row, 160, AlinhaDireita(FormatFloat(N14, item("ALIQUOTA_ICMS").asFloat()), 2));
     }
 
     // A continued page carries no totals: they belong to the invoice's last page.
@@ -239,7 +239,7 @@ private:
             printer_.Imprime(72, column, stars(10));
     }
 
-    QString amount(const char* name) const { return AlinhaDireita(FormatFloat(N4, h(name).asFloat()), 10); }
+    QString amount(const char* name) const { return AlinhaDireita(FormatFloat(N4, header(name).asFloat()), 10); }
 
     void printTotals()
     {
@@ -257,31 +257,31 @@ private:
 
     void printCarrier()
     {
-        printer_.Imprime(67, 2, fieldText(h("razao_social_transportadora")));
-        printer_.Imprime(67, 89, fieldText(h("tipo_frete")));
-        printer_.Imprime(67, 105, fieldText(h("PLACA_VEICULO")));
-        const QString cgc = fieldText(h("cgc_transportadora"));
+        printer_.Imprime(67, 2, fieldText(header("razao_social_transportadora")));
+        printer_.Imprime(67, 89, fieldText(header("tipo_frete")));
+        printer_.Imprime(67, 105, fieldText(header("PLACA_VEICULO")));
+        const QString cgc = fieldText(header("cgc_transportadora"));
         if (cgc != QLatin1String("."))
             printer_.Imprime(67, 135, cgc);
-        printer_.Imprime(69, 2, fieldText(h("endereco_transportadora")));
-        printer_.Imprime(69, 75, fieldText(h("cidade_transportadora")));
-        printer_.Imprime(69, 124, fieldText(h("uf_transportadora")));
-        const Field& registration = h("inscricao_estadual_transp");
+        printer_.Imprime(69, 2, fieldText(header("endereco_transportadora")));
+        printer_.Imprime(69, 75, fieldText(header("cidade_transportadora")));
+        printer_.Imprime(69, 124, fieldText(header("uf_transportadora")));
+        const Field& registration = header("inscricao_estadual_transp");
         if (!registration.isNull() && fieldText(registration) != QLatin1String("0"))
             printer_.Imprime(69, 135, fieldText(registration));
-        printer_.Imprime(72, 6, fieldText(h("quantidade_volumes")));
-        printer_.Imprime(72, 30, fieldText(h("especie_volumes")));
-        printer_.Imprime(72, 50, fieldText(h("marca")));
+        printer_.Imprime(72, 6, fieldText(header("quantidade_volumes")));
+        printer_.Imprime(72, 30, fieldText(header("especie_volumes")));
+        printer_.Imprime(72, 50, fieldText(header("marca")));
         if (foreignCustomer())
-            printer_.Imprime(72, 90, AlinhaDireita(FormatFloat(N16, h("peso_bruto").asFloat()), 10));
-        printer_.Imprime(72, 150, AlinhaDireita(FormatFloat(N16, h("peso_liquido").asFloat()), 10));
+            printer_.Imprime(72, 90, AlinhaDireita(FormatFloat(N16, header("peso_bruto").asFloat()), 10));
+        printer_.Imprime(72, 150, AlinhaDireita(FormatFloat(N16, header("peso_liquido").asFloat()), 10));
     }
 
     void printClassifications()
     {
         Query c;
         c.setSql(tavro::db::embeddedStatement(QStringLiteral("mirror_invoice/classificacao_fiscal")));
-        c.paramByName(QStringLiteral("SEQ_NOTA")).setFloat(h("SEQUENCIAL_NOTA_SAIDA").asFloat());
+        c.paramByName(QStringLiteral("SEQ_NOTA")).setFloat(header("SEQUENCIAL_NOTA_SAIDA").asFloat());
         c.open();
         int row = pages_ > 1 ? 78 : 77;
         int listed = 0;

@@ -51,24 +51,25 @@ public:
         loadItems(window_, copyStatement);
         printer_.Imprime(26, 65, QStringLiteral("NCM"));
         printItems();
-        if (h("DESCONTO_PROMOCIONAL").asFloat() > 0)
+        if (header("DESCONTO_PROMOCIONAL").asFloat() > 0)
             printDiscount();
         printObservations();
 
         loadSalesParameters(window_);
         loadFreight(window_);
-        const double invoiceKey = h("sequencial_nota_saida").asFloat();
+        const double invoiceKey = header("sequencial_nota_saida").asFloat();
         window_.Q_PesoNota.close();
         window_.Q_PesoNota.paramByName(QStringLiteral("sequencial_nota_saida")).setFloat(invoiceKey);
         window_.Q_PesoNota.open();
         window_.Q_PesquisaEmpresa.close();
-        window_.Q_PesquisaEmpresa.paramByName(QStringLiteral("codigo_empresa")).setFloat(h("Codigo_Empresa").asFloat());
+        window_.Q_PesquisaEmpresa.paramByName(QStringLiteral("codigo_empresa"))
+            .setFloat(header("Codigo_Empresa").asFloat());
         window_.Q_PesquisaEmpresa.paramByName(QStringLiteral("sequencial_nota_saida")).setFloat(invoiceKey);
         window_.Q_PesquisaEmpresa.open();
-        freight_ = h("frete").asFloat();
+        freight_ = header("frete").asFloat();
 
-        if (!h("observacoes").isNull())
-            printer_.Imprime(43, 45, fieldText(h("observacoes")));
+        if (!header("observacoes").isNull())
+            printer_.Imprime(43, 45, fieldText(header("observacoes")));
         printTaxTotals();
         printInvoiceTotals();
         printCarrier();
@@ -77,46 +78,48 @@ public:
     }
 
 private:
-    Field& h(const char* name) const { return header_.fieldByName(QLatin1String(name)); }
-    Field& i(const char* name) const { return window_.Q_Item_Nota.fieldByName(QLatin1String(name)); }
-    Field& p(const char* name) const { return window_.Q_Parametros.fieldByName(QLatin1String(name)); }
-    Field& f(const char* name) const { return window_.Q_Frete.fieldByName(QLatin1String(name)); }
-    bool ipiOnInvoice() const { return p("IMPRIME_IPI_NOTA").asFloat() == 1; }
+    Field& header(const char* name) const { return header_.fieldByName(QLatin1String(name)); }
+    Field& item(const char* name) const { return window_.Q_Item_Nota.fieldByName(QLatin1String(name)); }
+    Field& parameter(const char* name) const { return window_.Q_Parametros.fieldByName(QLatin1String(name)); }
+    Field& freight(const char* name) const { return window_.Q_Frete.fieldByName(QLatin1String(name)); }
+    bool ipiOnInvoice() const { return parameter("IMPRIME_IPI_NOTA").asFloat() == 1; }
 
     // Line of business of the invoice's company, asked once per invoice.
     const QString& lineOfBusiness()
     {
         if (!lineOfBusiness_)
-            lineOfBusiness_ = dbhelpers::RamoAtividade(h("codigo_empresa").asFloat());
+            lineOfBusiness_ = dbhelpers::RamoAtividade(header("codigo_empresa").asFloat());
         return *lineOfBusiness_;
     }
 
     void printHeader()
     {
         const TextStyles expanded(TextStyle::Expanded);
-        printer_.ImpF(6, 5, fieldText(h("EMPRESA")), expanded);
-        printer_.Imprime(7, 5, fieldText(h("EMDERECO")));
-        printer_.ImpF(7, 148, FormatFloat(N0, double(h("NOTA_SAIDA").asInteger())), expanded);
-        printer_.Imprime(8, 5, fieldText(h("CIDADE")));
-        printer_.Imprime(9, 5, fieldText(h("CNPJ")));
-        printer_.Imprime(10, 5, fieldText(h("INSCRICAO_ESTADUAL")));
-        printer_.ImpF(14, 5, characters(fieldText(h("DESCRICAO_NATUREZA_OPERACAO")), 1, 40),
+        printer_.ImpF(6, 5, fieldText(header("EMPRESA")), expanded);
+        printer_.Imprime(7, 5, fieldText(header("EMDERECO")));
+        printer_.ImpF(7, 148, FormatFloat(N0, double(header("NOTA_SAIDA").asInteger())), expanded);
+        printer_.Imprime(8, 5, fieldText(header("CIDADE")));
+        printer_.Imprime(9, 5, fieldText(header("CNPJ")));
+        printer_.Imprime(10, 5, fieldText(header("INSCRICAO_ESTADUAL")));
+        printer_.ImpF(14, 5, characters(fieldText(header("DESCRICAO_NATUREZA_OPERACAO")), 1, 40),
                       TextStyles(TextStyle::Cpi17));
-        printer_.Imprime(14, 48, fieldText(h("CODIGO_NATUREZA_OPERACAO")));
-        printer_.Imprime(17, 5, fieldText(h("NOME_CLIENTE")));
-        printer_.Imprime(17, 115, formatCustomerDocument(fieldText(h("CGC_CLIENTE")), fieldText(h("tipo_pessoa"))));
-        printer_.Imprime(17, 150, fieldText(h("DATA_EMISSAO")));
-        printer_.Imprime(19, 5, fieldText(h("ENDERECO_CLIENTE")));
-        printer_.Imprime(19, 85, fieldText(h("BAIRRO_CLIENTE")));
-        printer_.Imprime(19, 128, fieldText(h("CEP_CLIENTE")));
-        printer_.Imprime(19, 150, fieldText(h("DATA_SAIDA")));
-        printer_.Imprime(21, 5, fieldText(h("CIDADE_CLIENTE")));
-        printer_.Imprime(21, 70, fieldText(h("FONE_CLIENTE")));
-        printer_.Imprime(21, 98, fieldText(h("UF_CLIENTE")));
-        printer_.Imprime(21, 120, fieldText(h("INSCRICAO_ESTADUAL_CLIENTE")));
+        printer_.Imprime(14, 48, fieldText(header("CODIGO_NATUREZA_OPERACAO")));
+        printer_.Imprime(17, 5, fieldText(header("NOME_CLIENTE")));
+        printer_.Imprime(17, 115,
+                         formatCustomerDocument(fieldText(header("CGC_CLIENTE")), fieldText(header("tipo_pessoa"))));
+        printer_.Imprime(17, 150, fieldText(header("DATA_EMISSAO")));
+        printer_.Imprime(19, 5, fieldText(header("ENDERECO_CLIENTE")));
+        printer_.Imprime(19, 85, fieldText(header("BAIRRO_CLIENTE")));
+        printer_.Imprime(19, 128, fieldText(header("CEP_CLIENTE")));
+        printer_.Imprime(19, 150, fieldText(header("DATA_SAIDA")));
+        printer_.Imprime(21, 5, fieldText(header("CIDADE_CLIENTE")));
+        printer_.Imprime(21, 70, fieldText(header("FONE_CLIENTE")));
+        printer_.Imprime(21, 98, fieldText(header("UF_CLIENTE")));
+        printer_.Imprime(21, 120, fieldText(header("INSCRICAO_ESTADUAL_CLIENTE")));
         // Parameters as the previous invoice (or the host) left them.
-        if (p("utiliza_selo_fiscal").asFloat() == 1)
-            printer_.Imprime(24, 9, QStringLiteral("ESTA NF ACOMPANHA SELO FISCAL N. ") + fieldText(h("SELO_FISCAL")));
+        if (parameter("utiliza_selo_fiscal").asFloat() == 1)
+            printer_.Imprime(24, 9,
+                             QStringLiteral("ESTA NF ACOMPANHA SELO FISCAL N. ") + fieldText(header("SELO_FISCAL")));
     }
 
     // A further page of the same invoice: the header block and the item
@@ -140,23 +143,23 @@ private:
             if (items_ == kItemRowsPerPage)
                 continuePage();
             const bool narrowColumns = ipiOnInvoice();
-            printer_.Imprime(row_, 5, AlinhaDireita(FormatFloat(N1, i("CODIGO_PRODUTO").asFloat()), 7));
-            printer_.Imprime(row_, 15, characters(fieldText(i("DESCRICAO")), 1, 40));
-            printer_.Imprime(row_, 60, AlinhaDireita(fieldText(i("NCM")), 8));
+            printer_.Imprime(row_, 5, AlinhaDireita(FormatFloat(N1, item("CODIGO_PRODUTO").asFloat()), 7));
+            printer_.Imprime(row_, 15, characters(fieldText(item("DESCRICAO")), 1, 40));
+            printer_.Imprime(row_, 60, AlinhaDireita(fieldText(item("NCM")), 8));
             printer_.Imprime(row_, narrowColumns ? 70 : 77,
-                             AlinhaDireita(FormatFloat(N2, i("PESO_LIQUIDO").asFloat()), 12));
-            printer_.Imprime(row_, narrowColumns ? 86 : 92, fieldText(i("CODIGO_SITUACAO_TRIBUTARIA")));
-            printer_.Imprime(row_, narrowColumns ? 92 : 97, characters(fieldText(i("CODIGO_UNIDADE_MEDIDA")), 1, 3));
+                             AlinhaDireita(FormatFloat(N2, item("PESO_LIQUIDO").asFloat()), 12));
+            printer_.Imprime(row_, narrowColumns ? 86 : 92, fieldText(item("CODIGO_SITUACAO_TRIBUTARIA")));
+            printer_.Imprime(row_, narrowColumns ? 92 : 97, characters(fieldText(item("CODIGO_UNIDADE_MEDIDA")), 1, 3));
             printer_.Imprime(row_, narrowColumns ? 95 : 105,
-                             AlinhaDireita(FormatFloat(N3, i("QUANTIDADE").asFloat()), 7));
+                             AlinhaDireita(FormatFloat(N3, item("QUANTIDADE").asFloat()), 7));
             printer_.Imprime(row_, narrowColumns ? 103 : 121,
-                             AlinhaDireita(FormatFloat(N4, i("VALOR_UNITARIO").asFloat()), 10));
+                             AlinhaDireita(FormatFloat(N4, item("VALOR_UNITARIO").asFloat()), 10));
             printer_.Imprime(row_, narrowColumns ? 127 : 147,
-                             AlinhaDireita(FormatFloat(N4, i("TOTAL_ITEM").asFloat()), 10));
-            printer_.Imprime(row_, narrowColumns ? 142 : 159, FormatFloat(N5, i("ALIQUOTA_ICMS").asFloat()));
+                             AlinhaDireita(FormatFloat(N4, item("TOTAL_ITEM").asFloat()), 10));
+            printer_.Imprime(row_, narrowColumns ? 142 : 159, FormatFloat(N5, item("ALIQUOTA_ICMS").asFloat()));
             if (narrowColumns) {
-                printer_.Imprime(row_, 148, FormatFloat(N5, i("ALIQUOTA_IPI").asFloat()));
-                printer_.Imprime(row_, 154, textfmt::PreencheEsquerda(FormatFloat(N5, i("VALOR_IPI").asFloat()), 8));
+                printer_.Imprime(row_, 148, FormatFloat(N5, item("ALIQUOTA_IPI").asFloat()));
+                printer_.Imprime(row_, 154, textfmt::PreencheEsquerda(FormatFloat(N5, item("VALOR_IPI").asFloat()), 8));
             }
             ++row_;
             ++items_;
@@ -180,9 +183,9 @@ private:
     void printDiscount()
     {
         row_ = rowBelowItems(35, 36, 37);
-        const double percent = h("DESCONTO_PROMOCIONAL").asFloat();
+        const double percent = header("DESCONTO_PROMOCIONAL").asFloat();
         // The item query sits on its last row after the loop.
-        const double productsTotal = i("TOTAL_PRODUTOS").asFloat();
+        const double productsTotal = item("TOTAL_PRODUTOS").asFloat();
         printer_.Imprime(row_, 121, QStringLiteral("SUBTOTAL.........: "));
         printer_.Imprime(row_, 147, AlinhaDireita(FormatFloat(N4, productsTotal), 10));
         printer_.Imprime(row_ + 1, 121,
@@ -190,7 +193,7 @@ private:
         printer_.Imprime(row_ + 1, 147, AlinhaDireita(FormatFloat(N4, productsTotal * percent / 100), 10));
         printer_.Imprime(row_ + 2, 147, QStringLiteral("................. "));
         printer_.Imprime(row_ + 3, 121, QStringLiteral("VALOR TOTAL......: "));
-        printer_.Imprime(row_ + 3, 147, AlinhaDireita(FormatFloat(N4, h("valor_total").asFloat()), 10));
+        printer_.Imprime(row_ + 3, 147, AlinhaDireita(FormatFloat(N4, header("valor_total").asFloat()), 10));
         row_ += 3;
     }
 
@@ -210,8 +213,9 @@ private:
     {
         row_ = rowBelowItems(39, 40, 41);
         loadObservations(window_);
-        if (!h("OBSERVACOES_CORPO").isNull())
-            printPieces(dbhelpers::JuntaLinhas(fieldText(h("OBSERVACOES_CORPO"))), {{1, 150}, {151, 300}, {301, 450}});
+        if (!header("OBSERVACOES_CORPO").isNull())
+            printPieces(dbhelpers::JuntaLinhas(fieldText(header("OBSERVACOES_CORPO"))),
+                        {{1, 150}, {151, 300}, {301, 450}});
         Query& o = window_.Q_Observacao;
         for (o.first(); !o.eof(); o.next())
             printPieces(dbhelpers::JuntaLinhas(fieldText(o.fieldByName(QStringLiteral("observacao")))),
@@ -220,50 +224,52 @@ private:
 
     void printTaxTotals()
     {
-        if (h("BASE_ICMS_SUBSTITUICAO").asFloat() > 0 && lineOfBusiness() != QLatin1String("SOAP")) {
+        if (header("BASE_ICMS_SUBSTITUICAO").asFloat() > 0 && lineOfBusiness() != QLatin1String("SOAP")) {
             printer_.Imprime(45, 26, kZero);
             printer_.Imprime(45, 60, kZero);
         } else {
-            printer_.Imprime(45, 26, FormatFloat(N4, h("BASE_ICMS").asFloat()));
+            printer_.Imprime(45, 26, FormatFloat(N4, header("BASE_ICMS").asFloat()));
             printer_.Imprime(45, 60,
-                             h("destaca_icms").asFloat() != 1 ? kZero : FormatFloat(N4, h("IMPOSTO_ICMS").asFloat()));
+                             header("destaca_icms").asFloat() != 1 ? kZero
+                                                                   : FormatFloat(N4, header("IMPOSTO_ICMS").asFloat()));
         }
-        printer_.Imprime(45, 85, FormatFloat(N4, h("BASE_ICMS_SUBSTITUICAO").asFloat()));
-        printer_.Imprime(45, ipiOnInvoice() ? 116 : 120, FormatFloat(N4, h("IMPOSTO_ICMS_SUBSTITUICAO").asFloat()));
-        printer_.Imprime(45, 148, FormatFloat(N4, h("total_produtos").asFloat()));
+        printer_.Imprime(45, 85, FormatFloat(N4, header("BASE_ICMS_SUBSTITUICAO").asFloat()));
+        printer_.Imprime(45, ipiOnInvoice() ? 116 : 120,
+                         FormatFloat(N4, header("IMPOSTO_ICMS_SUBSTITUICAO").asFloat()));
+        printer_.Imprime(45, 148, FormatFloat(N4, header("total_produtos").asFloat()));
     }
 
     void printInvoiceTotals()
     {
-        printer_.Imprime(47, 26, h("categoria_serosa").asInteger() == 1 ? FormatFloat(N4, freight_) : kZero);
+        printer_.Imprime(47, 26, header("categoria_serosa").asInteger() == 1 ? FormatFloat(N4, freight_) : kZero);
         printer_.Imprime(47, 60, kZero);
-        printer_.Imprime(47, 85, FormatFloat(N4, h("despesas_acessorias").asFloat()));
-        printer_.Imprime(47, ipiOnInvoice() ? 116 : 120, FormatFloat(N4, h("VALOR_TOTAL_IPI").asFloat()));
-        printer_.Imprime(47, 148, FormatFloat(N4, h("valor_total").asFloat()));
+        printer_.Imprime(47, 85, FormatFloat(N4, header("despesas_acessorias").asFloat()));
+        printer_.Imprime(47, ipiOnInvoice() ? 116 : 120, FormatFloat(N4, header("VALOR_TOTAL_IPI").asFloat()));
+        printer_.Imprime(47, 148, FormatFloat(N4, header("valor_total").asFloat()));
     }
 
     void printCarrier()
     {
-        printer_.Imprime(50, 9, fieldText(h("razao_social_transportadora")));
-        printer_.Imprime(50, 94, fieldText(h("tipo_frete")));
-        printer_.ImpF(50, 103, fieldText(h("PLACA_VEICULO")), TextStyles(TextStyle::Cpi12));
-        printer_.Imprime(50, 138, fieldText(h("cgc_transportadora")));
-        printer_.Imprime(52, 9, fieldText(h("endereco_transportadora")));
-        printer_.Imprime(52, 79, fieldText(h("cidade_transportadora")));
-        printer_.Imprime(52, 124, fieldText(h("uf_transportadora")));
-        printer_.Imprime(52, 138, fieldText(h("inscricao_estadual_transp")));
-        printer_.Imprime(54, 20, fieldText(h("quantidade_volumes")));
-        const QString species = fieldText(h("especie_volumes"));
+        printer_.Imprime(50, 9, fieldText(header("razao_social_transportadora")));
+        printer_.Imprime(50, 94, fieldText(header("tipo_frete")));
+        printer_.ImpF(50, 103, fieldText(header("PLACA_VEICULO")), TextStyles(TextStyle::Cpi12));
+        printer_.Imprime(50, 138, fieldText(header("cgc_transportadora")));
+        printer_.Imprime(52, 9, fieldText(header("endereco_transportadora")));
+        printer_.Imprime(52, 79, fieldText(header("cidade_transportadora")));
+        printer_.Imprime(52, 124, fieldText(header("uf_transportadora")));
+        printer_.Imprime(52, 138, fieldText(header("inscricao_estadual_transp")));
+        printer_.Imprime(54, 20, fieldText(header("quantidade_volumes")));
+        const QString species = fieldText(header("especie_volumes"));
         printer_.Imprime(54, 34, textfmt::TiraEspacos(species).isEmpty() ? QStringLiteral("DIVERSOS") : species);
-        printer_.Imprime(54, 130, FormatFloat(N8, h("peso_bruto").asFloat()));
+        printer_.Imprime(54, 130, FormatFloat(N8, header("peso_bruto").asFloat()));
         const double itemsWeight = window_.Q_PesoNota.fieldByName(QStringLiteral("peso_liquido")).asFloat();
-        printer_.Imprime(54, 148, FormatFloat(N8, itemsWeight > 0 ? itemsWeight : h("peso_liquido").asFloat()));
+        printer_.Imprime(54, 148, FormatFloat(N8, itemsWeight > 0 ? itemsWeight : header("peso_liquido").asFloat()));
     }
 
     void printTaxSummary()
     {
-        const double baseShare = p("PERCENTUAL_BASE").asFloat();
-        const bool freightOnInvoice = p("imprime_frete_nota").asFloat() == 1;
+        const double baseShare = parameter("PERCENTUAL_BASE").asFloat();
+        const bool freightOnInvoice = parameter("imprime_frete_nota").asFloat() == 1;
         if (baseShare == 0)
             printSummaryByNature(freightOnInvoice);
         else if (baseShare > 0 && freightOnInvoice)
@@ -277,19 +283,19 @@ private:
         row_ = 57;
         Query& r = window_.Q_Resumo;
         r.close();
-        r.paramByName(QStringLiteral("Sequencial_nota_saida")).setFloat(h("sequencial_nota_saida").asFloat());
+        r.paramByName(QStringLiteral("Sequencial_nota_saida")).setFloat(header("sequencial_nota_saida").asFloat());
         r.open();
-        const bool serosaCategory = h("categoria_serosa").asFloat() == 1;
+        const bool serosaCategory = header("categoria_serosa").asFloat() == 1;
         const bool withFreight = freightOnInvoice || serosaCategory;
         // Freight is in the summary's amounts unless the category keeps it out.
-        const bool deductFreight = !(h("CALCULA_ICMS_SOBRE_FRETE").asFloat() == 0 && serosaCategory);
+        const bool deductFreight = !(header("CALCULA_ICMS_SOBRE_FRETE").asFloat() == 0 && serosaCategory);
         for (r.first(); !r.eof(); r.next()) {
             ++row_;
             double base = r.fieldByName(QStringLiteral("BASE_CALCULO")).asFloat();
             double tax = r.fieldByName(QStringLiteral("IMPOSTO_DEBITADO")).asFloat();
             if (withFreight && deductFreight) {
                 base -= freight_;
-                tax -= f("ALIQUOTA_ICMS").asFloat() * freight_ / 100;
+                tax -= freight("ALIQUOTA_ICMS").asFloat() * freight_ / 100;
             }
             printer_.Imprime(
                 row_, 10,
@@ -302,7 +308,7 @@ private:
         }
         if (withFreight) {
             ++row_;
-            const double rate = f("ALIQUOTA_ICMS").asFloat();
+            const double rate = freight("ALIQUOTA_ICMS").asFloat();
             printer_.Imprime(row_, 10, QStringLiteral("Base Cálculo FRETE:"));
             printer_.Imprime(row_, 30, textfmt::PreencheEsquerda(FormatFloat(N7, freight_), 9));
             printer_.Imprime(row_, 42, QStringLiteral("Valor ICMS Frete:"));
@@ -329,7 +335,7 @@ private:
             printer_.Imprime(
                 60, 10,
                 QStringLiteral("ICMS A SER RETIDO  R$        ") +
-                    textfmt::PreencheEsquerda(FormatFloat(N6, f("ALIQUOTA_ICMS").asFloat() * base / 100), 12));
+                    textfmt::PreencheEsquerda(FormatFloat(N6, freight("ALIQUOTA_ICMS").asFloat() * base / 100), 12));
             nextRow = 61;
         }
         // The grid's own freight type, not the header's "1"/"2".
@@ -343,13 +349,13 @@ private:
     void printNotices()
     {
         row_ = 61;
-        if (fieldText(h("ORIGEM")) == QLatin1String("A")) {
+        if (fieldText(header("ORIGEM")) == QLatin1String("A")) {
             printer_.Imprime(62, 10,
                              QStringLiteral("FAVOR DEVOLVER O CANHOTO CARIMBADO E ASSINADO POR EXTENSO E DATADO."));
-            printer_.Imprime(63, 10, QStringLiteral("Pedido ") + fieldText(h("DADOS_PEDIDO")));
-            printer_.Imprime(64, 10, QStringLiteral("Romaneio ") + fieldText(h("SEQUENCIAL_ROMANEIO")));
-            printer_.Imprime(65, 30, QStringLiteral("Vencimento ") + fieldText(h("DATAS_VENCIMENTO")));
-            printer_.Imprime(66, 10, QStringLiteral("Representante ") + fieldText(h("REPRESENTANTE_FANTASIA")));
+            printer_.Imprime(63, 10, QStringLiteral("Pedido ") + fieldText(header("DADOS_PEDIDO")));
+            printer_.Imprime(64, 10, QStringLiteral("Romaneio ") + fieldText(header("SEQUENCIAL_ROMANEIO")));
+            printer_.Imprime(65, 30, QStringLiteral("Vencimento ") + fieldText(header("DATAS_VENCIMENTO")));
+            printer_.Imprime(66, 10, QStringLiteral("Representante ") + fieldText(header("REPRESENTANTE_FANTASIA")));
             row_ = 66;
         }
         if (lineOfBusiness() == QLatin1String("SOAP")) {
