@@ -93,6 +93,11 @@ QString BuscaValorSql(const QString& table, const QString& column, const QString
     return sql;
 }
 
+QString quotedIdentifier(QString name)
+{
+    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 QVariant BuscaValor(const QString& table, const QString& column, const QString& keyColumn,
                     const QString& extraCondition, const QVariant& key)
 {

@@ -37,6 +37,9 @@ bool RegistroAlterado(const db::Query* query);
 // Every non-overlapping occurrence of oldText (case-sensitive) replaced, left
 // to right; inserted text is never searched again. Empty oldText: unchanged.
 QString SubstituiTexto(const QString& text, const QString& oldText, const QString& newText);
+// A name as an SQL quoted identifier (embedded quotes doubled), so a field
+// name from a grid or a list can only ever name a column.
+QString quotedIdentifier(QString name);
 // Lines trimmed and joined by single blanks, the whole trimmed again.
 QString JuntaLinhas(const QString& text);
 // Line of business of a company; empty when there is no such company.

@@ -1,5 +1,7 @@
 #include "framework/C_DetailGrid2.h"
 
+#include <functional>
+
 #include <QShowEvent>
 
 #include "dbhelpers/query_helpers.h"
@@ -13,6 +15,32 @@
 #include "plugin/guard.h"
 
 namespace tavro::framework {
+
+namespace {
+
+// Runs a save or a delete of the main table inside a transaction of its
+// database (one already running is used and ended). A failure rolls back,
+// lets the caller put the grid back as it was, and propagates unchanged;
+// the cached changes are dropped only once the commit went through.
+void applyInTransaction(db::Query& table, const std::function<void()>& apply, const std::function<void()>& restore)
+{
+    db::Database* database = table.session().findDatabase(table.databaseName());
+    if (database && !database->inTransaction())
+        database->startTransaction();
+    try {
+        apply();
+        if (database && database->inTransaction())
+            database->commit();
+    } catch (...) {
+        if (database && database->inTransaction())
+            database->rollback();
+        restore();
+        throw;
+    }
+    table.commitUpdates();
+}
+
+}  // namespace
 
 TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : TF_Global_Form(parent)
 {
@@ -186,25 +214,19 @@ void TF_DetailGrid2::ExcluiRegistro(db::Query& mTable)
         return;
     MainTable = &mTable;
     const int row = MainTable->recNo();
-    db::Database* database = MainTable->session().findDatabase(MainTable->databaseName());
-    if (database && !database->inTransaction())
-        database->startTransaction();
-    try {
-        MainTable->deleteRecord();
-        MainTable->applyUpdates();
-        OnCommit(true);
-        if (database && database->inTransaction())
-            database->commit();
-    } catch (...) {
-        if (database && database->inTransaction())
-            database->rollback();
-        // The row comes back, and the grid goes back to it.
-        Cancela();
-        if (row > 0 && MainTable->active())
-            MainTable->moveTo(row);
-        throw;
-    }
-    MainTable->commitUpdates();
+    applyInTransaction(
+        *MainTable,
+        [this] {
+            MainTable->deleteRecord();
+            MainTable->applyUpdates();
+            OnCommit(true);
+        },
+        [this, row] {
+            // The row comes back, and the grid goes back to it.
+            Cancela();
+            if (row > 0 && MainTable->active())
+                MainTable->moveTo(row);
+        });
 }
 
 void TF_DetailGrid2::ConsultaRegistro(db::Query& mTable)
@@ -226,24 +248,18 @@ void TF_DetailGrid2::ConsultaRegistro(db::Query& mTable)
 
 void TF_DetailGrid2::Grava()
 {
-    db::Database* database = MainTable->session().findDatabase(MainTable->databaseName());
-    if (database && !database->inTransaction())
-        database->startTransaction();
-    try {
-        if (MainTable->state() != db::Query::State::Browse)
-            MainTable->post();
-        MainTable->applyUpdates();
-        OnCommit(false);
-        if (database && database->inTransaction())
-            database->commit();
-    } catch (...) {
-        if (database && database->inTransaction())
-            database->rollback();
-        if (MainTable->active() && MainTable->state() == db::Query::State::Browse && !MainTable->isEmpty())
-            MainTable->edit();
-        throw;
-    }
-    MainTable->commitUpdates();
+    applyInTransaction(
+        *MainTable,
+        [this] {
+            if (MainTable->state() != db::Query::State::Browse)
+                MainTable->post();
+            MainTable->applyUpdates();
+            OnCommit(false);
+        },
+        [this] {
+            if (MainTable->active() && MainTable->state() == db::Query::State::Browse && !MainTable->isEmpty())
+                MainTable->edit();
+        });
 }
 
 void TF_DetailGrid2::Cancela()

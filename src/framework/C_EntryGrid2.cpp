@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include "dbhelpers/query_helpers.h"
 #include "framework/C_FiltroGlobal.h"
 #include "platform/db/error.h"
 #include "platform/db/field.h"
@@ -21,13 +22,6 @@ namespace {
 const char* const kRightsSql = "SELECT NVL(tavro.pkg_tavro.get_NO_INSERT,0) NO_INSERT, "
                                "NVL(tavro.pkg_tavro.get_NO_UPDATE,0) NO_UPDATE, "
                                "NVL(tavro.pkg_tavro.get_NO_DELETE,0) NO_DELETE from DUAL";
-
-QString quotedField(const QString& name)
-{
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
 
 }  // namespace
 
@@ -254,7 +248,7 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica)
 void TF_EntryGrid2::OnCliqueTitulo(db::Query& dataSet, const QString& fieldName)
 {
     ui::HourglassCursor wait;
-    const QString field = quotedField(fieldName);
+    const QString field = dbhelpers::quotedIdentifier(fieldName);
     QString sql = dataSet.sqlText();
     const QString direction = sql.contains(QStringLiteral("ORDER BY ") + field + QStringLiteral(" ASC /* ORDER ASC */"))
                                   ? QStringLiteral(" DESC /* ORDER DESC */")

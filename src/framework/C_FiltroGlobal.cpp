@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "dbhelpers/query_helpers.h"
 #include "framework/language_follower.h"
 #include "framework/lookup_form.h"
 #include "platform/db/error.h"
@@ -29,11 +30,6 @@ public:
         return c != 0 ? c < 0 : text() < other.text();
     }
 };
-
-QString quotedIdentifier(QString name)
-{
-    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 // A typed value as an SQL text literal: its quotes doubled, so it stays one
 // literal whatever it holds.
@@ -377,7 +373,7 @@ QString TF_FiltroGlobal::Expressao(const QString& titulo, const QString& operado
     QString value;
     if (!literal(*typed, value))
         return {};
-    return u' ' + quotedIdentifier(column) + u' ' + operador.trimmed() + u' ' + value;
+    return u' ' + dbhelpers::quotedIdentifier(column) + u' ' + operador.trimmed() + u' ' + value;
 }
 
 QString TF_FiltroGlobal::ExpressaoLike(int opcao)
@@ -393,7 +389,7 @@ QString TF_FiltroGlobal::ExpressaoLike(int opcao)
         return {};
     const QString t = typed->trimmed();
     const QString pattern = opcao == 1 ? t + u'%' : opcao == 2 ? u'%' + t + u'%' : u'%' + t;
-    return u' ' + quotedIdentifier(column) + QStringLiteral(" like ") + textLiteral(pattern);
+    return u' ' + dbhelpers::quotedIdentifier(column) + QStringLiteral(" like ") + textLiteral(pattern);
 }
 
 void TF_FiltroGlobal::rangeClick()
@@ -409,7 +405,8 @@ void TF_FiltroGlobal::rangeClick()
         return;
     if (!literal(dialogs.inputBox(QStringLiteral("Valor Final"), QString(), QString()).value_or(QString()), last))
         return;
-    append(u' ' + quotedIdentifier(column) + QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") + last);
+    append(u' ' + dbhelpers::quotedIdentifier(column) + QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") +
+           last);
 }
 
 void TF_FiltroGlobal::append(const QString& text)

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "dbhelpers/query_helpers.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/hourglass.h"
@@ -146,8 +147,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column)
     QString N = base;
     if (!condition.isEmpty())
         N += QStringLiteral(" where ") + condition.trimmed();
-    QString name = DBGrid1->queryModel()->column(column).fieldName;
-    const QString Q = u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    const QString Q = dbhelpers::quotedIdentifier(DBGrid1->queryModel()->column(column).fieldName);
     const QString direction = S.contains(QStringLiteral(" order by ") + Q + QStringLiteral(" ASC /* ORDER ASC */"))
                                   ? QStringLiteral(" DESC /* ORDER DESC */")
                                   : QStringLiteral(" ASC /* ORDER ASC */");

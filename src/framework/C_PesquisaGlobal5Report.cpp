@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "dbhelpers/query_helpers.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/hourglass.h"
@@ -211,7 +212,7 @@ void TF_PesquisaGlobal5Report::prepare(const TParametrosPesquisa& p)
     if (!activeName_.isEmpty()) {
         const db::Field* f = Query.findField(activeName_);
         // A column the statement lacks makes the search fail at the database.
-        activeColumn_ = quotedIdentifier(f ? f->name() : activeName_);
+        activeColumn_ = dbhelpers::quotedIdentifier(f ? f->name() : activeName_);
     }
     bindColumns();
 

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "dbhelpers/query_helpers.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "platform/ui/hourglass.h"
 #include "plugin/guard.h"
@@ -20,11 +21,6 @@ int lastLineWith(const QStringList& lines, const char* marker)
 }
 
 }  // namespace
-
-QString quotedIdentifier(QString name)
-{
-    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 QStringList ColumnSearchForm::classicOperators()
 {
@@ -104,7 +100,7 @@ QStringList ColumnSearchForm::withFilter(QStringList lines, QString& bound) cons
         lines.remove(w, o - w);
 
     const QString typed = Word_Search->text();
-    const QString column = quotedIdentifier(ComboBox1->currentText());
+    const QString column = dbhelpers::quotedIdentifier(ComboBox1->currentText());
     QString expression = column;
     QString value = typed;
     if (RadioMaiuscula->isChecked()) {
@@ -168,7 +164,8 @@ QVariant ColumnSearchLookup::openWith(const QString& SQL, int ResultField, int D
     QStringList lines{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), QLatin1String(kWhereMarker),
                       QLatin1String(kOrderMarker)};
     if (!OrderField.trimmed().isEmpty())
-        lines << QStringLiteral("ORDER BY ") + quotedIdentifier(OrderField.trimmed()) + QStringLiteral(" ASC");
+        lines << QStringLiteral("ORDER BY ") + dbhelpers::quotedIdentifier(OrderField.trimmed()) +
+                     QStringLiteral(" ASC");
     Query.setSqlLines(lines);
     openQuery();
 
@@ -207,7 +204,7 @@ void ColumnSearchLookup::DBGrid1TitleClick(int column)
     if (o >= 0)
         lines.erase(lines.begin() + o, lines.end());
     lines << QLatin1String(kOrderMarker)
-          << QStringLiteral("ORDER BY ") + quotedIdentifier(DBGrid1->columnAt(column).fieldName);
+          << QStringLiteral("ORDER BY ") + dbhelpers::quotedIdentifier(DBGrid1->columnAt(column).fieldName);
     Query.setSqlLines(lines);
     openQuery();
 }

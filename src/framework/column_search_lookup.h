@@ -95,7 +95,4 @@ protected:
     QHBoxLayout* caseRow_;
 };
 
-// The quoted identifier of a field name (embedded quotes doubled).
-QString quotedIdentifier(QString name);
-
 }  // namespace tavro::framework

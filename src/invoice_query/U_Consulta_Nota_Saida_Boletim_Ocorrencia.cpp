@@ -11,16 +11,6 @@ namespace tavro::invoice_query {
 
 namespace {
 
-ui::GridColumn column(const char* field, const char* caption, int width)
-{
-    ui::GridColumn c;
-    c.fieldName = QString::fromLatin1(field);
-    c.caption = QString::fromUtf8(caption);
-    c.width = width;
-    c.titleAlignment = Qt::AlignCenter;
-    return c;
-}
-
 // The document number stands out in bold.
 class BoldCells : public QStyledItemDelegate {
 public:
@@ -53,13 +43,13 @@ TF_Consulta_Nota_Saida_Boletim_Ocorrencia::TF_Consulta_Nota_Saida_Boletim_Ocorre
     font.setBold(true);
     DBGrid1->horizontalHeader()->setFont(font);
     DBGrid1->setColumns({
-        column("DOCUMENTO", "Documento", 76),
-        column("SEQUENCIAL_ROMANEIO", "Romaneio", 68),
-        column("DESCRICAO_TIPO", "Tipo", 165),
-        column("DESCRICAO_HISTORICO", "Histórico", 227),
-        column("VALOR_DESCONTO", "Descontos", 74),
-        column("VALOR_ACRESCIMO", "Acréscimos", 80),
-        column("OBSERVACAO", "Observação", 521),
+        ui::gridColumn("DOCUMENTO", "Documento", 76),
+        ui::gridColumn("SEQUENCIAL_ROMANEIO", "Romaneio", 68),
+        ui::gridColumn("DESCRICAO_TIPO", "Tipo", 165),
+        ui::gridColumn("DESCRICAO_HISTORICO", "Histórico", 227),
+        ui::gridColumn("VALOR_DESCONTO", "Descontos", 74),
+        ui::gridColumn("VALOR_ACRESCIMO", "Acréscimos", 80),
+        ui::gridColumn("OBSERVACAO", "Observação", 521),
     });
     DBGrid1->setItemDelegateForColumn(0, new BoldCells(DBGrid1));
     DBGrid1->setDataSet(&Q_Boletim_Ocorrencia);

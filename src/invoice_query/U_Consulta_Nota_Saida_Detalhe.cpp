@@ -47,17 +47,6 @@ QLabel* captionLabel(QWidget* parent, const QString& text, int pixelSize = 9, bo
     return l;
 }
 
-ui::GridColumn column(const char* field, const char* title, int width = 64,
-                      Qt::Alignment titleAlignment = Qt::AlignCenter)
-{
-    ui::GridColumn c;
-    c.fieldName = QString::fromLatin1(field);
-    c.caption = QString::fromUtf8(title);
-    c.width = width;
-    c.titleAlignment = titleAlignment;
-    return c;
-}
-
 // Cells on a fixed background (the returned quantity column).
 class BackgroundCells : public QStyledItemDelegate {
 public:
@@ -193,19 +182,19 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* parent) 
     DBGrid2 = new ui::DataGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setColumns({
-        column("NUMERO_TITULO", "Numero Titulo", 92),
-        column("CODIGO_ESPECIE", "Esp.", 29),
-        column("NUMERO_TITULO_BANCO", "Nº Titulo Banco", 87),
-        column("DESCRICAO_ESPECIE_COBRANCA", "Espécie Cobrança", 192),
-        column("NUMERO_REMESSA", "Nº Remessa", 64, Qt::AlignLeft | Qt::AlignVCenter),
-        column("DATA_ENVIO_REMESSA", "Envio Rem.", 69),
-        column("DATA_EMISSAO", "Emissao", 73),
-        column("DATA_VENCIMENTO", "Vencimento", 69),
-        column("VALOR", "Valor", 81),
-        column("VALOR_ABERTO", "Valor Aberto", 82),
-        column("VALOR_RECEBIDO", "Valor Recebido", 88),
-        column("CODIGO_TIPO_BAIXA", "Tipo Baixa"),
-        column("DATA_BAIXA", "Liquidação"),
+        ui::gridColumn("NUMERO_TITULO", "Numero Titulo", 92),
+        ui::gridColumn("CODIGO_ESPECIE", "Esp.", 29),
+        ui::gridColumn("NUMERO_TITULO_BANCO", "Nº Titulo Banco", 87),
+        ui::gridColumn("DESCRICAO_ESPECIE_COBRANCA", "Espécie Cobrança", 192),
+        ui::gridColumn("NUMERO_REMESSA", "Nº Remessa", 64, Qt::AlignLeft | Qt::AlignVCenter),
+        ui::gridColumn("DATA_ENVIO_REMESSA", "Envio Rem.", 69),
+        ui::gridColumn("DATA_EMISSAO", "Emissao", 73),
+        ui::gridColumn("DATA_VENCIMENTO", "Vencimento", 69),
+        ui::gridColumn("VALOR", "Valor", 81),
+        ui::gridColumn("VALOR_ABERTO", "Valor Aberto", 82),
+        ui::gridColumn("VALOR_RECEBIDO", "Valor Recebido", 88),
+        ui::gridColumn("CODIGO_TIPO_BAIXA", "Tipo Baixa"),
+        ui::gridColumn("DATA_BAIXA", "Liquidação"),
     });
     DBGrid2->setDataSet(&Q_Titulo);
     Panel_Titulos = gridPanel(this, "Panel_Titulos", QStringLiteral("Títulos"), DBGrid2);
@@ -215,17 +204,17 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* parent) 
     DBGrid1 = new ui::DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setColumns({
-        column("CODIGO_PRODUTO", "Produto"),
-        column("NOME_PRODUTO", "Descrição", 298),
-        column("CODIGO_SITUACAO_TRIBUTARIA", "S.T.", 33),
-        column("CODIGO_UNIDADE_MEDIDA", "Und.", 30),
-        column("QUANTIDADE", "Quantidade", 70),
-        column("PESO", "Peso"),
-        column("VALOR_UNITARIO", "Valor Unitário", 83),
-        column("DESCONTO", "Desconto"),
-        column("VALOR_TOTAL_PRODUTO", "Valor Total", 75),
-        column("ALIQUOTA_ICMS", "% ICMS", 56),
-        column("QTDE_ESTORNADA", "Qtde Estornada", 89, Qt::AlignLeft | Qt::AlignVCenter),
+        ui::gridColumn("CODIGO_PRODUTO", "Produto"),
+        ui::gridColumn("NOME_PRODUTO", "Descrição", 298),
+        ui::gridColumn("CODIGO_SITUACAO_TRIBUTARIA", "S.T.", 33),
+        ui::gridColumn("CODIGO_UNIDADE_MEDIDA", "Und.", 30),
+        ui::gridColumn("QUANTIDADE", "Quantidade", 70),
+        ui::gridColumn("PESO", "Peso"),
+        ui::gridColumn("VALOR_UNITARIO", "Valor Unitário", 83),
+        ui::gridColumn("DESCONTO", "Desconto"),
+        ui::gridColumn("VALOR_TOTAL_PRODUTO", "Valor Total", 75),
+        ui::gridColumn("ALIQUOTA_ICMS", "% ICMS", 56),
+        ui::gridColumn("QTDE_ESTORNADA", "Qtde Estornada", 89, Qt::AlignLeft | Qt::AlignVCenter),
     });
     DBGrid1->setItemDelegateForColumn(10, new BackgroundCells(kInfoBk, DBGrid1));
     DBGrid1->setDataSet(&Q_Item_Nota);

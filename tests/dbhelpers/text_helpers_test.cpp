@@ -42,6 +42,13 @@ TEST(JuntaLinhas, TrimsAndJoins)
         EXPECT_EQ(JuntaLinhas(QString::fromUtf8(c.text)), QString::fromUtf8(c.out)) << c.text;
 }
 
+TEST(QuotedIdentifier, QuotesAndDoublesEmbeddedQuotes)
+{
+    EXPECT_EQ(quotedIdentifier(QStringLiteral("NOTA_SAIDA")), QStringLiteral("\"NOTA_SAIDA\""));
+    EXPECT_EQ(quotedIdentifier(QStringLiteral("a\" OR 1=1 --")), QStringLiteral("\"a\"\" OR 1=1 --\""));
+    EXPECT_EQ(quotedIdentifier(QStringLiteral("\"\"")), QStringLiteral("\"\"\"\"\"\""));
+}
+
 TEST(BuscaValorSql, OneOrTwoLines)
 {
     EXPECT_EQ(BuscaValorSql("TAVRO_FIN.CLIENTE", "NOME", "CODIGO_CLIENTE", ""),

@@ -126,23 +126,27 @@ private:
     void closePage(bool last)
     {
         Band& footer = report_.pageFooter;
-        if (!footer.enabled || (last && !report_.pageFooterOnLastPage))
+        if (last && !report_.pageFooterOnLastPage)
             return;
-        BandEvent event{footer, report_, pageNumber_};
-        if (footer.beforePrint)
-            footer.beforePrint(event);
-        if (event.print)
+        if (printsNow(footer))
             emitBand(footer, prepare(footer, nullptr), frame_.footerTop());
+    }
+
+    // Whether the band prints here: enabled, and its before-print handler,
+    // asked once for this placing, lets it.
+    bool printsNow(Band& band)
+    {
+        if (!band.enabled)
+            return false;
+        BandEvent event{band, report_, pageNumber_};
+        if (band.beforePrint)
+            band.beforePrint(event);
+        return event.print;
     }
 
     void placeWithoutBreak(Band& band, DataCursor* data)
     {
-        if (!band.enabled)
-            return;
-        BandEvent event{band, report_, pageNumber_};
-        if (band.beforePrint)
-            band.beforePrint(event);
-        if (!event.print)
+        if (!printsNow(band))
             return;
         const PreparedBand prepared = prepare(band, data);
         emitBand(band, prepared, frame_.place(prepared.height));
@@ -150,12 +154,7 @@ private:
 
     void printBand(Band& band, DataCursor* data)
     {
-        if (!band.enabled)
-            return;
-        BandEvent event{band, report_, pageNumber_};
-        if (band.beforePrint)
-            band.beforePrint(event);
-        if (!event.print)
+        if (!printsNow(band))
             return;
         const PreparedBand prepared = prepare(band, data);
         if (!frame_.fits(prepared.height) && !onlyHeadersOnPage()) {

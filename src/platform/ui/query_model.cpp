@@ -17,6 +17,16 @@ QueryModel::Formatter& formatterSlot()
 
 }  // namespace
 
+GridColumn gridColumn(const char* field, const char* caption, int width, Qt::Alignment titleAlignment)
+{
+    GridColumn column;
+    column.fieldName = QString::fromLatin1(field);
+    column.caption = QString::fromUtf8(caption);
+    column.width = width;
+    column.titleAlignment = titleAlignment;
+    return column;
+}
+
 QueryModel::QueryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 QueryModel::~QueryModel()

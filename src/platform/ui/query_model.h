@@ -39,6 +39,11 @@ struct GridColumn {
     std::function<QString(const QVariant&)> format;
 };
 
+// A column bound to a field, with its caption (UTF-8 text) and width, the
+// title centred unless told otherwise: how the screens declare their grids.
+GridColumn gridColumn(const char* field, const char* caption, int width = 64,
+                      Qt::Alignment titleAlignment = Qt::AlignCenter);
+
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
