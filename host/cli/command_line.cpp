@@ -1,5 +1,7 @@
 #include "host/cli/command_line.h"
 
+#include <QApplication>
+
 namespace tavro::host::cli {
 
 CommandLine::CommandLine(QString command, QString summary, QTextStream& out, QTextStream& err)
@@ -114,6 +116,18 @@ int runCommand(const Command& command, const QStringList& args, QTextStream& out
     out.flush();
     err.flush();
     return rc;
+}
+
+std::unique_ptr<QApplication> commandApplication(bool offscreen)
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    static int argc = 1;
+    static char name[] = "tavro-host";
+    static char* argv[] = {name, nullptr};
+    if (offscreen)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 }  // namespace tavro::host::cli

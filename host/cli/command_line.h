@@ -9,12 +9,15 @@
 // the same conventions: -h/--help prints the usage to standard output and
 // exits 0, --version prints the version, an unknown, repeated or empty option
 // is refused naming it, and the exit codes are 0 success, 1 failure, 2 usage.
+#include <memory>
 #include <optional>
 
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+
+class QApplication;
 
 namespace tavro::host::cli {
 
@@ -72,6 +75,10 @@ struct Command {
     // Runs after a successful parse; returns the exit code.
     int (*run)(CommandLine& line);
 };
+
+// The widget application a command needs, made here unless one runs already
+// (then null). With offscreen, the offscreen platform is chosen first.
+std::unique_ptr<QApplication> commandApplication(bool offscreen);
 
 // Parses for the command and runs it.
 int runCommand(const Command& command, const QStringList& args, QTextStream& out, QTextStream& err);

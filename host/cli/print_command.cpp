@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include "TF_Espelho_Nota_Saida.h"
 #include "host/cli/commands.h"
@@ -152,15 +151,7 @@ int run(CommandLine& line)
 
     // Drawing a PDF or showing the preview needs a GUI application; headless
     // outputs get the offscreen platform unless one was chosen.
-    std::unique_ptr<QGuiApplication> app;
-    static int argc = 1;
-    static char name[] = "tavro-host";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        if (!request.preview && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-    }
+    const auto app = commandApplication(!request.preview && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"));
 
     try {
         tavro::db::Session& session = tavro::db::Session::defaultSession();

@@ -384,15 +384,7 @@ int run(CommandLine& line)
     QTextStream& out = line.out();
     QTextStream& err = line.err();
 
-    std::unique_ptr<QApplication> app;
-    static int argc = 1;
-    static char name[] = "tavro-host";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        if (ui::displayFromEnvironment() == ui::Display::None)
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-    }
+    const auto app = commandApplication(ui::displayFromEnvironment() == ui::Display::None);
     try {
         return runScreen(request, out, err);
     } catch (const std::exception& e) {
