@@ -24,12 +24,11 @@ namespace {
 
 // Three invoices in a host database on "Data_Base", and a query over them
 // that a grid would show.
-class GridExport : public ::testing::Test {
+class GridExport : public tavro::test::HostDatabaseTest {
 protected:
     void SetUp() override
     {
-        connection = tavro::test::openHostDatabase(dir.filePath("h.db"));
-        database.setHandle(connection);
+        HostDatabaseTest::SetUp();
         insert(1, 10001, QStringLiteral("1"), QDateTime(QDate(2026, 12, 14), QTime()), 1234.5, QVariant());
         insert(2, 10002, QStringLiteral("Ú"), QDateTime(QDate(2026, 12, 15), QTime()), QVariant(),
                QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
@@ -42,8 +41,7 @@ protected:
     void TearDown() override
     {
         query.close();
-        database.setHandle(nullptr);
-        db::Session::defaultSession().close(connection);
+        HostDatabaseTest::TearDown();
     }
     void insert(int id, int number, const QVariant& serie, const QDateTime& issued, const QVariant& total,
                 const QVariant& cancelled)
@@ -84,9 +82,7 @@ protected:
     }
     QStringList files() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    QTemporaryDir dir, out;
-    db::Database database{db::Session::defaultSession()};
-    db::Connection* connection = nullptr;
+    QTemporaryDir out;
     db::Query query;
 };
 

@@ -22,46 +22,22 @@ using namespace tavro::dbhelpers;
 
 namespace {
 
-QByteArray bitmapBytes(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
-
-// A host database on the default session with "Data_Base" attached to it.
-class QueryHelpers : public ::testing::Test {
+// The host database with three companies: one with a logo, one whose name
+// holds quotes and wildcards and a logo that is no picture, one without.
+class QueryHelpers : public tavro::test::HostDatabaseTest {
 protected:
     void SetUp() override
     {
-        connection = tavro::test::openHostDatabase(dir.filePath("h.db"));
-        database.setHandle(connection);
+        HostDatabaseTest::SetUp();
         const QString empresa = QString::fromStdString(host::schema::sqliteTableName("TAVRO_FIS", "EMPRESA"));
         native("insert into " + empresa +
                " (codigo_empresa, razao_social, ramo_atividade, logotipo) values "
                "(1, 'Comércio São João ltda', 'Atacado', X'" +
-               bitmapBytes(3, 2).toHex() + "')");
+               tavro::test::redBitmap(3, 2).toHex() + "')");
         native("insert into " + empresa +
                " (codigo_empresa, razao_social, logotipo) values "
                "(2, 'O''Brien %_ & filhos', X'00112233')");
         native("insert into " + empresa + " (codigo_empresa, razao_social) values (3, 'Sem logo')");
-    }
-    void TearDown() override
-    {
-        database.setHandle(nullptr);
-        db::Session::defaultSession().close(connection);
-    }
-    void native(const QString& sql) { connection->driver().executeNative(sql.toStdString()); }
-    void setCurrentCompany(double code)
-    {
-        db::Params p;
-        p.rebuild({"e"});
-        p.byName("e").setFloat(code);
-        connection->run("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:e); END;", p);
     }
     int companyCount()
     {
@@ -69,10 +45,6 @@ protected:
         st->fetch();
         return st->value(0).toInt();
     }
-
-    QTemporaryDir dir;
-    db::Database database{db::Session::defaultSession()};
-    db::Connection* connection = nullptr;
 };
 
 }  // namespace

@@ -45,9 +45,9 @@ TEST_F(DurmantoTest, OnePageWithObservationLoadAndDiscountRows)
     db.insertInvoice(1, 501, {{"TOTAL_PRODUTOS", 270}, {"VALOR_TOTAL", 280}, {"FRETE", 30}});
     db.insertItem(1, 1, 1, 10, 12.5);
     db.insertItem(1, 2, 2, 20, 7.25);
-    observation(1, 1, 2, QStringLiteral("ISENCAO SUFRAMA\r\nCONFORME DECRETO"), 12.5);
-    observation(1, 2, 3, QStringLiteral("CARGA UNICA"));
-    discount(1, 1, "ES", 0, 20);
+    db.insertObservation(1, 1, 2, QStringLiteral("ISENCAO SUFRAMA\r\nCONFORME DECRETO"), 12.5);
+    db.insertObservation(1, 2, 3, QStringLiteral("CARGA UNICA"));
+    db.insertDiscount(1, 1, "ES", 0, 20);
 
     const QStringList lines = print(ImpressaoNotaEspelhoDurmanto, {1});
     EXPECT_EQ(sorted(lines), sorted(goldenLines(QStringLiteral("durmanto_nota.txt"))));
@@ -64,7 +64,7 @@ TEST_F(DurmantoTest, LoadRowOfAnotherLoadingOrderStaysBlank)
     db.insertInvoice(2, 512, {{"ORDEM_CARREGAMENTO", 2}});
     for (double key : {1.0, 2.0}) {
         db.insertItem(key, 1, 1, 10, 12.5);
-        observation(key, int(key), 3, QStringLiteral("CARGA UNICA"));
+        db.insertObservation(key, int(key), 3, QStringLiteral("CARGA UNICA"));
     }
 
     const QStringList lines = print(ImpressaoNotaEspelhoDurmanto, {1, 2});

@@ -32,8 +32,8 @@ protected:
         for (double key : {1.0, 2.0}) {
             db.insertInvoice(key, 100 + key, {{"FRETE", 150}});
             uniformItems(key, 3);
-            observation(key, int(key), 2, QStringLiteral("LINHA UM\r\nLINHA DOIS"), 12.5);
-            discount(key, int(key), "PR", 5);
+            db.insertObservation(key, int(key), 2, QStringLiteral("LINHA UM\r\nLINHA DOIS"), 12.5);
+            db.insertDiscount(key, int(key), "PR", 5);
         }
         db.pick({1, 2});
         window = std::make_unique<MirrorWindow>();

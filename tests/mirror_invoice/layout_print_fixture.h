@@ -88,27 +88,6 @@ protected:
                     .arg(freight));
     }
 
-    void observation(double key, int id, int type, const QString& text, const QVariant& value = {})
-    {
-        db.insert("TAVRO_MAT", "NOTA_SAIDA_OBSERVACAO",
-                  {{"SEQUENCIAL_NOTA_SAIDA_OBSERVACAO", id},
-                   {"SEQUENCIAL_NOTA_SAIDA", key},
-                   {"SEQUENCIA", id},
-                   {"TIPO", type},
-                   {"OBSERVACAO", text},
-                   {"VALOR", value}});
-    }
-
-    void discount(double key, int id, const char* type, double percent, const QVariant& value = {})
-    {
-        db.insert("TAVRO_MAT", "NOTA_SAIDA_DESCONTO",
-                  {{"SEQUENCIAL_NOTA_SAIDA_DESCONTO", id},
-                   {"SEQUENCIAL_NOTA_SAIDA", key},
-                   {"TIPO", type},
-                   {"PERCENTUAL", percent},
-                   {"VALOR", value}});
-    }
-
     // count items of 4 x 2,50 (net weight 1) on the twenty base products in turn.
     void uniformItems(double key, int count)
     {

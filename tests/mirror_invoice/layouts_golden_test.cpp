@@ -74,26 +74,6 @@ protected:
             {{"SEQUENCIAL_ITEM_PRECO", 3}, {"SEQUENCIAL_TABELA_PRECO", 8}, {"SEQUENCIAL_PRODUTO", 102}, {"PRECO", 99}});
     }
 
-    void observation(double key, int id, int type, const QString& text, const QVariant& value = {})
-    {
-        db.insert("TAVRO_MAT", "NOTA_SAIDA_OBSERVACAO",
-                  {{"SEQUENCIAL_NOTA_SAIDA_OBSERVACAO", id},
-                   {"SEQUENCIAL_NOTA_SAIDA", key},
-                   {"SEQUENCIA", id},
-                   {"TIPO", type},
-                   {"OBSERVACAO", text},
-                   {"VALOR", value}});
-    }
-
-    void discount(double key, int id, const char* type, double percent)
-    {
-        db.insert("TAVRO_MAT", "NOTA_SAIDA_DESCONTO",
-                  {{"SEQUENCIAL_NOTA_SAIDA_DESCONTO", id},
-                   {"SEQUENCIAL_NOTA_SAIDA", key},
-                   {"TIPO", type},
-                   {"PERCENTUAL", percent}});
-    }
-
     void itemsUnderGuideline(double key, int count)
     {
         for (int i = 1; i <= count; ++i)
@@ -111,10 +91,10 @@ TEST_F(LayoutGoldenTest, BorquelInvoiceWithObservationRowDiscountsAndFreightNoti
 {
     db.insertInvoice(1, 123, {{"FRETE", 150}});
     twoProducts(1);
-    observation(1, 1, 2, QStringLiteral("PRIMEIRA LINHA\r\nSEGUNDA LINHA"), 12.5);
-    observation(1, 2, 1, QStringLiteral("ISENTO CONFORME\r\n  ART. 84"));
-    discount(1, 1, "PR", 5);
-    discount(1, 2, "CO", 2);
+    db.insertObservation(1, 1, 2, QStringLiteral("PRIMEIRA LINHA\r\nSEGUNDA LINHA"), 12.5);
+    db.insertObservation(1, 2, 1, QStringLiteral("ISENTO CONFORME\r\n  ART. 84"));
+    db.insertDiscount(1, 1, "PR", 5);
+    db.insertDiscount(1, 2, "CO", 2);
 
     EXPECT_EQ(sorted(print(tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel, {1})),
               sorted(goldenLines(QStringLiteral("borquel_invoice.txt"))));
@@ -173,7 +153,7 @@ TEST_F(LayoutGoldenTest, SandorivenPrintsEveryItemRowAsAProduct)
 {
     db.insertInvoice(1, 124);
     db.insertItem(1, 1, 1, 100, 10);
-    observation(1, 1, 2, QStringLiteral("ENTRE OS ITENS"), 7);
+    db.insertObservation(1, 1, 2, QStringLiteral("ENTRE OS ITENS"), 7);
     const QStringList page = print(tavro::mirror_invoice::ImpressaoNotaEspelhoSandoriven, {1});
     // The observation row takes row 22 as a product row: its description, no
     // quantity, and the zero amounts of the statement.

@@ -201,8 +201,8 @@ TEST_F(MirrorLayoutTest, QuenaloBlocksBelowTheItemsFollowTheLastPagesItemCount)
 {
     db.insertInvoice(1, 123);
     uniformItems(1, 14);
-    discount(1, 1, "PR", 5);
-    observation(1, 1, 1, QStringLiteral("OBSERVACAO FISCAL"));
+    db.insertDiscount(1, 1, "PR", 5);
+    db.insertObservation(1, 1, 1, QStringLiteral("OBSERVACAO FISCAL"));
     const QStringList lines = print(ImpressaoNotaEspelhoQuenalo, {1});
     // One item row on page 2: the rows of an invoice of fewer than ten items.
     EXPECT_EQ(region(lines, 2, 28, 41, 1, 120).size(), 7 + 1);

@@ -267,6 +267,27 @@ void MirrorDatabase::insertItem(double invoiceKey, int sequence, int product, do
             {"VALOR_IPI", 0}});
 }
 
+void MirrorDatabase::insertObservation(double invoiceKey, int id, int type, const QString& text, const QVariant& value)
+{
+    insert("TAVRO_MAT", "NOTA_SAIDA_OBSERVACAO",
+           {{"SEQUENCIAL_NOTA_SAIDA_OBSERVACAO", id},
+            {"SEQUENCIAL_NOTA_SAIDA", invoiceKey},
+            {"SEQUENCIA", id},
+            {"TIPO", type},
+            {"OBSERVACAO", text},
+            {"VALOR", value}});
+}
+
+void MirrorDatabase::insertDiscount(double invoiceKey, int id, const char* type, double percent, const QVariant& value)
+{
+    insert("TAVRO_MAT", "NOTA_SAIDA_DESCONTO",
+           {{"SEQUENCIAL_NOTA_SAIDA_DESCONTO", id},
+            {"SEQUENCIAL_NOTA_SAIDA", invoiceKey},
+            {"TIPO", type},
+            {"PERCENTUAL", percent},
+            {"VALOR", value}});
+}
+
 MirrorWindow::MirrorWindow() : form(std::make_unique<TF_Espelho_Nota_Saida>()), variable(form.get())
 {
     tavro::host::mirror::loadStatements(*form);

@@ -46,6 +46,10 @@ public:
     void insertInvoice(double key, double number, const Row& overrides = {});
     // A product item at 18% ICMS, quantity unit.
     void insertItem(double invoiceKey, int sequence, int product, double quantity, double unitPrice);
+    // An observation row of the invoice, numbered id in its sequence.
+    void insertObservation(double invoiceKey, int id, int type, const QString& text, const QVariant& value = {});
+    // A discount row of the invoice ("PR" promotional, "CO" commercial, ...).
+    void insertDiscount(double invoiceKey, int id, const char* type, double percent, const QVariant& value = {});
 
 private:
     QTemporaryDir dir_;

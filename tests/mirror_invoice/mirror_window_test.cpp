@@ -38,23 +38,34 @@ QApplication& application()
     return *app;
 }
 
+// A demo database of that many invoices in a folder of its own, open as the
+// host's Host_Data with the host's connection set-up.
+struct DemoHost {
+    explicit DemoHost(int invoices)
+    {
+        tavro::host::demo::DemoOptions options;
+        options.invoices = invoices;
+        const QString path = dir.filePath(QStringLiteral("demo.db"));
+        tavro::host::demo::createDemoDatabase(path, options);
+        tavro::host::routines::installConnectionSetup(tavro::db::Session::defaultSession());
+        host.setParams({QStringLiteral("DATABASE NAME=") + path});
+        host.open();
+    }
+    ~DemoHost() { host.close(); }
+    DemoHost(const DemoHost&) = delete;
+    DemoHost& operator=(const DemoHost&) = delete;
+
+    QTemporaryDir dir;
+    tavro::db::Database host{tavro::db::Session::defaultSession(), QStringLiteral("Host_Data")};
+};
+
 TEST(MirrorWindow, PrintsTheTickedInvoiceWithTheChosenLayout)
 {
     application();
-    QTemporaryDir dir;
-    tavro::host::demo::DemoOptions options;
-    options.invoices = 40;
-    const QString path = dir.filePath(QStringLiteral("demo.db"));
-    tavro::host::demo::createDemoDatabase(path, options);
-
-    tavro::db::Session& session = tavro::db::Session::defaultSession();
-    tavro::host::routines::installConnectionSetup(session);
-    tavro::db::Database host(session, QStringLiteral("Host_Data"));
-    host.setParams({QStringLiteral("DATABASE NAME=") + path});
-    host.open();
+    DemoHost demo(40);
     {
         tavro::host::mirror::PluginLibrary plugin;
-        plugin.dbSync(host.handle());
+        plugin.dbSync(demo.host.handle());
         tavro::host::mirror::MirrorInvoiceWindow window(QStringLiteral("Host_Data"), plugin);
 
         auto* list = window.findChild<QTableWidget*>(QStringLiteral("G_Notas"));
@@ -75,7 +86,7 @@ TEST(MirrorWindow, PrintsTheTickedInvoiceWithTheChosenLayout)
         layout->setCurrentIndex(layout->findData(QStringLiteral("telvo")));
         ScopedDialogs dialogs;
         tavro::ui::PrintTarget target;
-        target.outputFile = dir.filePath(QStringLiteral("out.json"));
+        target.outputFile = demo.dir.filePath(QStringLiteral("out.json"));
         dialogs->printAnswers.push_back(target);
         print->click();
 
@@ -92,7 +103,6 @@ TEST(MirrorWindow, PrintsTheTickedInvoiceWithTheChosenLayout)
         ASSERT_EQ(picked.recordCount(), 1);
         EXPECT_EQ(picked.fieldByName(QStringLiteral("NUMERO")).asFloat(), key);
     }
-    host.close();
 }
 
 // The list holds the session's company's invoices issued within the dates,
@@ -100,17 +110,7 @@ TEST(MirrorWindow, PrintsTheTickedInvoiceWithTheChosenLayout)
 TEST(MirrorWindow, ListsTheSessionCompanysInvoicesWithinTheDatesWithTheirItemCount)
 {
     application();
-    QTemporaryDir dir;
-    tavro::host::demo::DemoOptions options;
-    options.invoices = 60;
-    const QString path = dir.filePath(QStringLiteral("demo.db"));
-    tavro::host::demo::createDemoDatabase(path, options);
-
-    tavro::db::Session& session = tavro::db::Session::defaultSession();
-    tavro::host::routines::installConnectionSetup(session);
-    tavro::db::Database host(session, QStringLiteral("Host_Data"));
-    host.setParams({QStringLiteral("DATABASE NAME=") + path});
-    host.open();
+    DemoHost demo(60);
     {
         const auto all = [](const QString& sql) {
             tavro::db::Query q(QStringLiteral("Host_Data"));
@@ -150,7 +150,7 @@ TEST(MirrorWindow, ListsTheSessionCompanysInvoicesWithinTheDatesWithTheirItemCou
         std::sort(ours.begin(), ours.end(), [](const Invoice& a, const Invoice& b) { return a.issued < b.issued; });
 
         tavro::host::mirror::PluginLibrary plugin;
-        plugin.dbSync(host.handle());
+        plugin.dbSync(demo.host.handle());
         tavro::host::mirror::MirrorInvoiceWindow window(QStringLiteral("Host_Data"), plugin);
         auto* list = window.findChild<QTableWidget*>(QStringLiteral("G_Notas"));
         auto* from = window.findChild<QDateEdit*>(QStringLiteral("DE_From"));
@@ -191,7 +191,6 @@ TEST(MirrorWindow, ListsTheSessionCompanysInvoicesWithinTheDatesWithTheirItemCou
         EXPECT_EQ(listed(), expected(first, last));
         EXPECT_FALSE(listed().empty());
     }
-    host.close();
 }
 
 }  // namespace

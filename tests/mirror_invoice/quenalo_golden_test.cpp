@@ -47,7 +47,7 @@ TEST_F(QuenaloTest, ThreeItemsWithObservationsSealAndFreightInTheSummary)
                       {"OBSERVACOES_CORPO", body},
                       {"OBSERVACOES", "ENTREGAR PELA MANHA"}});
     threeItems(1);
-    observation(1, 1, 1, QStringLiteral("PEDIDO CONFERIDO\r\n  NA EXPEDICAO  "));
+    db.insertObservation(1, 1, 1, QStringLiteral("PEDIDO CONFERIDO\r\n  NA EXPEDICAO  "));
 
     EXPECT_EQ(sorted(print(ImpressaoNotaEspelhoQuenalo, {1})),
               sorted(goldenLines(QStringLiteral("quenalo_tres_itens.txt"))));
@@ -63,8 +63,8 @@ TEST_F(QuenaloTest, DiscountAndObservationRowsFollowTheItemCount)
         db.insertInvoice(key, number, {{"TOTAL_PRODUTOS", items * 10.0}, {"VALOR_TOTAL", items * 9.5}});
         for (int i = 1; i <= items; ++i)
             db.insertItem(key, i, i, 1, 10);
-        discount(key, int(key), "PR", 5);
-        observation(key, int(key), 1, QStringLiteral("OBSERVACAO DA NOTA %1").arg(number));
+        db.insertDiscount(key, int(key), "PR", 5);
+        db.insertObservation(key, int(key), 1, QStringLiteral("OBSERVACAO DA NOTA %1").arg(number));
     }
 
     const QStringList lines = print(ImpressaoNotaEspelhoQuenalo, {3, 1, 2});
@@ -194,7 +194,7 @@ TEST_F(QuenaloTest, DiscountWithAnItemStatementLackingTotalProdutosFails)
 {
     db.insertInvoice(1, 251);
     db.insertItem(1, 1, 1, 10, 12.5);
-    discount(1, 1, "PR", 5);
+    db.insertDiscount(1, 1, "PR", 5);
     db.pick({1});
     window = std::make_unique<MirrorWindow>();
     TF_Espelho_Nota_Saida& form = *window->form;

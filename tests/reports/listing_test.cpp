@@ -275,14 +275,14 @@ TEST_F(LongListing, LogoIsLoadedOncePerReportWhateverThePagesAndPasses)
 
 TEST_F(Listing, CompanyLogoFromTheDatabaseAndOneThatIsNoPicture)
 {
-    addCompany(1, "Com logo", picture(30, 10));
+    addCompany(1, "Com logo", tavro::test::redBitmap(30, 10));
     addCompany(2, "Bytes quaisquer", QByteArray::fromHex("00112233"));
     struct Case {
         int company;
         bool logo;
     } cases[] = {{1, true}, {2, false}, {99, false}};
     for (const Case& c : cases) {
-        setEmpresa(c.company);
+        setCurrentCompany(c.company);
         TF_Listagem l;  // the real LogotipoEmpresa
         l.CriaRelatorio(&query, {column("ESPECIE", 80)});
         const report::Document d = l.Layout();

@@ -41,29 +41,15 @@ inline QString table(const char* schema, const char* name)
     return QString::fromStdString(host::schema::sqliteTableName(schema, name));
 }
 
-class HostDatabase : public ::testing::Test {
+class HostDatabase : public tavro::test::HostDatabaseTest {
 protected:
     void SetUp() override
     {
         application();
         textfmt::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
-        connection = tavro::test::openHostDatabase(dir.filePath("h.db"));
-        database.setHandle(connection);
+        HostDatabaseTest::SetUp();
     }
-    void TearDown() override
-    {
-        database.setHandle(nullptr);
-        db::Session::defaultSession().close(connection);
-    }
-    void native(const QString& sql) { connection->driver().executeNative(sql.toStdString()); }
-    void setEmpresa(double code)
-    {
-        db::Params p;
-        p.rebuild({"e"});
-        p.byName("e").setFloat(code);
-        connection->run("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:e); END;", p);
-    }
-    // A company whose logo is a red picture of w x h, or the given bytes.
+    // A company whose logo is the given bytes.
     void addCompany(int code, const QString& name, const QByteArray& logo)
     {
         native(QStringLiteral("insert into %1 (codigo_empresa, razao_social, logotipo) values (%2, '%3', X'%4')")
@@ -71,20 +57,6 @@ protected:
                    .arg(code)
                    .arg(name, QString::fromLatin1(logo.toHex())));
     }
-    static QByteArray picture(int w, int h)
-    {
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "BMP");
-        return bytes;
-    }
-
-    QTemporaryDir dir;
-    db::Database database{db::Session::defaultSession()};
-    db::Connection* connection = nullptr;
 };
 
 // Dump entries of one element, in placement order.
