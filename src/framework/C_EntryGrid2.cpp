@@ -191,16 +191,18 @@ void TF_EntryGrid2::runFilter(const QString* extraCondition)
     const QLocale locale;
     if (locale.toLower(built).trimmed() == locale.toLower(current).trimmed())
         return;  // cancelled, or nothing new
+    ui::HourglassCursor wait;
+    // A filtered text the database refuses on opening leaves the last result
+    // on the grid and the last filter in force.
+    table.refresh(built, [&parameters](db::Query& query) {
+        for (const QVariantList& p : parameters)
+            if (db::Param* param = query.params().find(p.value(1).toString()))
+                bindCaptured(*param, p.value(0), p.value(2).toInt());
+    });
     ULTIMO_CRITERIO_Filtro = criterion;
     ULTIMO_ORDER_BY_Filtro = sort;
     if (extraCondition)
         ULTIMA_CONDICAO_EXTRA = extra;
-    ui::HourglassCursor wait;
-    table.setSql(built);
-    for (const QVariantList& p : parameters)
-        if (db::Param* param = table.params().find(p.value(1).toString()))
-            bindCaptured(*param, p.value(0), p.value(2).toInt());
-    table.open();
 }
 
 void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica)

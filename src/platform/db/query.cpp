@@ -182,8 +182,40 @@ void Query::open()
 
 void Query::refresh()
 {
+    reopenKeeping(nullptr);
+}
+
+void Query::refresh(const QString& text, const std::function<void(Query&)>& bind)
+{
+    reopenKeeping([&] {
+        setSql(text);
+        if (bind)
+            bind(*this);
+    });
+}
+
+// Runs `change` (if any) on the closed query and opens it; a failure puts the
+// text and the rows back.
+void Query::reopenKeeping(const std::function<void()>& change)
+{
+    const QStringList lines = lines_;
+    const auto restoreText = [&] {
+        if (change && lines_ != lines)
+            storeSql(lines);
+    };
     if (!active()) {
-        open();
+        if (!change) {
+            open();
+            return;
+        }
+        try {
+            change();
+            open();
+        } catch (...) {
+            close();
+            restoreText();
+            throw;
+        }
         return;
     }
     struct Kept {
@@ -209,9 +241,12 @@ void Query::refresh()
         kept.columns.push_back(field->column_);
     close();
     try {
+        if (change)
+            change();
         open();
     } catch (...) {
         close();  // a before-open hook may have left it half set
+        restoreText();
         state_ = kept.state;
         fetched_ = std::move(kept.fetched);
         rows_ = std::move(kept.rows);

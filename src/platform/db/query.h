@@ -71,6 +71,10 @@ public:
     // was (rows, pending changes, current row) and the error propagates: a
     // view over it goes on showing the last result.
     void refresh();
+    // The same with a new text: stores it, lets `bind` set its parameters,
+    // and opens. When the open fails the text is back as well (values `bind`
+    // set stay) and the query as it was.
+    void refresh(const QString& text, const std::function<void(Query&)>& bind);
     bool active() const { return state_ != State::Inactive; }
     State state() const { return state_; }
 
@@ -141,6 +145,7 @@ private:
 
     void syncSql();
     void storeSql(QStringList lines);
+    void reopenKeeping(const std::function<void()>& change);
     Database& requireDatabase() const;
     void requireActive(const char* operation) const;
     void requireModifiable() const;

@@ -297,6 +297,27 @@ TEST_P(QueryTest, RefreshThatFailsKeepsTheLastResult)
     EXPECT_EQ(q->fieldByName("ID").asInteger(), 2);
 }
 
+// The same with a new text: one the database refuses leaves the old text,
+// its rows and the current row; one it takes shows its own rows.
+TEST_P(QueryTest, RefreshWithANewTextThatFailsKeepsTheTextAndTheResult)
+{
+    auto q = query("SELECT id, name FROM item WHERE id >= :LOW ORDER BY id");
+    q->paramByName("LOW").setFloat(1);
+    q->open();
+    q->moveTo(2);
+    const QString before = q->sqlText();
+    const auto bindTwo = [](Query& changed) { changed.paramByName("LOW").setFloat(2); };
+    EXPECT_THROW(q->refresh("SELECT id, name FROM gone WHERE id >= :LOW ORDER BY id", bindTwo), DatabaseError);
+    EXPECT_EQ(q->sqlText(), before);
+    EXPECT_TRUE(q->active());
+    EXPECT_EQ(q->recordCount(), 3);
+    EXPECT_EQ(q->recNo(), 2);
+    EXPECT_EQ(q->fieldByName("ID").asInteger(), 2);
+    q->refresh("SELECT id FROM item WHERE id >= :LOW ORDER BY id", bindTwo);
+    EXPECT_EQ(q->recordCount(), 2);
+    EXPECT_EQ(q->fieldByName("ID").asInteger(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, TAVRO_ALL_ENGINES);
 
 }  // namespace
