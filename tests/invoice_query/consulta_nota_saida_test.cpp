@@ -2,8 +2,14 @@
 #include "invoice_query/U_Consulta_Nota_Saida.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sqlite3.h>
@@ -16,6 +22,7 @@
 #include "host/demo/demo_data.h"
 #include "host/host_db.h"
 #include "host/routines/connection_setup.h"
+#include "invoice_query/U_Consulta_Nota_Saida_Detalhe.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/fault_injection.h"
@@ -23,6 +30,8 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/update_sql.h"
+#include "platform/report/page_dump.h"
+#include "platform/report/preview.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/toolbar_band.h"
@@ -491,26 +500,153 @@ TEST_P(ConsultaNotaSaida, FilterNarrowsTheSearchAndStaysOverLaterSearches)
     EXPECT_EQ(q.recordCount(), cancelled);
 }
 
-// Every statement and every fetch of the screen's database work is made to
-// fail in turn (the search, and the name lookups when a code field is left):
-// each time the engine's error is the message shown, the screen shows what it
-// showed before, no transaction is left open, and the same work without the
-// fault gives the clean result.
-TEST_P(ConsultaNotaSaida, EveryStatementAndFetchOfItsWorkFailsCleanly)
+// Every statement and every fetch of a piece of the screen's database work is
+// made to fail in turn: each time the engine's error is the message shown,
+// what the user sees is what was there before, no transaction is left open,
+// and the same work without the fault gives the clean result.
+class ConsultaNotaSaidaFaults : public ConsultaNotaSaida {
+protected:
+    using Shown = std::vector<std::string>;
+    struct Work {
+        const char* name;
+        std::function<void()> prepare;  // brings the screen to where the work starts
+        std::function<void()> run;
+        std::function<Shown()> shown;  // what the user sees, in parts
+        // Parts read one by one (a window that opens with what it could
+        // read): a failure leaves each part as before or as the clean run
+        // shows it, never anything in between.
+        bool partsApart = false;
+        // What the screen puts in front of the engine's message, if anything.
+        std::vector<std::string> messagePrefixes{""};
+        // How many of the faults the work rides out by design, showing no
+        // message and the clean result.
+        int quietFaults = 0;
+    };
+
+    void sweep(const Work& work)
+    {
+        SCOPED_TRACE(work.name);
+        db::Connection& connection = *database_->handle();
+        // A clean run: what it shows and how many statements and fetches it takes.
+        work.prepare();
+        const Shown before = work.shown();
+        connection.injectFaults({});
+        work.run();
+        const db::FaultCounts total = connection.faultCounts();
+        connection.clearFaults();
+        const Shown clean = work.shown();
+        ASSERT_NE(clean, before);
+        ASSERT_GT(total.statements, 0);
+        ASSERT_GT(total.fetches, 0);
+
+        int quiet = 0;
+        for (const bool statements : {true, false}) {
+            const int last = statements ? total.statements : total.fetches;
+            for (int n = 1; n <= last; ++n) {
+                SCOPED_TRACE((statements ? "statement " : "fetch ") + std::to_string(n));
+                work.prepare();
+                ASSERT_EQ(work.shown(), before);
+                db::FaultPlan plan;
+                (statements ? plan.failStatement : plan.failFetch) = n;
+                test::ScopedDialogs dialogs;
+                connection.injectFaults(plan);
+                work.run();
+                connection.clearFaults();
+                const std::string injected = std::string(db::kInjectedFaultMessage) +
+                                             (statements ? " at statement " : " at fetch ") + std::to_string(n);
+                if (dialogs->messages().empty() && work.shown() == clean) {
+                    ++quiet;
+                    continue;
+                }
+                ASSERT_EQ(dialogs->messages().size(), 1u);
+                const std::string message = dialogs->messages()[0].text.toStdString();
+                EXPECT_TRUE(std::any_of(work.messagePrefixes.begin(), work.messagePrefixes.end(),
+                                        [&](const std::string& prefix) { return message == prefix + injected; }))
+                    << message;
+                const Shown failed = work.shown();
+                ASSERT_EQ(failed.size(), before.size());
+                for (size_t part = 0; part < failed.size(); ++part)
+                    EXPECT_TRUE(failed[part] == before[part] || (work.partsApart && failed[part] == clean[part]))
+                        << "part " << part << " shows:\n"
+                        << failed[part];
+                EXPECT_FALSE(connection.driver().inTransaction());
+            }
+        }
+        EXPECT_EQ(quiet, work.quietFaults);
+        // Without the fault the work gives what it gave at first.
+        work.prepare();
+        work.run();
+        EXPECT_EQ(work.shown(), clean);
+    }
+
+    // The two name labels and every row of the grid, one line each.
+    std::string screenState() const
+    {
+        QStringList state{screen->L_Empresa->text(), screen->Label3->text()};
+        auto* model = screen->cxGrid1->queryModel();
+        state << QString::number(screen->Q_Nota_Saida.recordCount());
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                state << model->cellText(row, column);
+        return state.join(u'\n').toStdString();
+    }
+    static std::string rowsOf(const QAbstractItemModel* model)
+    {
+        QStringList rows;
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                rows << model->index(row, column).data().toString();
+        return rows.join(u'\n').toStdString();
+    }
+    void leaveField() { screen->SpinEdit1->setFocus(); }
+    // A new screen, shown (and so opened) without faults.
+    void newScreen()
+    {
+        screen.reset();
+        screen = std::make_unique<TF_Consulta_Nota_Saida>();
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    }
+
+    void SetUp() override
+    {
+        ConsultaNotaSaida::SetUp();
+        if (IsSkipped())
+            return;
+        // Company 1's invoices in the narrowest range of issue dates that
+        // holds a few of them, so each step of a sweep stays small.
+        db::Query dates;
+        dates.setSql(QStringLiteral("SELECT NS.DATA_EMISSAO, NS.NOTA_SAIDA FROM TAVRO_MAT.NOTA_SAIDA NS, "
+                                    "TAVRO_VEN.CATEGORIA_PEDIDO CP WHERE NS.SEQUENCIAL_CATEGORIA_PEDIDO = "
+                                    "CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CP.LIVRO_FISCAL = 1 AND NS.CODIGO_EMPRESA = 1 "
+                                    "ORDER BY NS.DATA_EMISSAO"));
+        dates.open();
+        ASSERT_GE(dates.recordCount(), 4);
+        first = dates.fieldByName("DATA_EMISSAO").asDateTime().date();
+        someNumber = dates.fieldByName("NOTA_SAIDA").asString();
+        dates.moveTo(4);
+        fourth = dates.fieldByName("DATA_EMISSAO").asDateTime().date();
+    }
+    // Those few invoices on the grid.
+    void searchFew()
+    {
+        type("edEmpresa", "1");
+        leaveField();
+        setDates(first, fourth);
+        search();
+        ASSERT_GE(screen->Q_Nota_Saida.recordCount(), 4);
+    }
+
+    QDate first, fourth;
+    QString someNumber;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConsultaNotaSaidaFaults, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         engineName);
+
+// The search, and the name lookups when a code field is left.
+TEST_P(ConsultaNotaSaidaFaults, SearchAndNameLookups)
 {
-    // Company 1's invoices in the narrowest range of issue dates that holds
-    // a few of them, so each step of the sweep stays small.
-    db::Query dates;
-    dates.setSql(QStringLiteral("SELECT NS.DATA_EMISSAO, NS.NOTA_SAIDA FROM TAVRO_MAT.NOTA_SAIDA NS, "
-                                "TAVRO_VEN.CATEGORIA_PEDIDO CP WHERE NS.SEQUENCIAL_CATEGORIA_PEDIDO = "
-                                "CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CP.LIVRO_FISCAL = 1 AND NS.CODIGO_EMPRESA = 1 "
-                                "ORDER BY NS.DATA_EMISSAO"));
-    dates.open();
-    ASSERT_GE(dates.recordCount(), 4);
-    const QDate first = dates.fieldByName("DATA_EMISSAO").asDateTime().date();
-    const QString someNumber = dates.fieldByName("NOTA_SAIDA").asString();
-    dates.moveTo(4);
-    const QDate fourth = dates.fieldByName("DATA_EMISSAO").asDateTime().date();
     db::Query customers;
     customers.setSql(QStringLiteral("SELECT CODIGO_CLIENTE FROM TAVRO_FIN.CLIENTE ORDER BY CODIGO_CLIENTE"));
     customers.open();
@@ -519,91 +655,155 @@ TEST_P(ConsultaNotaSaida, EveryStatementAndFetchOfItsWorkFailsCleanly)
     customers.next();
     const QString customerB = customers.fieldByName("CODIGO_CLIENTE").asString();
 
-    // What the screen shows: the two name labels and every row of the grid,
-    // one line each.
-    const auto shownState = [this] {
-        QStringList state{screen->L_Empresa->text(), screen->Label3->text()};
-        auto* model = screen->cxGrid1->queryModel();
-        state << QString::number(screen->Q_Nota_Saida.recordCount());
-        for (int row = 0; row < model->rowCount(); ++row)
-            for (int column = 0; column < model->columnCount(); ++column)
-                state << model->cellText(row, column);
-        return state.join(u'\n').toStdString();
-    };
-    const auto leaveField = [this] { screen->SpinEdit1->setFocus(); };
+    const auto shown = [this] { return Shown{screenState()}; };
+    sweep({"search",
+           [&] {
+               type("SpinEdit1", someNumber);
+               search();
+               type("SpinEdit1", "0");
+               type("edEmpresa", "1");
+               leaveField();
+               setDates(first, fourth);
+           },
+           [&] { search(); }, shown});
+    sweep({"company name",
+           [&] {
+               type("edEmpresa", "1");
+               leaveField();
+               type("edEmpresa", "2");
+           },
+           [&] { leaveField(); }, shown});
+    sweep({"customer name",
+           [&] {
+               type("nEdit1", customerA);
+               leaveField();
+               type("nEdit1", customerB);
+           },
+           [&] { leaveField(); }, shown});
+}
 
-    struct Work {
-        const char* name;
-        std::function<void()> prepare;  // brings the screen to where the work starts
-        std::function<void()> run;
-    };
-    const std::vector<Work> works = {
-        {"search",
-         [&] {
-             type("SpinEdit1", someNumber);
-             search();
-             type("SpinEdit1", "0");
-             type("edEmpresa", "1");
-             leaveField();
-             setDates(first, fourth);
-         },
-         [&] { search(); }},
-        {"company name",
-         [&] {
-             type("edEmpresa", "1");
-             leaveField();
-             type("edEmpresa", "2");
-         },
-         leaveField},
-        {"customer name",
-         [&] {
-             type("nEdit1", customerA);
-             leaveField();
-             type("nEdit1", customerB);
-         },
-         leaveField},
-    };
+// Opening the screen: a screen that cannot open is not shown.
+TEST_P(ConsultaNotaSaidaFaults, Opening)
+{
+    sweep({"opening",
+           [&] {
+               screen.reset();
+               screen = std::make_unique<TF_Consulta_Nota_Saida>();
+           },
+           [&] { screen->show(); },
+           [&] {
+               if (!screen->isVisible())
+                   return Shown{"not shown"};
+               return Shown{screenState(), screen->Q_Nota_Saida.active() ? "open" : "closed",
+                            screen->DataInicialEd->date().toString(Qt::ISODate).toStdString(),
+                            screen->DataFinalEd->date().toString(Qt::ISODate).toStdString()};
+           }});
+}
 
+// The filter dialog: its trial of the condition and the search it then runs.
+TEST_P(ConsultaNotaSaidaFaults, Filter)
+{
+    const QString criterion = QStringLiteral("\"NOTA_SAIDA\" = ") + someNumber;
+    sweep({"filter",
+           [&] {
+               newScreen();
+               searchFew();
+           },
+           [&] {
+               bool ran = false;
+               test::whenModalShows([&](QWidget* modal) {
+                   ran = true;
+                   test::child<QPlainTextEdit>(modal, "MemoWhere")->setPlainText(criterion);
+                   QTest::mouseClick(test::child<QToolButton>(modal, "B_OK"), Qt::LeftButton);
+                   // A condition the database refused keeps the dialog up.
+                   if (modal->isVisible())
+                       QTest::mouseClick(test::child<QToolButton>(modal, "B_Cancela"), Qt::LeftButton);
+               });
+               QTest::mouseClick(screen->B_Filtro, Qt::LeftButton);
+               EXPECT_TRUE(ran);
+           },
+           // Also what the next search runs and the condition the dialog
+           // offers next time.
+           [&] {
+               return Shown{screenState(), screen->Q_Nota_Saida.active() ? "open" : "closed",
+                            screen->Q_Nota_Saida.sqlText().toStdString(), screen->GetCriterioFiltro().toStdString()};
+           },
+           false,
+           {"", "Erro no filtro!\nVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n"}});
+}
+
+// The detail window's queries when it opens: each part it could read shows,
+// the one that failed shows nothing.
+TEST_P(ConsultaNotaSaidaFaults, DetailWindow)
+{
+    Shown detail;
+    const auto nothing = [] { return Shown{"", "", ""}; };
+    sweep({"detail",
+           [&] {
+               newScreen();
+               searchFew();
+               screen->Q_Nota_Saida.first();
+               detail = nothing();
+           },
+           [&] {
+               bool ran = false;
+               test::whenModalShows([&](QWidget* modal) {
+                   ran = true;
+                   auto* window = qobject_cast<invoice_query::TF_Consulta_Nota_Saida_Detalhe*>(modal);
+                   ASSERT_NE(window, nullptr);
+                   detail = {rowsOf(window->DBGrid1->model()), rowsOf(window->DBGrid2->model()),
+                             window->B_BO->isVisible() ? "BO" : ""};
+                   QWidget* focus = modal->focusWidget();
+                   QTest::keyClick(focus ? focus : modal, Qt::Key_Escape);
+               });
+               screen->B_Novo->performClick();
+               EXPECT_TRUE(ran);
+           },
+           [&] {
+               Shown parts = detail;
+               parts.push_back(screenState());
+               return parts;
+           },
+           true});
+}
+
+// The detail's print-out: a failure previews nothing, but for the reading of
+// the company's logo, which prints without it.
+TEST_P(ConsultaNotaSaidaFaults, DetailPrintOut)
+{
     db::Connection& connection = *database_->handle();
-    for (const Work& work : works) {
-        SCOPED_TRACE(work.name);
-        // A clean run: what it shows and how many statements and fetches it takes.
-        work.prepare();
-        const std::string before = shownState();
-        connection.injectFaults({});
-        work.run();
-        const db::FaultCounts total = connection.faultCounts();
-        connection.clearFaults();
-        const std::string clean = shownState();
-        ASSERT_NE(clean, before);
-        ASSERT_GT(total.statements, 0);
-        ASSERT_GT(total.fetches, 0);
-
-        for (const bool statements : {true, false}) {
-            const int last = statements ? total.statements : total.fetches;
-            for (int n = 1; n <= last; ++n) {
-                SCOPED_TRACE((statements ? "statement " : "fetch ") + std::to_string(n));
-                work.prepare();
-                ASSERT_EQ(shownState(), before);
-                db::FaultPlan plan;
-                (statements ? plan.failStatement : plan.failFetch) = n;
-                test::ScopedDialogs dialogs;
-                connection.injectFaults(plan);
-                work.run();
-                connection.clearFaults();
-                ASSERT_EQ(dialogs->messages().size(), 1u);
-                EXPECT_EQ(dialogs->messages()[0].text.toStdString(),
-                          std::string(db::kInjectedFaultMessage) + (statements ? " at statement " : " at fetch ") +
-                              std::to_string(n));
-                EXPECT_EQ(shownState(), before);
-                EXPECT_FALSE(connection.driver().inTransaction());
-            }
-        }
-        // Without the fault the work gives what it gave at first.
-        work.prepare();
-        work.run();
-        EXPECT_EQ(shownState(), clean);
-    }
+    connection.injectFaults({});
+    (void)dbhelpers::LogotipoEmpresa();
+    const db::FaultCounts logo = connection.faultCounts();
+    connection.clearFaults();
+    std::string previewed;
+    auto previous = report::installPreviewPresenter([&](report::Document& document) {
+        QStringList items;
+        // All but the time of printing and the logo (left out when it
+        // cannot be read).
+        for (const QJsonValue& item : report::pageDump(document))
+            if (item[QStringLiteral("element")] != QStringLiteral("QRSysData1") &&
+                item[QStringLiteral("element")] != QStringLiteral("QRImage1"))
+                items << QString::fromUtf8(QJsonDocument(item.toObject()).toJson(QJsonDocument::Compact));
+        previewed = items.join(u'\n').toStdString();
+    });
+    sweep({"print-out",
+           [&] {
+               newScreen();
+               searchFew();
+               screen->Q_Nota_Saida.first();
+               // The detail window's own button, on the row the detail follows.
+               screen->F_Consulta_Nota_Saida_Detalhe->MainTable = &screen->Q_Nota_Saida;
+               previewed.clear();
+           },
+           [&] { screen->F_Consulta_Nota_Saida_Detalhe->B_Imprime->click(); },
+           [&] {
+               return Shown{previewed, screenState()};
+           },
+           false,
+           {""},
+           logo.statements + logo.fetches});
+    report::installPreviewPresenter(std::move(previous));
 }
 
 }  // namespace
