@@ -202,6 +202,10 @@ KeyResult filterKey(const EditState& state, QChar key, int decimals, QChar decim
         if (!allSelected && len - s.selStart > decimals) {
             s.text.truncate(s.selStart + decimals);
             s.selLength = 0;
+            // The cut dropped the selection that let the key past the sign
+            // rule; now the separator would go in front of the sign.
+            if (s.selStart == 0 && s.text.startsWith(u'-'))
+                return refused;
         }
         return typed(s, key);
     }

@@ -120,6 +120,7 @@ TEST(NumEdit, KeyTable)
         {"separator at the end", 2, "12", 2, 0, ch(','), "12,", 3, false},
         {"second separator moves the caret past the first", 2, "1,23", 0, 0, ch(','), "1,23", 2, false},
         {"separator replaces a whole selection", 2, "1,23", 0, 4, ch(','), ",", 1, false},
+        {"no separator cut down to land in front of the sign", 2, "-9000", 0, 3, ch(','), "-9000", 3, true},
         {"nothing in front of the sign", 2, "-12", 0, 0, ch('5'), "-12", 0, true},
         {"nothing in front of a lone sign", 2, "-", 0, 0, ch('5'), "-", 0, true},
         {"not even a backspace", 2, "-12", 0, 0, backspace, "-12", 0, true},
