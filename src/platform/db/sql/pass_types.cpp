@@ -125,8 +125,10 @@ private:
             for (size_t i = 0; i + 1 < e.args.size(); i += 2)
                 refuseUnconverted(e, *e.operand, *e.args[i]);
         } else if (e.kind == ExprKind::InQuery) {
+            // A number against a text column is left to the targets, which
+            // convert the text as Oracle does (the mirror invoice's CLAUSULA_IN).
             if (const Expr* column = queryColumn(*e.query))
-                refuseUnconverted(e, *e.args[0], *column);
+                refuseTextAgainstUnknown(e, *e.args[0], *column);
         }
     }
 
@@ -147,10 +149,9 @@ private:
         return unknown;
     }
 
-    // A simple CASE and IN (SELECT ...) reach the target as written, with no
-    // conversion printed: text facing a number compares as the target likes
-    // (Oracle converts it in IN and refuses it in CASE), text facing an
-    // unknown type as that type decides.
+    // A simple CASE reaches the target as written, with no conversion
+    // printed: text facing a number compares as the target likes (Oracle
+    // refuses it), text facing an unknown type as that type decides.
     void refuseUnconverted(const Expr& e, const Expr& a, const Expr& b) const
     {
         refuseTextAgainstUnknown(e, a, b);

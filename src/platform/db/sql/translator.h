@@ -47,10 +47,9 @@
 // one-argument ROUND and TRUNC, unless the other side leaves one choice; a
 // comparison, BETWEEN, IN list, IN (SELECT ...) or simple CASE with text,
 // which compares as texts or as numbers by it) the expression is refused by
-// its text and offset (UntypedExpression). A simple CASE or IN (SELECT ...)
-// that compares a number with text is refused too (Syntax): Oracle refuses
-// the CASE, and neither prints a conversion. Without a catalog nothing is
-// refused and SQLite decides + and - by the values.
+// its text and offset (UntypedExpression). A simple CASE that compares a
+// number with text is refused too (Syntax), as Oracle refuses it. Without a
+// catalog nothing is refused and SQLite decides + and - by the values.
 // Statements nest at most kMaxNesting (256) levels; deeper ones are refused.
 // Every refusal names the construct and its byte offset in the Oracle text,
 // and so does an error the target raises in a built-in, a division or a
