@@ -137,7 +137,7 @@ Search wholeYear()
 
 // Opens, walks every row reading every field as a grid does, closes.
 // Returns the rows seen.
-int runEngineSearch(db::Query& q)
+[[gnu::noinline]] int runEngineSearch(db::Query& q)
 {
     q.open();
     int rows = 0;
@@ -261,7 +261,6 @@ struct SqliteSetup {
     QString statement;
     Search search;
     RawCase month;
-    RawCase year;
 
     db::Session session;
     std::unique_ptr<db::Database> database;
@@ -288,10 +287,20 @@ struct SqliteSetup {
         search = pickSearch(session, database->databaseName());
 
         month = rawCase(session, *database, statement, search, db::Dialect::SQLite);
-        year = rawCase(session, *database, statement, wholeYear(), db::Dialect::SQLite);
-        std::printf("sqlite: the search returns %d rows, the year %d\n", month.rows, year.rows);
-        checkYearRows("sqlite", year.rows);
+        std::printf("sqlite: the search returns %d rows\n", month.rows);
         std::fflush(stdout);
+    }
+
+    // Read when a year's benchmark first asks: it takes seconds.
+    const RawCase& year()
+    {
+        if (!year_) {
+            year_ = rawCase(session, *database, statement, wholeYear(), db::Dialect::SQLite);
+            std::printf("sqlite: the year returns %d rows\n", year_->rows);
+            std::fflush(stdout);
+            checkYearRows("sqlite", year_->rows);
+        }
+        return *year_;
     }
 
     static SqliteSetup& instance()
@@ -299,6 +308,9 @@ struct SqliteSetup {
         static SqliteSetup setup;
         return setup;
     }
+
+private:
+    std::optional<RawCase> year_;
 };
 
 // A connection of its own with what the engine puts on every SQLite connection
@@ -364,7 +376,47 @@ void SqliteEngineSearchPerCallLookups(benchmark::State& state)
 void SqliteEngineYear(benchmark::State& state)
 {
     auto& setup = SqliteSetup::instance();
-    engineSearch(state, setup.session, *setup.database, setup.statement, wholeYear(), setup.year.rows);
+    engineSearch(state, setup.session, *setup.database, setup.statement, wholeYear(), setup.year().rows);
+}
+
+// One search on the raw side: binds, steps through every row reading every
+// column, returns the rows or -1 on an error. Out of line so a profiler can
+// count one search on each side (runEngineSearch is the other).
+[[gnu::noinline]] int runRawSqliteSearch(sqlite3_stmt* stmt, const Bound& bound, const std::vector<QByteArray>& texts)
+{
+    sqlite3_reset(stmt);
+    for (size_t i = 0; i < bound.values.size(); ++i) {
+        const int slot = static_cast<int>(i) + 1;
+        if (texts[i].isNull())
+            sqlite3_bind_double(stmt, slot, bound.values[i].toDouble());
+        else
+            sqlite3_bind_text(stmt, slot, texts[i].constData(), static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
+    }
+    int rows = 0;
+    const int columns = sqlite3_column_count(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_TEXT:
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
+                break;
+            case SQLITE_BLOB:
+                benchmark::DoNotOptimize(sqlite3_column_blob(stmt, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
+                break;
+            default:
+                break;
+            }
+        }
+        ++rows;
+    }
+    return rc == SQLITE_DONE ? rows : -1;
 }
 
 void sqliteRaw(benchmark::State& state, const RawCase& c)
@@ -386,40 +438,8 @@ void sqliteRaw(benchmark::State& state, const RawCase& c)
                             : QByteArray());
     int rows = 0;
     for (auto _ : state) {
-        sqlite3_reset(stmt);
-        for (size_t i = 0; i < bound.values.size(); ++i) {
-            const int slot = static_cast<int>(i) + 1;
-            if (texts[i].isNull())
-                sqlite3_bind_double(stmt, slot, bound.values[i].toDouble());
-            else
-                sqlite3_bind_text(stmt, slot, texts[i].constData(), static_cast<int>(texts[i].size()),
-                                  SQLITE_TRANSIENT);
-        }
-        rows = 0;
-        const int columns = sqlite3_column_count(stmt);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                case SQLITE_FLOAT:
-                    benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
-                    break;
-                case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-                    benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
-                    break;
-                case SQLITE_BLOB:
-                    benchmark::DoNotOptimize(sqlite3_column_blob(stmt, c));
-                    benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
-                    break;
-                default:
-                    break;
-                }
-            }
-            ++rows;
-        }
-        if (rc != SQLITE_DONE) {
+        rows = runRawSqliteSearch(stmt, bound, texts);
+        if (rows < 0) {
             state.SkipWithError(sqlite3_errmsg(raw.handle()));
             break;
         }
@@ -437,7 +457,7 @@ void SqliteRawSearch(benchmark::State& state)
 
 void SqliteRawYear(benchmark::State& state)
 {
-    sqliteRaw(state, SqliteSetup::instance().year);
+    sqliteRaw(state, SqliteSetup::instance().year());
 }
 
 // The text the engine hands the translator on every open: after the first
@@ -487,7 +507,6 @@ struct PostgresSetup {
     QString uri;
     Search search;
     RawCase month;
-    RawCase year;
 
     db::Session session;
     std::unique_ptr<db::Database> database;
@@ -514,10 +533,20 @@ struct PostgresSetup {
         search = pickSearch(session, database->databaseName());
 
         month = rawCase(session, *database, statement, search, db::Dialect::PostgreSQL);
-        year = rawCase(session, *database, statement, wholeYear(), db::Dialect::PostgreSQL);
-        std::printf("postgresql: the search returns %d rows, the year %d\n", month.rows, year.rows);
-        checkYearRows("postgresql", year.rows);
+        std::printf("postgresql: the search returns %d rows\n", month.rows);
         std::fflush(stdout);
+    }
+
+    // Read when a year's benchmark first asks: the server takes minutes.
+    const RawCase& year()
+    {
+        if (!year_) {
+            year_ = rawCase(session, *database, statement, wholeYear(), db::Dialect::PostgreSQL);
+            std::printf("postgresql: the year returns %d rows\n", year_->rows);
+            std::fflush(stdout);
+            checkYearRows("postgresql", year_->rows);
+        }
+        return *year_;
     }
 
     bool hasInvoices()
@@ -534,6 +563,9 @@ struct PostgresSetup {
         static PostgresSetup setup;
         return setup;
     }
+
+private:
+    std::optional<RawCase> year_;
 };
 
 void PostgresEngineSearch(benchmark::State& state)
@@ -545,7 +577,7 @@ void PostgresEngineSearch(benchmark::State& state)
 void PostgresEngineYear(benchmark::State& state)
 {
     auto& setup = PostgresSetup::instance();
-    engineSearch(state, setup.session, *setup.database, setup.statement, wholeYear(), setup.year.rows);
+    engineSearch(state, setup.session, *setup.database, setup.statement, wholeYear(), setup.year().rows);
 }
 
 std::string numberText(double value)
@@ -621,7 +653,7 @@ void PostgresRawSearch(benchmark::State& state)
 
 void PostgresRawYear(benchmark::State& state)
 {
-    postgresRaw(state, PostgresSetup::instance().year);
+    postgresRaw(state, PostgresSetup::instance().year());
 }
 
 }  // namespace
