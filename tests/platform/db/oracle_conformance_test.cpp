@@ -103,6 +103,20 @@ const Conformance kCases[] = {
     {"SELECT CASE WHEN t.s = 1 THEN 'y' ELSE 'n' END FROM t", "y"},
     {"SELECT COUNT(*) FROM t WHERE t.s IN (1, 2)", "1"},
     {"SELECT COUNT(*) FROM t WHERE t.s BETWEEN 0.5 AND 1.5", "1"},
+    // So in IN (SELECT ...): the subquery's text in every branch, or the text
+    // facing the subquery's number.
+    {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT t.s FROM t)", "1"},
+    {"SELECT COUNT(*) FROM t WHERE t.n NOT IN (SELECT t.s FROM t)", "0"},
+    {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT MAX(t.s) FROM t)", "1"},
+    {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT '7' FROM DUAL UNION SELECT t.s FROM t)", "1"},
+    {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT NULL FROM DUAL UNION ALL SELECT t.s FROM t)", "1"},
+    {"SELECT COUNT(*) FROM t WHERE t.s IN (SELECT t.n FROM t)", "1"},
+    {"SELECT COUNT(*) FROM t WHERE t.s IN (SELECT MAX(t.n) FROM t)", "1"},
+    {"SELECT COUNT(*) FROM t WHERE '1.0' IN (SELECT t.n FROM t)", "1"},
+    // A column the catalog cannot type facing a number is converted as in an IN list.
+    {"SELECT COUNT(*) FROM t WHERE t.u IN (SELECT t.n FROM t)", "1"},
+    {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT t.u FROM t)", "1"},
+    {"SELECT COUNT(*) FROM t WHERE t.k IN (SELECT t.n + 1 FROM t)", "1"},
     // Nulls and the empty text.
     {"SELECT NVL('', 'x') FROM DUAL", "x"},
     {"SELECT 'a' || NULL || 'b' FROM DUAL", "ab"},
@@ -311,6 +325,8 @@ const OracleError kErrors[] = {
     {"SELECT t.n FROM t WHERE t.n / (t.n - 1) > 0", "(t.n / (t.n - 1) at offset 24)"},
     {"SELECT COUNT(*) FROM DUAL WHERE 'x' = 1", "('x' converted to a number at offset 32)"},
     {"SELECT 'x' + t.n FROM t", "('x' converted to a number at offset 7)"},
+    {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT 'x' FROM DUAL)", "('x' converted to a number at offset 44)"},
+    {"SELECT COUNT(*) FROM t WHERE 'x' IN (SELECT t.n FROM t)", "('x' converted to a number at offset 29)"},
     // Where a type the catalog cannot give decides the meaning, the
     // expression is refused by its text and offset rather than guessed.
     {"SELECT t.k + 1 FROM t", "expression 't.k + 1' at offset 7: the type of 't.k' is not known"},

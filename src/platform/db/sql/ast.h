@@ -151,6 +151,7 @@ struct Expr {
     bool nullSafe = false;                // an equality where null matches null (Binary Equal)
     bool fromDecode = false;              // a Case written as DECODE: its conditions compare args[0] with the searches
     bool decodeSearch = false;            // one of those conditions: compared as the first search's type
+    bool asNumber = false;                // the column of an IN (SELECT ...) branch, converted to a number there
     int height = 1;                       // levels of the tree below and including this node, subqueries included
     ValueType type = ValueType::Unknown;  // set by the typing pass
     std::string nullCast;                 // a Null: the target type it is cast to, if any

@@ -149,6 +149,14 @@ bool convertedToNumber(const Expr& x, ValueType other, bool typed)
     return x.type == ValueType::Text || (typed && x.type == ValueType::Unknown && x.kind != ExprKind::Null);
 }
 
+bool firstColumnIsNumber(const Query& q)
+{
+    for (const auto& s : q.selects)
+        if (!s->items.empty() && s->items.front().expr->type == ValueType::Number)
+            return true;
+    return false;
+}
+
 bool divisorIsSafe(const Expr& divisor)
 {
     return divisor.kind == ExprKind::Number && std::strtod(divisor.text.c_str(), nullptr) != 0;

@@ -69,6 +69,10 @@ ValueType functionResultType(const Expr& e);
 // unknown type, which changes nothing were it a number.
 bool convertedToNumber(const Expr& x, ValueType other, bool typed);
 
+// Whether a branch of q gives a number in its first column, so a value of
+// IN (SELECT ...) facing it is converted as one facing a number in a list.
+bool firstColumnIsNumber(const Query& q);
+
 // Whether a divisor is a literal other than zero, so the division cannot fail.
 bool divisorIsSafe(const Expr& divisor);
 

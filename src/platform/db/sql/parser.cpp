@@ -603,8 +603,11 @@ private:
     SelectItem selectItem()
     {
         SelectItem item;
+        const size_t start = peek().offset;
         if (accept("*")) {
             item.expr = makeExpr(ExprKind::Star);
+            item.expr->offset = start;
+            item.expr->end = start + 1;
             return item;
         }
         item.expr = expr();

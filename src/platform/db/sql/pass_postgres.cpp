@@ -13,7 +13,7 @@ namespace {
 // Whether a select-list expression is sure to be a number.
 bool isNumeric(const Expr& e)
 {
-    if (e.kind == ExprKind::Number || e.type == ValueType::Number)
+    if (e.kind == ExprKind::Number || e.type == ValueType::Number || e.asNumber)
         return true;
     if (e.kind == ExprKind::Binary && (e.op == BinaryOp::Multiply || e.op == BinaryOp::Divide))
         return true;

@@ -91,6 +91,8 @@ public:
         e->type = typeOf(*e);
         if (ctx_.catalog)
             refuseUndecided(*e);
+        if (e->kind == ExprKind::InQuery)
+            convertQueryColumn(*e);
         noteSites(*e);
         if (e->fromDecode)
             decodeAsText(*e);
@@ -125,8 +127,6 @@ private:
             for (size_t i = 0; i + 1 < e.args.size(); i += 2)
                 refuseUnconverted(e, *e.operand, *e.args[i]);
         } else if (e.kind == ExprKind::InQuery) {
-            // A number against a text column is left to the targets, which
-            // convert the text as Oracle does (the mirror invoice's CLAUSULA_IN).
             if (const Expr* column = queryColumn(*e.query))
                 refuseTextAgainstUnknown(e, *e.args[0], *column);
         }
@@ -147,6 +147,23 @@ private:
                 unknown = &x;
         }
         return unknown;
+    }
+
+    // Oracle converts text facing a number in IN (SELECT ...) as in an IN
+    // list. The subquery's column is converted where each branch gives it, as
+    // PostgreSQL compares no text with a number; a star cannot be.
+    void convertQueryColumn(Expr& e) const
+    {
+        for (const auto& s : e.query->selects) {
+            if (s->items.empty())
+                continue;
+            Expr& column = *s->items.front().expr;
+            if (!convertedToNumber(column, e.args[0]->type, ctx_.catalog != nullptr))
+                continue;
+            if (column.kind == ExprKind::Star || column.star)
+                refuse(e, column, "whether it is converted to a number");
+            column.asNumber = true;
+        }
     }
 
     // A simple CASE reaches the target as written, with no conversion
@@ -198,6 +215,12 @@ private:
                     if (x->type == ValueType::Text || (typed && x->type == ValueType::Unknown))
                         ctx_.sites.push_back({"CONVERSION", ctx_.textOf(*x) + " converted to a number", x->offset});
             }
+            break;
+        case ExprKind::InQuery:
+            conversion(*e.args[0], firstColumnIsNumber(*e.query) ? ValueType::Number : ValueType::Unknown);
+            for (const auto& s : e.query->selects)
+                if (!s->items.empty() && s->items.front().expr->asNumber)
+                    conversion(*s->items.front().expr, ValueType::Number);
             break;
         case ExprKind::Between:
         case ExprKind::InList: {

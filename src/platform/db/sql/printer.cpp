@@ -269,12 +269,18 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
         emit(")");
         break;
     }
-    case ExprKind::InQuery:
-        expr(*e.args[0], prec);
+    case ExprKind::InQuery: {
+        // The subquery's own column is converted in its branches (asNumber).
+        const ValueType facing = firstColumnIsNumber(*e.query) ? ValueType::Number : ValueType::Unknown;
+        if (convertedToNumber(*e.args[0], facing, ctx_.catalog != nullptr))
+            textAsNumber(*e.args[0]);
+        else
+            expr(*e.args[0], prec);
         emit(e.negated ? " NOT IN (" : " IN (");
         query(*e.query);
         emit(")");
         break;
+    }
     case ExprKind::Exists:
         emit(e.negated ? "NOT EXISTS (" : "EXISTS (");
         query(*e.query);
@@ -335,7 +341,10 @@ void Printer::select(const Select& s)
     for (size_t i = 0; i < s.items.size(); ++i) {
         if (i)
             emit(", ");
-        expr(*s.items[i].expr);
+        if (s.items[i].expr->asNumber)
+            textAsNumber(*s.items[i].expr);
+        else
+            expr(*s.items[i].expr);
         if (s.items[i].alias) {
             emit(" AS ");
             ident(*s.items[i].alias);

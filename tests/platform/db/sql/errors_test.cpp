@@ -103,8 +103,8 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
         {"SELECT w.n FROM w WHERE w.x = 1 AND w.x = w.n AND w.x IN (1, 2) AND w.x IS NULL", ""},
         {"SELECT w.n FROM w WHERE w.x LIKE 'A%' AND w.s = :p AND w.s = NULL AND w.x = w.d", ""},
         {"SELECT DECODE(w.x, 'A', 1, 'B', 2) FROM w", ""},
-        // A simple CASE and IN (SELECT ...) print no conversion: text facing an
-        // unknown type is refused there too, and in a CASE text facing a number.
+        // Text facing an unknown type is refused in a simple CASE and in IN
+        // (SELECT ...) too, and in a CASE, which Oracle refuses, text facing a number.
         {"SELECT CASE w.x WHEN 'A' THEN 1 END FROM w",
          "expression 'CASE w.x WHEN 'A' THEN 1 END' at offset 7: the type of 'w.x' is not known, "
          "and it decides whether it compares with 'A' as text or as a number"},
@@ -118,8 +118,12 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
         {"SELECT w.n FROM w WHERE w.s NOT IN (SELECT NULL FROM w UNION SELECT w.x FROM w)",
          "expression 'w.s NOT IN (SELECT NULL FROM w UNION SELECT w.x FROM w)' at offset 24: the type of 'w.x'"},
         {"SELECT w.n FROM w WHERE :q IN (SELECT w.s FROM w)", "the type of ':q' is not known"},
-        // The targets convert text facing a number in IN (SELECT ...) as Oracle does.
+        // Text facing a number in IN (SELECT ...) is converted as Oracle does; a
+        // star cannot be, and its type is not known.
         {"SELECT w.n FROM w WHERE w.n IN (SELECT w.s FROM w) AND 'A' NOT IN (SELECT MAX(w.n) FROM w)", ""},
+        {"SELECT w.n FROM w WHERE w.n IN (SELECT * FROM (SELECT w.s FROM w))",
+         "expression 'w.n IN (SELECT * FROM (SELECT w.s FROM w))' at offset 24: the type of '*' is not known, and it "
+         "decides whether it is converted to a number"},
         {"SELECT CASE w.x WHEN 1 THEN 'a' WHEN w.n THEN 'b' WHEN NULL THEN 'c' END FROM w", ""},
         {"SELECT CASE w.s WHEN 'A' THEN 1 WHEN :p || 'B' THEN 2 ELSE 3 END FROM w", ""},
         {"SELECT w.n FROM w WHERE w.x IN (SELECT w.n FROM w) AND w.s IN (SELECT w.s FROM w UNION SELECT w.x FROM w)",

@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "platform/db/sql/catalog.h"
 #include "sql_test_support.h"
 
 namespace tavro::db::sql {
@@ -211,6 +212,60 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"INSERT INTO TAVRO.CLAUSULA_IN (NUMERO, CHAVE) SELECT N.SEQ, 1 FROM TAVRO_MAT.NOTA_SAIDA N",
                   "INSERT INTO tavro__clausula_in (NUMERO, CHAVE) SELECT N.SEQ, 1 FROM tavro_mat__nota_saida N",
                   "INSERT INTO tavro.clausula_in (NUMERO, CHAVE) SELECT N.SEQ, 1 FROM tavro_mat.nota_saida N"}));
+
+// Printed with the target's catalog: w has a date D, a number N, a text S and
+// a column X of a type the catalog cannot give.
+class TypedPrintTable : public ::testing::TestWithParam<PrintCase> {
+protected:
+    static std::string text(Dialect target)
+    {
+        auto catalog = std::make_shared<Catalog>();
+        catalog->tables["w"] = {
+            {"D", ValueType::Date}, {"N", ValueType::Number}, {"S", ValueType::Text}, {"X", ValueType::Unknown}};
+        catalog->version = "typed-print";
+        auto t = translate(GetParam().oracle, target, TranslationInputs{catalog, {}});
+        return t->statements.size() == 1 ? t->statements[0] : std::string("<several statements>");
+    }
+};
+
+TEST_P(TypedPrintTable, SQLite)
+{
+    EXPECT_EQ(text(Dialect::SQLite), GetParam().sqlite);
+}
+TEST_P(TypedPrintTable, PostgreSQL)
+{
+    EXPECT_EQ(text(Dialect::PostgreSQL), GetParam().postgres);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InQuery, TypedPrintTable,
+    ::testing::Values(
+        // Text facing a number is converted, as in an IN list: the subquery's
+        // column in every branch, or the value facing the subquery.
+        PrintCase{"SELECT w.n FROM w WHERE w.n IN (SELECT w.s FROM w)",
+                  "SELECT w.n FROM w WHERE w.n IN (SELECT ora_to_number(w.s) FROM w)",
+                  "SELECT w.n FROM w WHERE w.n IN (SELECT CAST(w.s AS numeric) FROM w)"},
+        PrintCase{"SELECT w.n FROM w WHERE w.n NOT IN (SELECT NULL FROM w UNION SELECT DISTINCT w.s s FROM w)",
+                  "SELECT w.n FROM w WHERE w.n NOT IN (SELECT NULL FROM w UNION SELECT DISTINCT ora_to_number(w.s) "
+                  "AS s FROM w)",
+                  "SELECT w.n FROM w WHERE w.n NOT IN (SELECT CAST(NULL AS numeric) FROM w UNION SELECT DISTINCT "
+                  "CAST(w.s AS numeric) AS s FROM w)"},
+        PrintCase{"SELECT w.n FROM w WHERE w.s IN (SELECT MAX(w.n) FROM w)",
+                  "SELECT w.n FROM w WHERE ora_to_number(w.s) IN (SELECT max(w.n) FROM w)",
+                  "SELECT w.n FROM w WHERE CAST(w.s AS numeric) IN (SELECT max(w.n) FROM w)"},
+        // A type the catalog cannot give, facing a number, is converted too.
+        PrintCase{"SELECT w.n FROM w WHERE w.x IN (SELECT w.n FROM w) AND w.n IN (SELECT w.x FROM w)",
+                  "SELECT w.n FROM w WHERE ora_to_number(w.x) IN (SELECT w.n FROM w) AND w.n IN (SELECT "
+                  "ora_to_number(w.x) FROM w)",
+                  "SELECT w.n FROM w WHERE CAST(w.x AS numeric) IN (SELECT w.n FROM w) AND w.n IN (SELECT "
+                  "CAST(w.x AS numeric) FROM w)"},
+        // Numbers, texts and dates facing their own kind are left alone.
+        PrintCase{"SELECT w.n FROM w WHERE w.n IN (SELECT w.n FROM w) AND w.s IN (SELECT w.s FROM w) AND w.d "
+                  "IN (SELECT w.d FROM w)",
+                  "SELECT w.n FROM w WHERE w.n IN (SELECT w.n FROM w) AND w.s IN (SELECT w.s FROM w) AND w.d IN "
+                  "(SELECT w.d FROM w)",
+                  "SELECT w.n FROM w WHERE w.n IN (SELECT w.n FROM w) AND w.s IN (SELECT w.s FROM w) AND w.d IN "
+                  "(SELECT w.d FROM w)"}));
 
 TEST(Blocks, EachCallAndDmlIsItsOwnStatement)
 {
