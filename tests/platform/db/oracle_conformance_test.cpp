@@ -110,6 +110,9 @@ const Conformance kCases[] = {
     {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT MAX(t.s) FROM t)", "1"},
     {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT '7' FROM DUAL UNION SELECT t.s FROM t)", "1"},
     {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT NULL FROM DUAL UNION ALL SELECT t.s FROM t)", "1"},
+    // MINUS and INTERSECT compare the texts, before the conversion.
+    {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT t.s FROM t MINUS SELECT '1' FROM DUAL)", "1"},
+    {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT t.s FROM t INTERSECT SELECT '1' FROM DUAL)", "0"},
     {"SELECT COUNT(*) FROM t WHERE t.s IN (SELECT t.n FROM t)", "1"},
     {"SELECT COUNT(*) FROM t WHERE t.s IN (SELECT MAX(t.n) FROM t)", "1"},
     {"SELECT COUNT(*) FROM t WHERE '1.0' IN (SELECT t.n FROM t)", "1"},

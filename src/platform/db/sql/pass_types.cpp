@@ -1,5 +1,7 @@
 // The typing pass: every expression gets the type Oracle gives it, from
 // literals, functions, bound parameters and the catalog's column types.
+#include <algorithm>
+
 #include "platform/db/sql/catalog.h"
 #include "platform/db/sql/functions.h"
 #include "platform/db/sql/passes.h"
@@ -151,9 +153,12 @@ private:
 
     // Oracle converts text facing a number in IN (SELECT ...) as in an IN
     // list. The subquery's column is converted where each branch gives it, as
-    // PostgreSQL compares no text with a number; a star cannot be.
+    // PostgreSQL compares no text with a number; a star cannot be. MINUS and
+    // INTERSECT compare the texts first, so there the converted column is read
+    // from the whole query as an inline view.
     void convertQueryColumn(Expr& e) const
     {
+        std::vector<Expr*> columns;
         for (const auto& s : e.query->selects) {
             if (s->items.empty())
                 continue;
@@ -162,8 +167,43 @@ private:
                 continue;
             if (column.kind == ExprKind::Star || column.star)
                 refuse(e, column, "whether it is converted to a number");
-            column.asNumber = true;
+            columns.push_back(&column);
         }
+        const auto& ops = e.query->setOps;
+        const bool comparesTexts = std::any_of(
+            ops.begin(), ops.end(), [](const std::string& op) { return op == "MINUS" || op == "INTERSECT"; });
+        if (columns.empty() || !comparesTexts) {
+            for (Expr* column : columns)
+                column->asNumber = true;
+            return;
+        }
+        e.query = convertedView(e.query);
+    }
+
+    // SELECT in_values.c FROM (q) AS in_values, with c converted to a number.
+    static QueryPtr convertedView(const QueryPtr& q)
+    {
+        const Ident view{"in_values", "IN_VALUES", false};
+        SelectItem& first = q->selects.front()->items.front();
+        if (!first.alias)
+            first.alias = Ident{"in_value", "IN_VALUE", false};
+        auto column = makeExpr(ExprKind::Column);
+        column->name = {view, *first.alias};
+        column->type = first.expr->type;
+        column->asNumber = true;
+        column->offset = first.expr->offset;
+        column->end = first.expr->end;
+        auto outer = std::make_shared<Select>();
+        outer->items.push_back(SelectItem{column, std::nullopt});
+        TableRef table;
+        table.subquery = q;
+        table.alias = view;
+        table.generatedAlias = true;
+        outer->from.push_back(std::move(table));
+        auto converted = std::make_shared<Query>();
+        converted->selects.push_back(outer);
+        converted->height = q->height + 1;
+        return converted;
     }
 
     // A simple CASE reaches the target as written, with no conversion

@@ -250,6 +250,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "AS s FROM w)",
                   "SELECT w.n FROM w WHERE w.n NOT IN (SELECT CAST(NULL AS numeric) FROM w UNION SELECT DISTINCT "
                   "CAST(w.s AS numeric) AS s FROM w)"},
+        // MINUS and INTERSECT compare the texts, so the whole query is converted.
+        PrintCase{"SELECT w.n FROM w WHERE w.n IN (SELECT w.s FROM w MINUS SELECT '1' FROM DUAL)",
+                  "SELECT w.n FROM w WHERE w.n IN (SELECT ora_to_number(in_values.in_value) FROM (SELECT w.s AS "
+                  "in_value FROM w EXCEPT SELECT '1') AS in_values)",
+                  "SELECT w.n FROM w WHERE w.n IN (SELECT CAST(in_values.in_value AS numeric) FROM (SELECT w.s AS "
+                  "in_value FROM w EXCEPT SELECT '1') AS in_values)"},
         PrintCase{"SELECT w.n FROM w WHERE w.s IN (SELECT MAX(w.n) FROM w)",
                   "SELECT w.n FROM w WHERE ora_to_number(w.s) IN (SELECT max(w.n) FROM w)",
                   "SELECT w.n FROM w WHERE CAST(w.s AS numeric) IN (SELECT max(w.n) FROM w)"},
