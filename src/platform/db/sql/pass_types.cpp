@@ -215,9 +215,8 @@ private:
         const bool mixed = (a.type == ValueType::Text && b.type == ValueType::Number) ||
                            (a.type == ValueType::Number && b.type == ValueType::Text);
         if (mixed)
-            throw DatabaseError(ErrorCategory::Syntax, "untranslatable expression '" + ctx_.textOf(e) + "' at offset " +
-                                                           std::to_string(e.offset) + ": '" + ctx_.textOf(a) +
-                                                           "' and '" + ctx_.textOf(b) + "' compare a number with text");
+            throw DatabaseError(ErrorCategory::Syntax, untranslatable(e) + "'" + ctx_.textOf(a) + "' and '" +
+                                                           ctx_.textOf(b) + "' compare a number with text");
     }
 
     // Oracle compares text with a number as numbers and with text as text
@@ -303,10 +302,15 @@ private:
 
     [[noreturn]] void refuse(const Expr& e, const Expr& operand, const std::string& decides) const
     {
-        throw UntypedExpression("untranslatable expression '" + ctx_.textOf(e) + "' at offset " +
-                                    std::to_string(e.offset) + ": the type of '" + ctx_.textOf(operand) +
+        throw UntypedExpression(untranslatable(e) + "the type of '" + ctx_.textOf(operand) +
                                     "' is not known, and it decides " + decides,
                                 ctx_.unknownTables);
+    }
+
+    // How every refusal of an expression begins: its text and its offset.
+    std::string untranslatable(const Expr& e) const
+    {
+        return "untranslatable expression '" + ctx_.textOf(e) + "' at offset " + std::to_string(e.offset) + ": ";
     }
 
     ValueType typeOf(const Expr& e)

@@ -80,7 +80,9 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
         const char* refusal;  // empty: translated
     };
     const Case cases[] = {
-        {"SELECT w.x + 1 FROM w", "expression 'w.x + 1' at offset 7: the type of 'w.x' is not known"},
+        {"SELECT w.x + 1 FROM w",
+         "untranslatable expression 'w.x + 1' at offset 7: the type of 'w.x' is not known, and it decides whether + "
+         "counts days of a date"},
         {"SELECT w.n FROM w WHERE w.d - w.x\n  > 1", "expression 'w.d - w.x' at offset 24: the type of 'w.x'"},
         {"SELECT TRUNC(w.x) FROM w", "expression 'TRUNC(w.x)' at offset 7"},
         {"SELECT TAVRO.PKG.F(1) - :p FROM w", "the type of 'TAVRO.PKG.F(1)' is not known"},
@@ -111,8 +113,8 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
         {"SELECT CASE w.s WHEN 'A' THEN 1 WHEN w.x THEN 2 END FROM w",
          "expression 'CASE w.s WHEN 'A' THEN 1 WHEN w.x THEN 2 END' at offset 7: the type of 'w.x'"},
         {"SELECT CASE w.n WHEN 1 THEN 'a' WHEN '2' THEN 'b' END FROM w",
-         "expression 'CASE w.n WHEN 1 THEN 'a' WHEN '2' THEN 'b' END' at offset 7: 'w.n' and ''2'' compare a "
-         "number with text"},
+         "untranslatable expression 'CASE w.n WHEN 1 THEN 'a' WHEN '2' THEN 'b' END' at offset 7: 'w.n' and ''2'' "
+         "compare a number with text"},
         {"SELECT w.n FROM w WHERE w.x IN (SELECT w.s FROM w)",
          "expression 'w.x IN (SELECT w.s FROM w)' at offset 24: the type of 'w.x' is not known"},
         {"SELECT w.n FROM w WHERE w.s NOT IN (SELECT NULL FROM w UNION SELECT w.x FROM w)",
