@@ -204,15 +204,15 @@ void Query::reopenKeeping(const std::function<void()>& change)
             storeSql(lines);
     };
     if (!active()) {
-        if (!change) {
-            open();
-            return;
-        }
+        // Nothing to keep but the text. Without a change this is open(), so an
+        // after-open hook that fails leaves the query open.
         try {
-            change();
+            if (change)
+                change();
             open();
         } catch (...) {
-            close();
+            if (change)
+                close();
             restoreText();
             throw;
         }

@@ -318,6 +318,54 @@ TEST_P(QueryTest, RefreshWithANewTextThatFailsKeepsTheTextAndTheResult)
     EXPECT_EQ(q->fieldByName("ID").asInteger(), 2);
 }
 
+// Refreshing a closed query opens it. With a new text, a failure closes it
+// and puts the text back; without one it fails as open() does, so a failing
+// after-open hook leaves it open.
+TEST_P(QueryTest, RefreshOfAClosedQueryOpensIt)
+{
+    struct Case {
+        const char* text;
+        const char* newText;  // null: refresh() without a new text
+        bool hookFails;
+        bool throws;
+        bool active;
+        int rows;
+    };
+    const char* const all = "SELECT id FROM item ORDER BY id";
+    const char* const some = "SELECT id FROM item WHERE id >= 2 ORDER BY id";
+    const char* const missing = "SELECT id FROM gone";
+    const Case cases[] = {
+        {all, nullptr, false, false, true, 3}, {missing, nullptr, false, true, false, 0},
+        {all, nullptr, true, true, true, 3},   {missing, some, false, false, true, 2},
+        {all, missing, false, true, false, 0}, {all, some, true, true, false, 0},
+        {all, all, true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " -> " + (c.newText ? c.newText : "refresh()") +
+                     (c.hookFails ? ", after-open hook fails" : ""));
+        auto q = query(QString::fromUtf8(c.text));
+        q->afterOpen = [&](Query&) {
+            if (c.hookFails)
+                throw DatabaseError(ErrorCategory::State, "hook");
+        };
+        try {
+            if (c.newText)
+                q->refresh(QString::fromUtf8(c.newText), nullptr);
+            else
+                q->refresh();
+            EXPECT_FALSE(c.throws);
+        } catch (const DatabaseError&) {
+            EXPECT_TRUE(c.throws);
+        }
+        EXPECT_EQ(q->active(), c.active);
+        if (c.active) {
+            EXPECT_EQ(q->recordCount(), c.rows);
+        }
+        const char* const text = c.newText && !c.throws ? c.newText : c.text;
+        EXPECT_EQ(q->sqlText().trimmed(), QString::fromUtf8(text));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, TAVRO_ALL_ENGINES);
 
 }  // namespace
