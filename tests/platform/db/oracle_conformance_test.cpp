@@ -385,6 +385,17 @@ TEST_P(OracleAnswers, ATableNewerThanTheCatalogIsTyped)
     EXPECT_EQ(value("SELECT w.d + 1 FROM w"), QStringLiteral("2024-02-29 06:00:00"));
 }
 
+// A temporary table of the connection (the host keeps the mirror invoice's
+// picks in one) is typed like any other.
+TEST_P(OracleAnswers, AConnectionsTemporaryTableIsTyped)
+{
+    const std::string date = GetParam() == Engine::PostgreSQL ? "timestamp(0)" : "DATE";
+    native("CREATE TEMP TABLE picked (d " + date + ", k NUMERIC)");
+    native("INSERT INTO picked VALUES ('2024-02-28 06:00:00', 1)");
+    EXPECT_EQ(value("SELECT picked.d + 1 FROM picked"), QStringLiteral("2024-02-29 06:00:00"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM t WHERE t.s IN (SELECT picked.k FROM picked)"), QStringLiteral("1"));
+}
+
 // Parameters are typed as they are bound; a null bound without a type is a
 // null whatever it stands for, so no expression with it is refused.
 TEST_P(OracleAnswers, ParametersAreTypedAsBound)

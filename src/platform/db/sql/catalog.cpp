@@ -41,8 +41,12 @@ std::string catalogKey(const std::vector<Ident>& name, Dialect target)
 
 namespace {
 
-const char* const kSqliteCatalog = "SELECT m.name, p.name, p.type FROM sqlite_schema m, pragma_table_info(m.name) p "
-                                   "WHERE m.type IN ('table', 'view')";
+// The connection's temporary tables too (the mirror invoice's picks live in one).
+const char* const kSqliteCatalog =
+    "SELECT m.name, p.name, p.type FROM sqlite_schema m, pragma_table_info(m.name, 'main') p "
+    "WHERE m.type IN ('table', 'view') UNION ALL "
+    "SELECT m.name, p.name, p.type FROM sqlite_temp_schema m, pragma_table_info(m.name, 'temp') p "
+    "WHERE m.type IN ('table', 'view')";
 
 // Tables of the search path's schemas (public, the session's temporary one)
 // are also known by their bare name.
