@@ -113,6 +113,7 @@ const Conformance kCases[] = {
     // MINUS and INTERSECT compare the texts, before the conversion.
     {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT t.s FROM t MINUS SELECT '1' FROM DUAL)", "1"},
     {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT t.s FROM t INTERSECT SELECT '1' FROM DUAL)", "0"},
+    {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT x.s FROM t x WHERE x.n = t.n MINUS SELECT '1' FROM DUAL)", "1"},
     {"SELECT COUNT(*) FROM t WHERE t.s IN (SELECT t.n FROM t)", "1"},
     {"SELECT COUNT(*) FROM t WHERE t.s IN (SELECT MAX(t.n) FROM t)", "1"},
     {"SELECT COUNT(*) FROM t WHERE '1.0' IN (SELECT t.n FROM t)", "1"},
