@@ -48,8 +48,9 @@
 // comparison, BETWEEN, IN list, IN (SELECT ...) or simple CASE with text,
 // which compares as texts or as numbers by it) the expression is refused by
 // its text and offset (UntypedExpression). In IN (SELECT ...) the subquery's
-// column is converted in each branch, and a star there facing a number, which
-// cannot be, is refused so. A simple CASE that compares a
+// column is converted in each branch of a UNION, and after MINUS or INTERSECT
+// has compared the texts; a star there facing a number, which cannot be, is
+// refused so. A simple CASE that compares a
 // number with text is refused too (Syntax), as Oracle refuses it. Without a
 // catalog nothing is refused and SQLite decides + and - by the values.
 // Statements nest at most kMaxNesting (256) levels; deeper ones are refused.
