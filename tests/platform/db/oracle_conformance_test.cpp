@@ -117,6 +117,11 @@ const Conformance kCases[] = {
     {"SELECT COUNT(*) FROM t WHERE t.s IN (SELECT t.n FROM t)", "1"},
     {"SELECT COUNT(*) FROM t WHERE t.s IN (SELECT MAX(t.n) FROM t)", "1"},
     {"SELECT COUNT(*) FROM t WHERE '1.0' IN (SELECT t.n FROM t)", "1"},
+    // A date and a text compared through an explicit conversion need no session format.
+    {"SELECT COUNT(*) FROM t WHERE t.dt IN (SELECT TO_DATE(TO_CHAR(t.dt, 'DD/MM/YYYY HH24:MI'), "
+     "'DD/MM/YYYY HH24:MI') FROM t)",
+     "1"},
+    {"SELECT COUNT(*) FROM t WHERE TO_CHAR(t.dt, 'DD/MM/YYYY') IN (SELECT '15/03/2024' FROM DUAL)", "1"},
     // A column the catalog cannot type facing a number is converted as in an IN list.
     {"SELECT COUNT(*) FROM t WHERE t.u IN (SELECT t.n FROM t)", "1"},
     {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT t.u FROM t)", "1"},
@@ -348,6 +353,19 @@ const OracleError kErrors[] = {
      "expression 'CASE t.u WHEN '1' THEN 'y' ELSE 'n' END' at offset 7: the type of 't.u' is not known"},
     {"SELECT COUNT(*) FROM t WHERE t.u IN (SELECT '1' FROM DUAL)",
      "expression 't.u IN (SELECT '1' FROM DUAL)' at offset 29: the type of 't.u'"},
+    // A date facing text is read by the session's date format, which no
+    // engine has: refused wherever they meet, as in '=' so in IN (SELECT ...).
+    {"SELECT COUNT(*) FROM t WHERE t.dt = '2024-03-15 12:00:00'",
+     "expression 't.dt = '2024-03-15 12:00:00'' at offset 29: 't.dt' and ''2024-03-15 12:00:00'' compare a date "
+     "with text"},
+    {"SELECT COUNT(*) FROM t WHERE t.dt = TO_CHAR(t.dt, 'YYYY-MM-DD HH24:MI:SS')", "at offset 29: 't.dt' and"},
+    {"SELECT COUNT(*) FROM t WHERE t.dt IN (t.s)", "expression 't.dt IN (t.s)' at offset 29: 't.dt' and 't.s'"},
+    {"SELECT COUNT(*) FROM t WHERE t.dt IN (SELECT TO_CHAR(t.dt, 'YYYY-MM-DD HH24:MI:SS') FROM t)",
+     "at offset 29: 't.dt' and 'TO_CHAR(t.dt, 'YYYY-MM-DD HH24:MI:SS')' compare a date with text"},
+    {"SELECT COUNT(*) FROM t WHERE t.s IN (SELECT t.dt FROM t)",
+     "expression 't.s IN (SELECT t.dt FROM t)' at offset 29: 't.s' and 't.dt' compare a date with text"},
+    {"SELECT COUNT(*) FROM t WHERE t.s NOT IN (SELECT t.s FROM t UNION SELECT t.dt2 FROM t)",
+     "'t.s' and 't.dt2' compare a date with text"},
     // Oracle refuses a number and text in one simple CASE.
     {"SELECT CASE t.n WHEN '1' THEN 'y' END FROM t", "'t.n' and ''1'' compare a number with text"},
 };

@@ -109,6 +109,7 @@ private:
     // refused rather than given a meaning by guess.
     void refuseUndecided(const Expr& e) const
     {
+        refuseDateAgainstText(e);
         if (e.kind == ExprKind::Binary && isAdditive(e.op) && !e.nullSafe) {
             const Expr& a = *e.args[0];
             const Expr& b = *e.args[1];
@@ -131,6 +132,40 @@ private:
         } else if (e.kind == ExprKind::InQuery) {
             if (const Expr* column = queryColumn(*e.query))
                 refuseTextAgainstUnknown(e, *e.args[0], *column);
+        }
+    }
+
+    // Oracle converts text facing a date by the session's date format, which
+    // the targets do not have (SQLite would compare the texts, PostgreSQL read
+    // its own format or refuse): refused as Oracle's answer cannot be known.
+    void refuseDateAgainstText(const Expr& e) const
+    {
+        auto facing = [&](const Expr& a, const Expr& b) {
+            const bool mixed = (a.type == ValueType::Date && b.type == ValueType::Text) ||
+                               (a.type == ValueType::Text && b.type == ValueType::Date);
+            if (mixed)
+                throw DatabaseError(ErrorCategory::Syntax,
+                                    untranslatable(e) + "'" + ctx_.textOf(a) + "' and '" + ctx_.textOf(b) +
+                                        "' compare a date with text, which Oracle converts by the session's date "
+                                        "format");
+        };
+        if (e.kind == ExprKind::Binary && isComparison(e.op) && !e.decodeSearch) {
+            facing(*e.args[0], *e.args[1]);
+        } else if (e.fromDecode) {
+            // Named by the whole DECODE: its conditions were made from it.
+            for (size_t i = 0; i + 1 < e.args.size(); i += 2)
+                if (e.args[i]->kind == ExprKind::Binary)
+                    facing(*e.args[i]->args[0], *e.args[i]->args[1]);
+        } else if (e.kind == ExprKind::Between || e.kind == ExprKind::InList) {
+            for (size_t i = 1; i < e.args.size(); ++i)
+                facing(*e.args[0], *e.args[i]);
+        } else if (e.kind == ExprKind::Case && e.operand) {
+            for (size_t i = 0; i + 1 < e.args.size(); i += 2)
+                facing(*e.operand, *e.args[i]);
+        } else if (e.kind == ExprKind::InQuery) {
+            for (const auto& s : e.query->selects)
+                if (!s->items.empty())
+                    facing(*e.args[0], *s->items.front().expr);
         }
     }
 

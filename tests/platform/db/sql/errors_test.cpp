@@ -131,6 +131,29 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
         {"SELECT w.n FROM w WHERE w.x IN (SELECT w.n FROM w) AND w.s IN (SELECT w.s FROM w UNION SELECT w.x FROM w)",
          ""},
         {"SELECT w.n FROM w WHERE w.x IN (SELECT w.x FROM w) AND w.d NOT IN (SELECT w.d FROM w)", ""},
+        // A date facing text: Oracle reads the text by the session's date
+        // format, which no target has, wherever the two are compared.
+        {"SELECT w.n FROM w WHERE w.d = w.s",
+         "untranslatable expression 'w.d = w.s' at offset 24: 'w.d' and 'w.s' compare a date with text, which "
+         "Oracle converts by the session's date format"},
+        {"SELECT w.n FROM w WHERE '2024-01-01' <= w.d", "expression ''2024-01-01' <= w.d' at offset 24: "
+                                                        "''2024-01-01'' and 'w.d' compare a date with text"},
+        {"SELECT w.n FROM w WHERE w.d IN (SELECT TO_CHAR(w.d, 'DD/MM/YYYY') FROM w)",
+         "expression 'w.d IN (SELECT TO_CHAR(w.d, 'DD/MM/YYYY') FROM w)' at offset 24: 'w.d' and "
+         "'TO_CHAR(w.d, 'DD/MM/YYYY')' compare a date with text"},
+        {"SELECT w.n FROM w WHERE w.s NOT IN (SELECT NULL FROM w UNION SELECT w.d FROM w)",
+         "expression 'w.s NOT IN (SELECT NULL FROM w UNION SELECT w.d FROM w)' at offset 24: 'w.s' and 'w.d' "
+         "compare a date with text"},
+        {"SELECT w.n FROM w WHERE w.d IN (w.d, '01/01/2024')",
+         "expression 'w.d IN (w.d, '01/01/2024')' at offset 24: 'w.d' and ''01/01/2024'' compare a date"},
+        {"SELECT w.n FROM w WHERE w.d BETWEEN w.d AND w.s", "expression 'w.d BETWEEN w.d AND w.s' at offset 24"},
+        {"SELECT CASE w.d WHEN w.d THEN 1 WHEN '01/01/2024' THEN 2 END FROM w",
+         "expression 'CASE w.d WHEN w.d THEN 1 WHEN '01/01/2024' THEN 2 END' at offset 7: 'w.d' and "
+         "''01/01/2024'' compare a date with text"},
+        {"SELECT DECODE(w.s, w.d, 1, 0) FROM w",
+         "expression 'DECODE(w.s, w.d, 1, 0)' at offset 7: 'w.s' and 'w.d' compare a date with text"},
+        {"SELECT w.n FROM w WHERE w.d IN (SELECT TO_DATE(w.s, 'DD/MM/YYYY') FROM w) AND TO_CHAR(w.d, 'YYYY') = w.s",
+         ""},
         // Quoted lower-case names reach the catalog's columns, through an inline view too.
         {"SELECT w.n FROM w WHERE w.\"s\" = 'A'", ""},
         {"SELECT * FROM (SELECT w.s FROM w) WHERE \"s\" >= 'A'", ""},
