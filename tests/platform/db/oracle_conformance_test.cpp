@@ -122,6 +122,21 @@ const Conformance kCases[] = {
      "'DD/MM/YYYY HH24:MI') FROM t)",
      "1"},
     {"SELECT COUNT(*) FROM t WHERE TO_CHAR(t.dt, 'DD/MM/YYYY') IN (SELECT '15/03/2024' FROM DUAL)", "1"},
+    // Query blocks in parentheses, as set-operator terms: in IN, as a scalar
+    // subquery, an inline view or the statement itself.
+    {"SELECT COUNT(*) FROM t WHERE t.n IN ((SELECT t.n FROM t) UNION (SELECT 2 FROM DUAL))", "1"},
+    {"SELECT COUNT(*) FROM t WHERE t.n IN ((SELECT t.s FROM t) MINUS (SELECT '1' FROM DUAL))", "1"},
+    {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT 5 FROM DUAL UNION (SELECT t.s FROM t MINUS SELECT '1' FROM DUAL))",
+     "1"},
+    {"SELECT COUNT(*) FROM t WHERE t.n IN ((SELECT 7 FROM DUAL UNION SELECT 1 FROM DUAL))", "1"},
+    {"SELECT ((SELECT t.n FROM t) MINUS (SELECT 2 FROM DUAL)) FROM DUAL", "1"},
+    {"SELECT COUNT(*) FROM ((SELECT t.n FROM t) UNION ALL (SELECT t.n FROM t))", "2"},
+    {"(SELECT t.n + 1 FROM t) MINUS (SELECT 1 FROM DUAL)", "2"},
+    // Set operators group from the left, INTERSECT as the others.
+    {"SELECT COUNT(*) FROM (SELECT 1 FROM DUAL UNION SELECT 2 FROM DUAL INTERSECT SELECT 2 FROM DUAL)", "1"},
+    {"SELECT COUNT(*) FROM t WHERE 2 NOT IN ((SELECT 2 FROM DUAL UNION SELECT 1 FROM DUAL) INTERSECT (SELECT 1 "
+     "FROM DUAL))",
+     "1"},
     // A column the catalog cannot type facing a number is converted as in an IN list.
     {"SELECT COUNT(*) FROM t WHERE t.u IN (SELECT t.n FROM t)", "1"},
     {"SELECT COUNT(*) FROM t WHERE t.n IN (SELECT t.u FROM t)", "1"},

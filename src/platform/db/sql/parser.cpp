@@ -465,7 +465,7 @@ private:
     {
         Level level(*this);
         auto q = std::make_shared<Query>();
-        q->selects.push_back(queryTerm());
+        queryTerm(*q);
         for (;;) {
             std::string op;
             if (acceptWord("UNION"))
@@ -477,7 +477,7 @@ private:
             else
                 break;
             q->setOps.push_back(op);
-            q->selects.push_back(queryTerm());
+            queryTerm(*q);
         }
         if (isWord("ORDER") && isWord("BY", 1)) {
             next();
@@ -490,21 +490,58 @@ private:
         return q;
     }
 
-    // A parenthesised query used as a set-operator term reads as SELECT * FROM (q).
-    std::shared_ptr<Select> queryTerm()
+    // The next term of q. A parenthesised query block joins q's chain where
+    // the parentheses change nothing (one SELECT, or the chain's first part, as
+    // set operators group from the left); otherwise it reads as SELECT * FROM (q).
+    void queryTerm(Query& q)
     {
-        if (isOp("(")) {
-            next();
-            auto inner = query();
-            expect(")");
-            auto s = std::make_shared<Select>();
-            s->items.push_back(SelectItem{makeExpr(ExprKind::Star), std::nullopt});
-            TableRef ref;
-            ref.subquery = inner;
-            s->from.push_back(std::move(ref));
-            return s;
+        if (!isOp("(")) {
+            q.selects.push_back(select());
+            return;
         }
-        return select();
+        const size_t start = next().offset;
+        auto inner = query();
+        expect(")");
+        if (inner->orderBy.empty() && (inner->selects.size() == 1 || q.selects.empty())) {
+            q.selects.insert(q.selects.end(), inner->selects.begin(), inner->selects.end());
+            q.setOps.insert(q.setOps.end(), inner->setOps.begin(), inner->setOps.end());
+            return;
+        }
+        // The star stands for the block in messages.
+        auto star = makeExpr(ExprKind::Star);
+        star->offset = start;
+        star->end = peek().offset;
+        auto s = std::make_shared<Select>();
+        s->items.push_back(SelectItem{star, std::nullopt});
+        TableRef ref;
+        ref.subquery = inner;
+        s->from.push_back(std::move(ref));
+        q.selects.push_back(s);
+    }
+
+    // Whether the parenthesis here opens a query block, (SELECT ...) in as
+    // many parentheses as it likes, that is the first term of a set operation
+    // (or, where closing is given, the whole of what the next ')' closes):
+    // ((SELECT a FROM t) UNION (SELECT b FROM u)) is a query, ((SELECT a FROM t) + 1) an expression.
+    bool queryBlockAhead(bool closing) const
+    {
+        size_t i = 0;
+        while (isOp("(", i))
+            ++i;
+        if (i == 0 || !isWord("SELECT", i))
+            return false;
+        i = 0;
+        for (int open = 0;; ++i) {
+            const Token& tok = peek(i);
+            if (tok.kind == TokenKind::End)
+                return false;
+            if (isOp("(", i))
+                ++open;
+            else if (isOp(")", i) && --open == 0)
+                break;
+        }
+        ++i;
+        return isWord("UNION", i) || isWord("MINUS", i) || isWord("INTERSECT", i) || (closing && isOp(")", i));
     }
 
     OrderItem orderItem()
@@ -717,7 +754,8 @@ private:
             }
             if (acceptWord("IN")) {
                 expect("(");
-                auto e = makeExpr(isWord("SELECT") ? ExprKind::InQuery : ExprKind::InList);
+                const bool subquery = isWord("SELECT") || queryBlockAhead(true);
+                auto e = makeExpr(subquery ? ExprKind::InQuery : ExprKind::InList);
                 e->negated = negated;
                 e->args = {left};
                 if (e->kind == ExprKind::InQuery) {
@@ -815,7 +853,7 @@ private:
         case TokenKind::Operator:
             if (tok.text == "(") {
                 next();
-                if (isWord("SELECT")) {
+                if (isWord("SELECT") || queryBlockAhead(false)) {
                     auto e = makeExpr(ExprKind::Subquery);
                     e->offset = tok.offset;
                     e->query = query();

@@ -23,6 +23,16 @@ std::string catalogName(const Ident& id)
     return id.quoted ? asciiUpper(id.text) : id.upper;
 }
 
+// SELECT * FROM (q) and nothing more: a parenthesised query block as a
+// set-operator term reads so, and gives q's columns as they are.
+const Query* wrappedBlock(const Select& s)
+{
+    if (s.items.size() != 1 || s.items[0].expr->kind != ExprKind::Star || s.from.size() != 1 || !s.from[0].subquery ||
+        s.where || !s.groupBy.empty() || s.having)
+        return nullptr;
+    return s.from[0].subquery.get();
+}
+
 ValueType functionType(const Expr& e)
 {
     if (e.name.size() != 1)
@@ -191,28 +201,50 @@ private:
     // PostgreSQL compares no text with a number; a star cannot be. MINUS and
     // INTERSECT compare the texts first, so there the converted column is read
     // from the whole query as an inline view.
-    void convertQueryColumn(Expr& e) const
+    void convertQueryColumn(Expr& e) const { e.query = convertedQuery(e, e.query); }
+
+    // q with its column converted where e needs it: in each branch, inside a
+    // parenthesised block's own branches, or over the whole of q.
+    QueryPtr convertedQuery(const Expr& e, const QueryPtr& q) const
     {
         std::vector<Expr*> columns;
-        for (const auto& s : e.query->selects) {
+        std::vector<TableRef*> blocks;
+        for (const auto& s : q->selects) {
             if (s->items.empty())
                 continue;
             Expr& column = *s->items.front().expr;
             if (!convertedToNumber(column, e.args[0]->type, ctx_.catalog != nullptr))
                 continue;
-            if (column.kind == ExprKind::Star || column.star)
-                refuse(e, column, "whether it is converted to a number");
-            columns.push_back(&column);
+            if (wrappedBlock(*s))
+                blocks.push_back(&s->from.front());
+            else if (column.kind == ExprKind::Star || column.star)
+                refuseStar(e, column);
+            else
+                columns.push_back(&column);
         }
-        const auto& ops = e.query->setOps;
+        const auto& ops = q->setOps;
         const bool comparesTexts = std::any_of(
             ops.begin(), ops.end(), [](const std::string& op) { return op == "MINUS" || op == "INTERSECT"; });
-        if (columns.empty() || !comparesTexts) {
+        if ((columns.empty() && blocks.empty()) || !comparesTexts) {
             for (Expr* column : columns)
                 column->asNumber = true;
-            return;
+            for (TableRef* block : blocks)
+                block->subquery = convertedQuery(e, block->subquery);
+            return q;
         }
-        e.query = convertedView(e.query);
+        const Expr& first = *q->selects.front()->items.front().expr;
+        if (first.kind == ExprKind::Star || first.star)
+            refuseStar(e, first);
+        return convertedView(q);
+    }
+
+    // A star has no one column to convert, nor a name to read it by.
+    [[noreturn]] void refuseStar(const Expr& e, const Expr& star) const
+    {
+        if (star.type == ValueType::Unknown)
+            refuse(e, star, "whether it is converted to a number");
+        throw DatabaseError(ErrorCategory::Syntax, untranslatable(e) + "'" + ctx_.textOf(star) +
+                                                       "' is to be converted to a number, which a star cannot be");
     }
 
     // SELECT in_values.c FROM (q) AS in_values, with c converted to a number.
@@ -292,9 +324,7 @@ private:
             break;
         case ExprKind::InQuery:
             conversion(*e.args[0], firstColumnIsNumber(*e.query) ? ValueType::Number : ValueType::Unknown);
-            for (const auto& s : e.query->selects)
-                if (!s->items.empty() && s->items.front().expr->asNumber)
-                    conversion(*s->items.front().expr, ValueType::Number);
+            noteConvertedColumns(*e.query, 0);
             break;
         case ExprKind::Between:
         case ExprKind::InList: {
@@ -309,6 +339,19 @@ private:
         }
         default:
             break;
+        }
+    }
+
+    void noteConvertedColumns(const Query& q, int depth) const
+    {
+        for (const auto& s : q.selects) {
+            if (s->items.empty())
+                continue;
+            if (const Query* block = wrappedBlock(*s); block && depth < kMaxNesting)
+                noteConvertedColumns(*block, depth + 1);
+            else if (s->items.front().expr->asNumber)
+                ctx_.sites.push_back({"CONVERSION", ctx_.textOf(*s->items.front().expr) + " converted to a number",
+                                      s->items.front().expr->offset});
         }
     }
 
@@ -390,6 +433,10 @@ private:
         case ExprKind::IsNull:
             return ValueType::Boolean;
         case ExprKind::Star:
+            if (!scopes.empty())
+                if (const Query* block = wrappedBlock(*scopes.back()))
+                    return queryType(*block, 0);
+            return ValueType::Unknown;
         case ExprKind::Ordinal:
             return ValueType::Unknown;
         }

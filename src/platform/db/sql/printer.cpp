@@ -1,5 +1,8 @@
 #include "platform/db/sql/printer.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/db/error.h"
 #include "platform/db/sql/tokenizer.h"
 
@@ -402,10 +405,27 @@ void Printer::select(const Select& s)
 
 void Printer::query(const Query& q)
 {
+    // Where the target would take an INTERSECT before the UNION or MINUS to
+    // its left, what stands left of it is closed in parentheses.
+    std::vector<bool> closes(q.selects.size(), false);
+    size_t opened = 0;
+    if (intersectBindsTighter()) {
+        bool looser = false;
+        for (size_t i = 1; i < q.selects.size(); ++i) {
+            if (q.setOps[i - 1] != "INTERSECT") {
+                looser = true;
+            } else if (looser) {
+                closes[i] = true;
+                ++opened;
+                looser = false;
+            }
+        }
+    }
+    emit(std::string(opened, '('));
     for (size_t i = 0; i < q.selects.size(); ++i) {
         if (i) {
             const std::string& op = q.setOps[i - 1];
-            emit(" " + (op == "MINUS" ? std::string("EXCEPT") : op) + " ");
+            emit(std::string(closes[i] ? ")" : "") + " " + (op == "MINUS" ? std::string("EXCEPT") : op) + " ");
         }
         select(*q.selects[i]);
     }

@@ -78,6 +78,9 @@ protected:
     }
     virtual void setRole(const Statement& st) = 0;
     virtual void dmlTable(const TableRef& t, bool withAlias) = 0;
+    // Whether INTERSECT binds tighter than UNION and EXCEPT on the target, as
+    // the SQL standard has it; Oracle groups all three from the left.
+    virtual bool intersectBindsTighter() const { return false; }
 };
 
 }  // namespace tavro::db::sql

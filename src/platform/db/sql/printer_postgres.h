@@ -28,6 +28,7 @@ protected:
     void likeOperand(const Expr& e, int prec) override;
     void setRole(const Statement& st) override;
     void dmlTable(const TableRef& t, bool withAlias) override;
+    bool intersectBindsTighter() const override { return true; }
 
 private:
     void asText(const Expr& e);

@@ -15,7 +15,9 @@
 // Supported: SELECT [DISTINCT] with aliases (AS optional, quoted with accents),
 // t.* and *; FROM with comma joins, [INNER|LEFT] JOIN ... ON, table aliases and
 // inline views (alias optional, ORDER BY inside); WHERE, GROUP BY, HAVING,
-// ORDER BY [ASC|DESC] [NULLS FIRST|LAST]; UNION [ALL], MINUS, INTERSECT; scalar
+// ORDER BY [ASC|DESC] [NULLS FIRST|LAST]; UNION [ALL], MINUS, INTERSECT,
+// grouped from the left as Oracle does, of query blocks in parentheses or not
+// (in IN, a scalar subquery, an inline view or the statement itself); scalar
 // subqueries, IN (list | subquery), [NOT] EXISTS, BETWEEN, LIKE [ESCAPE],
 // IS [NOT] NULL, searched and simple CASE; (+) outer joins; DUAL; ROWID;
 // schema.table of any schema; schema.function(...), schema.package.function(...)
@@ -49,8 +51,8 @@
 // which compares as texts or as numbers by it) the expression is refused by
 // its text and offset (UntypedExpression). In IN (SELECT ...) the subquery's
 // column is converted in each branch of a UNION, and after MINUS or INTERSECT
-// has compared the texts; a star there facing a number, which cannot be, is
-// refused so. A simple CASE that compares a
+// has compared the texts, inside a parenthesised block as in the whole; a
+// star there facing a number, which cannot be, is refused so. A simple CASE that compares a
 // number with text is refused too (Syntax), as Oracle refuses it, and so is a
 // date compared with text (a comparison, BETWEEN, IN, IN (SELECT ...), simple
 // CASE, DECODE): Oracle reads the text by the session's date format, which the

@@ -120,12 +120,19 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
         {"SELECT w.n FROM w WHERE w.s NOT IN (SELECT NULL FROM w UNION SELECT w.x FROM w)",
          "expression 'w.s NOT IN (SELECT NULL FROM w UNION SELECT w.x FROM w)' at offset 24: the type of 'w.x'"},
         {"SELECT w.n FROM w WHERE :q IN (SELECT w.s FROM w)", "the type of ':q' is not known"},
-        // Text facing a number in IN (SELECT ...) is converted as Oracle does; a
-        // star cannot be, and its type is not known.
+        // Text facing a number in IN (SELECT ...) is converted as Oracle does,
+        // inside a parenthesised block too; a star over a table cannot be, nor
+        // one that MINUS compares before the conversion.
         {"SELECT w.n FROM w WHERE w.n IN (SELECT w.s FROM w) AND 'A' NOT IN (SELECT MAX(w.n) FROM w)", ""},
-        {"SELECT w.n FROM w WHERE w.n IN (SELECT * FROM (SELECT w.s FROM w))",
-         "expression 'w.n IN (SELECT * FROM (SELECT w.s FROM w))' at offset 24: the type of '*' is not known, and it "
-         "decides whether it is converted to a number"},
+        {"SELECT w.n FROM w WHERE w.n IN (SELECT * FROM (SELECT w.s FROM w)) AND w.n IN ((SELECT w.s FROM w) UNION "
+         "(SELECT w.n FROM w MINUS (SELECT w.s FROM w)))",
+         ""},
+        {"SELECT w.n FROM w WHERE w.n IN (SELECT * FROM w)",
+         "expression 'w.n IN (SELECT * FROM w)' at offset 24: the type of '*' is not known, and it decides whether it "
+         "is converted to a number"},
+        {"SELECT w.n FROM w WHERE w.n IN (SELECT * FROM (SELECT w.s FROM w) MINUS SELECT '1' FROM DUAL)",
+         "expression 'w.n IN (SELECT * FROM (SELECT w.s FROM w) MINUS SELECT '1' F...' at offset 24: '*' is to be "
+         "converted to a number, which a star cannot be"},
         {"SELECT CASE w.x WHEN 1 THEN 'a' WHEN w.n THEN 'b' WHEN NULL THEN 'c' END FROM w", ""},
         {"SELECT CASE w.s WHEN 'A' THEN 1 WHEN :p || 'B' THEN 2 ELSE 3 END FROM w", ""},
         {"SELECT w.n FROM w WHERE w.x IN (SELECT w.n FROM w) AND w.s IN (SELECT w.s FROM w UNION SELECT w.x FROM w)",

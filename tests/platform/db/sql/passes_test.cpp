@@ -191,6 +191,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "SELECT 0 AS q, CAST(NULL AS numeric) AS c FROM t UNION ALL SELECT CAST(NULL AS numeric), 5 FROM u"},
         PrintCase{"SELECT a FROM t MINUS SELECT a FROM u", "SELECT a FROM t EXCEPT SELECT a FROM u",
                   "SELECT a FROM t EXCEPT SELECT a FROM u"},
+        // Oracle groups set operators from the left; PostgreSQL's INTERSECT
+        // would go first.
+        PrintCase{"SELECT a FROM t UNION SELECT a FROM u INTERSECT SELECT a FROM v MINUS SELECT a FROM w INTERSECT "
+                  "SELECT a FROM x INTERSECT SELECT a FROM y",
+                  "SELECT a FROM t UNION SELECT a FROM u INTERSECT SELECT a FROM v EXCEPT SELECT a FROM w INTERSECT "
+                  "SELECT a FROM x INTERSECT SELECT a FROM y",
+                  "((SELECT a FROM t UNION SELECT a FROM u) INTERSECT SELECT a FROM v EXCEPT SELECT a FROM w) "
+                  "INTERSECT SELECT a FROM x INTERSECT SELECT a FROM y"},
+        PrintCase{"SELECT a FROM t INTERSECT SELECT a FROM u UNION SELECT a FROM v",
+                  "SELECT a FROM t INTERSECT SELECT a FROM u UNION SELECT a FROM v",
+                  "SELECT a FROM t INTERSECT SELECT a FROM u UNION SELECT a FROM v"},
+        // Parentheses around query blocks: kept where they group.
+        PrintCase{"((SELECT a FROM t) UNION (SELECT b FROM u)) MINUS (SELECT c FROM v) ORDER BY 1",
+                  "SELECT a FROM t UNION SELECT b FROM u EXCEPT SELECT c FROM v ORDER BY 1 NULLS LAST",
+                  "SELECT a FROM t UNION SELECT b FROM u EXCEPT SELECT c FROM v ORDER BY 1"},
+        PrintCase{"SELECT a FROM t MINUS (SELECT a FROM u UNION SELECT a FROM v)",
+                  "SELECT a FROM t EXCEPT SELECT * FROM (SELECT a FROM u UNION SELECT a FROM v)",
+                  "SELECT a FROM t EXCEPT SELECT * FROM (SELECT a FROM u UNION SELECT a FROM v) AS inline_view_1"},
+        PrintCase{"SELECT ((SELECT a FROM t) INTERSECT (SELECT b FROM u)) x FROM DUAL WHERE EXISTS ((SELECT 1 FROM t))",
+                  "SELECT (SELECT a FROM t INTERSECT SELECT b FROM u) AS x WHERE EXISTS (SELECT 1 FROM t)",
+                  "SELECT (SELECT a FROM t INTERSECT SELECT b FROM u) AS x WHERE EXISTS (SELECT 1 FROM t)"},
+        PrintCase{"SELECT * FROM ((SELECT a FROM t ORDER BY a) UNION ALL (SELECT b FROM u))",
+                  "SELECT * FROM (SELECT * FROM (SELECT a FROM t ORDER BY 1 NULLS LAST) UNION ALL SELECT b FROM u)",
+                  "SELECT * FROM (SELECT * FROM (SELECT a FROM t ORDER BY 1) AS inline_view_2 UNION ALL SELECT b FROM "
+                  "u) AS inline_view_1"},
         PrintCase{"SELECT x FROM t WHERE x = :P AND y = :q AND z = :p",
                   "SELECT x FROM t WHERE x = ?1 AND y = ?2 AND z = ?1",
                   "SELECT x FROM t WHERE x = $1 AND y = $2 AND z = $1"}));
@@ -265,6 +290,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "ora_to_number(w.x) FROM w)",
                   "SELECT w.n FROM w WHERE CAST(w.x AS numeric) IN (SELECT w.n FROM w) AND w.n IN (SELECT "
                   "CAST(w.x AS numeric) FROM w)"},
+        // A parenthesised block is a branch like any other, or converted
+        // through its own branches where set operators group it.
+        PrintCase{"SELECT w.n FROM w WHERE w.n IN ((SELECT w.s FROM w) UNION (SELECT '7' FROM DUAL))",
+                  "SELECT w.n FROM w WHERE w.n IN (SELECT ora_to_number(w.s) FROM w UNION SELECT ora_to_number('7'))",
+                  "SELECT w.n FROM w WHERE w.n IN (SELECT CAST(w.s AS numeric) FROM w UNION SELECT CAST('7' AS "
+                  "numeric))"},
+        PrintCase{"SELECT w.n FROM w WHERE w.n IN (SELECT w.n FROM w UNION (SELECT w.s FROM w MINUS SELECT '1' FROM "
+                  "DUAL))",
+                  "SELECT w.n FROM w WHERE w.n IN (SELECT w.n FROM w UNION SELECT * FROM (SELECT "
+                  "ora_to_number(in_values.in_value) FROM (SELECT w.s AS in_value FROM w EXCEPT SELECT '1') AS "
+                  "in_values))",
+                  "SELECT w.n FROM w WHERE w.n IN (SELECT w.n FROM w UNION SELECT * FROM (SELECT "
+                  "CAST(in_values.in_value AS numeric) FROM (SELECT w.s AS in_value FROM w EXCEPT SELECT '1') AS "
+                  "in_values) AS inline_view_1)"},
+        PrintCase{"SELECT w.n FROM w WHERE w.s IN ((SELECT w.n FROM w) MINUS (SELECT 2 FROM DUAL)) AND w.n IN "
+                  "((SELECT w.n FROM w), 2)",
+                  "SELECT w.n FROM w WHERE ora_to_number(w.s) IN (SELECT w.n FROM w EXCEPT SELECT 2) AND w.n IN "
+                  "((SELECT w.n FROM w), 2)",
+                  "SELECT w.n FROM w WHERE CAST(w.s AS numeric) IN (SELECT w.n FROM w EXCEPT SELECT 2) AND w.n IN "
+                  "((SELECT w.n FROM w), 2)"},
         // Numbers, texts and dates facing their own kind are left alone.
         PrintCase{"SELECT w.n FROM w WHERE w.n IN (SELECT w.n FROM w) AND w.s IN (SELECT w.s FROM w) AND w.d "
                   "IN (SELECT w.d FROM w)",
