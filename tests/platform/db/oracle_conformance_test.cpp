@@ -381,6 +381,11 @@ const OracleError kErrors[] = {
      "expression 't.s IN (SELECT t.dt FROM t)' at offset 29: 't.s' and 't.dt' compare a date with text"},
     {"SELECT COUNT(*) FROM t WHERE t.s NOT IN (SELECT t.s FROM t UNION SELECT t.dt2 FROM t)",
      "'t.s' and 't.dt2' compare a date with text"},
+    // Oracle refuses a date facing a number outright.
+    {"SELECT COUNT(*) FROM t WHERE t.dt = 1",
+     "expression 't.dt = 1' at offset 29: 't.dt' and '1' compare a date with a number"},
+    {"SELECT COUNT(*) FROM t WHERE t.dt IN (SELECT t.n FROM t)", "'t.dt' and 't.n' compare a date with a number"},
+    {"SELECT COUNT(*) FROM t WHERE t.n BETWEEN t.dt AND t.dt2", "'t.n' and 't.dt' compare a date with a number"},
     // Oracle refuses a number and text in one simple CASE.
     {"SELECT CASE t.n WHEN '1' THEN 'y' END FROM t", "'t.n' and ''1'' compare a number with text"},
 };

@@ -119,7 +119,7 @@ private:
     // refused rather than given a meaning by guess.
     void refuseUndecided(const Expr& e) const
     {
-        refuseDateAgainstText(e);
+        refuseDateAgainstOther(e);
         if (e.kind == ExprKind::Binary && isAdditive(e.op) && !e.nullSafe) {
             const Expr& a = *e.args[0];
             const Expr& b = *e.args[1];
@@ -147,17 +147,22 @@ private:
 
     // Oracle converts text facing a date by the session's date format, which
     // the targets do not have (SQLite would compare the texts, PostgreSQL read
-    // its own format or refuse): refused as Oracle's answer cannot be known.
-    void refuseDateAgainstText(const Expr& e) const
+    // its own format or refuse), and refuses a date facing a number (SQLite
+    // would answer false): both are refused here, by name.
+    void refuseDateAgainstOther(const Expr& e) const
     {
         auto facing = [&](const Expr& a, const Expr& b) {
-            const bool mixed = (a.type == ValueType::Date && b.type == ValueType::Text) ||
-                               (a.type == ValueType::Text && b.type == ValueType::Date);
-            if (mixed)
+            const ValueType other = a.type == ValueType::Date   ? b.type
+                                    : b.type == ValueType::Date ? a.type
+                                                                : ValueType::Unknown;
+            const std::string both = untranslatable(e) + "'" + ctx_.textOf(a) + "' and '" + ctx_.textOf(b) + "'";
+            if (other == ValueType::Text)
                 throw DatabaseError(ErrorCategory::Syntax,
-                                    untranslatable(e) + "'" + ctx_.textOf(a) + "' and '" + ctx_.textOf(b) +
-                                        "' compare a date with text, which Oracle converts by the session's date "
-                                        "format");
+                                    both + " compare a date with text, which Oracle converts by the session's date "
+                                           "format");
+            if (other == ValueType::Number)
+                throw DatabaseError(ErrorCategory::Syntax,
+                                    both + " compare a date with a number, which Oracle refuses");
         };
         if (e.kind == ExprKind::Binary && isComparison(e.op) && !e.decodeSearch) {
             facing(*e.args[0], *e.args[1]);

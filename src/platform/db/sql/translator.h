@@ -56,7 +56,8 @@
 // number with text is refused too (Syntax), as Oracle refuses it, and so is a
 // date compared with text (a comparison, BETWEEN, IN, IN (SELECT ...), simple
 // CASE, DECODE): Oracle reads the text by the session's date format, which the
-// targets do not have; TO_DATE or TO_CHAR with a format says it. Without a
+// targets do not have; TO_DATE or TO_CHAR with a format says it. A date
+// compared with a number is refused there too, as Oracle refuses it. Without a
 // catalog nothing is refused and SQLite decides + and - by the values.
 // Statements nest at most kMaxNesting (256) levels; deeper ones are refused.
 // Every refusal names the construct and its byte offset in the Oracle text,

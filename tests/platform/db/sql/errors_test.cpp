@@ -161,6 +161,14 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
          "expression 'DECODE(w.s, w.d, 1, 0)' at offset 7: 'w.s' and 'w.d' compare a date with text"},
         {"SELECT w.n FROM w WHERE w.d IN (SELECT TO_DATE(w.s, 'DD/MM/YYYY') FROM w) AND TO_CHAR(w.d, 'YYYY') = w.s",
          ""},
+        // A date facing a number Oracle refuses outright.
+        {"SELECT w.n FROM w WHERE w.d > 0",
+         "untranslatable expression 'w.d > 0' at offset 24: 'w.d' and '0' compare a date with a number, which Oracle "
+         "refuses"},
+        {"SELECT w.n FROM w WHERE w.n IN (SELECT w.d FROM w)",
+         "expression 'w.n IN (SELECT w.d FROM w)' at offset 24: 'w.n' and 'w.d' compare a date with a number"},
+        {"SELECT DECODE(w.d, 1, 'a') FROM w", "expression 'DECODE(w.d, 1, 'a')' at offset 7: 'w.d' and '1' compare"},
+        {"SELECT w.n FROM w WHERE w.d - 1 < w.d AND w.d - w.d > 0 AND w.d = NULL", ""},
         // Quoted lower-case names reach the catalog's columns, through an inline view too.
         {"SELECT w.n FROM w WHERE w.\"s\" = 'A'", ""},
         {"SELECT * FROM (SELECT w.s FROM w) WHERE \"s\" >= 'A'", ""},
