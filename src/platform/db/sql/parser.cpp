@@ -411,7 +411,7 @@ private:
         Statement st;
         st.kind = StatementKind::Insert;
         st.table.name = dottedName();
-        if (accept("(")) {
+        if (!queryAhead() && accept("(")) {
             do
                 st.columns.push_back(ident());
             while (accept(","));
@@ -517,6 +517,15 @@ private:
         ref.subquery = inner;
         s->from.push_back(std::move(ref));
         q.selects.push_back(s);
+    }
+
+    // Whether a query starts here, its first block in parentheses or not.
+    bool queryAhead() const
+    {
+        size_t i = 0;
+        while (isOp("(", i))
+            ++i;
+        return isWord("SELECT", i);
     }
 
     // Whether the parenthesis here opens a query block, (SELECT ...) in as
@@ -714,8 +723,9 @@ private:
             if (auto op = comparisonOperator(peek())) {
                 next();
                 if (isWord("ANY") || isWord("SOME") || isWord("ALL"))
-                    throw DatabaseError(ErrorCategory::Syntax,
-                                        "untranslatable construct " + peek().upper + " comparison");
+                    throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + peek().upper +
+                                                                   " comparison at offset " +
+                                                                   std::to_string(peek().offset));
                 left = sealed(makeBinary(*op, left, additive()));
                 continue;
             }

@@ -234,6 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;", "SELECT tavro__pkg_tavro__set_empresa(?1)",
                   "SELECT tavro.pkg_tavro__set_empresa($1)"},
         PrintCase{"UPDATE DUAL SET DUMMY = DUMMY", "SELECT 1 WHERE 1 = 0", "SELECT 1 WHERE 1 = 0"},
+        PrintCase{"INSERT INTO TAVRO.T (SELECT a FROM u MINUS (SELECT a FROM v))",
+                  "INSERT INTO tavro__t SELECT a FROM u EXCEPT SELECT a FROM v",
+                  "INSERT INTO tavro.t SELECT a FROM u EXCEPT SELECT a FROM v"},
         PrintCase{"INSERT INTO TAVRO.CLAUSULA_IN (NUMERO, CHAVE) SELECT N.SEQ, 1 FROM TAVRO_MAT.NOTA_SAIDA N",
                   "INSERT INTO tavro__clausula_in (NUMERO, CHAVE) SELECT N.SEQ, 1 FROM tavro_mat__nota_saida N",
                   "INSERT INTO tavro.clausula_in (NUMERO, CHAVE) SELECT N.SEQ, 1 FROM tavro_mat.nota_saida N"}));
