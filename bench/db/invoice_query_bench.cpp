@@ -587,6 +587,32 @@ std::string numberText(double value)
     return std::string(buffer, r.ptr);
 }
 
+// One search on the raw side: runs the text, reads every value of every row,
+// returns the rows or -1 with `error` set. Out of line, as runRawSqliteSearch.
+[[gnu::noinline]] int runRawPostgresSearch(PGconn* conn, const std::string& sql, const std::vector<Oid>& oids,
+                                           const std::vector<const char*>& pointers, std::string& error)
+{
+    PGresult* result = PQexecParams(conn, sql.c_str(), static_cast<int>(oids.size()), oids.data(), pointers.data(),
+                                    nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        error = PQresultErrorMessage(result);
+        PQclear(result);
+        return -1;
+    }
+    const int rows = PQntuples(result);
+    const int columns = PQnfields(result);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(result, r, c))
+                continue;
+            benchmark::DoNotOptimize(PQgetvalue(result, r, c));
+            benchmark::DoNotOptimize(PQgetlength(result, r, c));
+        }
+    }
+    PQclear(result);
+    return rows;
+}
+
 void postgresRaw(benchmark::State& state, const RawCase& c)
 {
     auto& setup = PostgresSetup::instance();
@@ -621,27 +647,15 @@ void postgresRaw(benchmark::State& state, const RawCase& c)
     }
     int rows = 0;
     for (auto _ : state) {
-        PGresult* result = PQexecParams(conn, c.translated.c_str(), static_cast<int>(n), oids.data(), pointers.data(),
-                                        nullptr, nullptr, 0);
-        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-            state.SkipWithError(PQresultErrorMessage(result));
-            PQclear(result);
+        std::string error;
+        rows = runRawPostgresSearch(conn, c.translated, oids, pointers, error);
+        if (rows < 0) {
+            state.SkipWithError(error.c_str());
             break;
         }
-        rows = PQntuples(result);
-        const int columns = PQnfields(result);
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                if (PQgetisnull(result, r, c))
-                    continue;
-                benchmark::DoNotOptimize(PQgetvalue(result, r, c));
-                benchmark::DoNotOptimize(PQgetlength(result, r, c));
-            }
-        }
-        PQclear(result);
     }
     PQfinish(conn);
-    if (rows != c.rows)
+    if (rows >= 0 && rows != c.rows)
         state.SkipWithError("raw libpq returned another number of rows");
     state.counters["rows"] = rows;
 }
