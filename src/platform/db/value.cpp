@@ -1,6 +1,8 @@
 #include "platform/db/value.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace tavro::db {
 
@@ -30,7 +32,32 @@ QDateTime fromDayCount(double days)
         ms = 0;
         dayOffset += days < 0 ? -1 : 1;
     }
-    return QDateTime(kEpoch.addDays(dayOffset), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return localDateTime(kEpoch.addDays(dayOffset), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+QDateTime localDateTime(QDate date, QTime time)
+{
+    if (!date.isValid() || !time.isValid())
+        return QDateTime(date, time);
+    struct Day {
+        qint64 julian = std::numeric_limits<qint64>::min();
+        qint64 midnight = 0;   // its instant, in ms since the epoch
+        bool uniform = false;  // one offset from UTC all day long
+    };
+    // A month's or a year's rows spread over many days: kept by day number.
+    thread_local std::array<Day, 64> days;
+    const qint64 julian = date.toJulianDay();
+    Day& day = days[static_cast<size_t>(julian) % days.size()];
+    if (day.julian != julian) {
+        const QDateTime start(date, QTime(0, 0));
+        const QDateTime end(date, QTime(23, 59, 59, 999));
+        day.julian = julian;
+        day.uniform = start.isValid() && end.isValid() && start.offsetFromUtc() == end.offsetFromUtc();
+        day.midnight = start.toMSecsSinceEpoch();
+    }
+    if (!day.uniform)
+        return QDateTime(date, time);
+    return QDateTime::fromMSecsSinceEpoch(day.midnight + time.msecsSinceStartOfDay(), Qt::LocalTime);
 }
 
 namespace {

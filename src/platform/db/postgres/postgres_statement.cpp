@@ -145,7 +145,7 @@ QDateTime parseTimestamp(const char* text, int length)
     if (!date.isValid())
         return {};
     if (length < 19 || text[10] != ' ')
-        return QDateTime(date, QTime(0, 0));
+        return localDateTime(date, QTime(0, 0));
     int ms = 0;
     if (length > 20 && text[19] == '.') {
         int scale = 100;
@@ -153,7 +153,7 @@ QDateTime parseTimestamp(const char* text, int length)
             ms += (text[i] - '0') * scale;
     }
     const QTime time(digits(text + 11, 2), digits(text + 14, 2), digits(text + 17, 2), ms);
-    return QDateTime(date, time.isValid() ? time : QTime(0, 0));
+    return localDateTime(date, time.isValid() ? time : QTime(0, 0));
 }
 
 // The text with every placeholder $N whose parameter is in `nulls` replaced

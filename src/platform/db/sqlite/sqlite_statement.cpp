@@ -66,7 +66,7 @@ QVariant parseDate(const unsigned char* text, int size)
             ok = ok && time.isValid();
         }
         if (ok)
-            return QDateTime(date, time);
+            return localDateTime(date, time);
     }
     return QString::fromUtf8(reinterpret_cast<const char*>(text), size);
 }
