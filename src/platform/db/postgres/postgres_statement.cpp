@@ -87,39 +87,37 @@ std::string numberText(double value)
 
 // The server's text of a number as std::from_chars reads it (the nearest
 // double), without its cost for the usual forms: an optional sign, at most 15
-// or so digits and a decimal point. Such a text is m / 10^k with m and 10^k
-// both exact doubles, and one division rounds to the nearest, as from_chars
-// does. False for anything else (exponents, long digit strings, infinity).
+// digits and a decimal point. Such a text is m / 10^k with m and 10^k both
+// exact doubles, and one division rounds to the nearest, as from_chars does.
+// False for anything else (exponents, longer digit strings, infinity).
 // `text` ends in a zero byte, as libpq keeps every value.
-bool readPlainNumber(const char* text, double& out)
+[[gnu::always_inline]] inline bool readPlainNumber(const char* text, double& out)
 {
-    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr long kMaxDigits = 15;  // below 2^53: every such mantissa is an exact double
     const char* p = text;
-    bool negative = false;
+    const bool negative = *p == '-';
     if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
+        ++p;
+    const char* first = p;
+    // More digits than kMaxDigits may wrap the mantissa; such a text is
+    // refused below, whatever the mantissa came to.
     std::uint64_t mantissa = 0;
-    int decimals = 0;
-    bool anyDigit = false, point = false;
-    for (; *p != '\0'; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            if (mantissa >= kExactLimit / 10)
-                return false;
-            mantissa = mantissa * 10 + std::uint64_t(c - '0');
-            anyDigit = true;
-            decimals += point;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
+    for (; static_cast<unsigned char>(*p - '0') < 10; ++p)
+        mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+    long count = p - first;
+    long decimals = 0;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        for (; static_cast<unsigned char>(*p - '0') < 10; ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+        decimals = p - fraction;
+        count += decimals;
     }
-    if (!anyDigit || decimals >= int(std::size(kPowersOfTen)))
+    if (*p != '\0' || count == 0 || count > kMaxDigits)
         return false;
-    const double value = double(mantissa) / kPowersOfTen[decimals];
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
     out = negative ? -value : value;
     return true;
 }
@@ -244,7 +242,8 @@ PostgresResult::~PostgresResult()
     PQclear(result_);
 }
 
-// Inline: the rows handed out read every value through here.
+// Inline: the rows handed out read every value through here. Numbers and
+// texts are made here; the rarer kinds out of line, so this stays small.
 inline QVariant PostgresResult::value(int row, int column) const
 {
     // Null and the empty text (which is null) both have no characters; no
@@ -255,17 +254,29 @@ inline QVariant PostgresResult::value(int row, int column) const
     if (*text == '\0')
         return {};
     const Column& c = columns_[static_cast<size_t>(column)];
+    if (c.kind == Column::Kind::Number) {
+        double d;
+        if (readPlainNumber(text, d))
+            return QVariant(d);
+    } else if (c.kind == Column::Kind::Text) {
+        return c.repeated.value(std::string_view(text), [](std::string_view bytes) {
+            return QVariant(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        });
+    }
+    return otherValue(c, text);
+}
+
+QVariant PostgresResult::otherValue(const Column& c, const char* text)
+{
     switch (c.kind) {
     case Column::Kind::Bool:
         return QVariant(text[0] == 't' ? 1.0 : 0.0);
     case Column::Kind::Number: {
-        double d = 0;
-        if (readPlainNumber(text, d))
-            return QVariant(d);
         const char* begin = text;
         if (*begin == '+')
             ++begin;
         const size_t length = std::strlen(text);
+        double d = 0;
         const auto r = std::from_chars(begin, text + length, d);
         if (r.ec == std::errc())
             return QVariant(d);
@@ -280,20 +291,16 @@ inline QVariant PostgresResult::value(int row, int column) const
         return QVariant(bytes);
     }
     case Column::Kind::DateTime:
-    case Column::Kind::Text:
-        break;
-    }
-    const std::string_view bytes(text);
-    if (c.kind == Column::Kind::DateTime)
-        return c.repeated.value(bytes, [](std::string_view bytes) {
+        return c.repeated.value(std::string_view(text), [](std::string_view bytes) {
             const QDateTime dt = parseTimestamp(bytes.data(), static_cast<int>(bytes.size()));
             // infinity, BC dates
             return dt.isValid() ? QVariant(dt)
                                 : QVariant(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
         });
-    return c.repeated.value(bytes, [](std::string_view bytes) {
-        return QVariant(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    });
+    case Column::Kind::Text:
+        break;
+    }
+    return QVariant(QString::fromUtf8(text));
 }
 
 namespace {

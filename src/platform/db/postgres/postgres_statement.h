@@ -47,6 +47,9 @@ private:
     // How a column of the server's type converts, and the field type it shows.
     static Column::Kind kindOfOid(unsigned int oid);
     static FieldType typeOfKind(Column::Kind kind);
+    // Values of the kinds other than numbers and texts, and numbers in a
+    // form the quick reader leaves alone.
+    [[gnu::noinline]] static QVariant otherValue(const Column& c, const char* text);
 
     PGresult* result_;
     int rows_;
