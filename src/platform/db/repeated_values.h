@@ -96,10 +96,17 @@ private:
             std::memcpy(&word, p, 8);
             h = (std::rotl(h, 23) ^ word) * kMultiplier;
         }
-        if (n > 0) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, n);
-            h = (std::rotl(h, 23) ^ word) * kMultiplier;
+        // The last 1 to 7 bytes in at most two fixed-size reads (a copy of
+        // a variable length costs a loop): two overlapping halves from 4 on,
+        // the first, middle and last byte below.
+        if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            h = (std::rotl(h, 23) ^ ((std::uint64_t{head} << 32) | tail)) * kMultiplier;
+        } else if (n > 0) {
+            const auto byte = [p](size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+            h = (std::rotl(h, 23) ^ ((byte(0) << 16) | (byte(n / 2) << 8) | byte(n - 1))) * kMultiplier;
         }
         return h ^ (h >> 29);
     }

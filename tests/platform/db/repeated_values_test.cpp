@@ -29,7 +29,9 @@ TEST(RepeatedValuesTest, EqualTextsAtOtherPlacesShareOneValue)
     for (int round = 0; round < 3; ++round)
         for (const std::string& text : distinct)
             rows.push_back(text);
-    RepeatedValues values(static_cast<int>(rows.size()));
+    // The largest table, so that five texts hardly meet in one slot (a slot
+    // keeps the last of the values that meet there).
+    RepeatedValues values(RepeatedValues::kMaxSlots * 4);
     Counted make;
     for (const std::string& row : rows)
         EXPECT_EQ(values.value(row, std::ref(make)), QVariant(QString::fromStdString(row)));
