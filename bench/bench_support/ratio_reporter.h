@@ -26,6 +26,8 @@ public:
             const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
             const Times t{run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
             const std::string& name = run.run_name.function_name;
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name == "median")
+                counters_[name] = run.counters;
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median")
                     medians_[name] = t;
@@ -48,6 +50,19 @@ public:
                     (ta->cpu / tb->cpu - 1) * 100);
     }
 
+    // The ratios an alternating benchmark (alternating_pair.h) counted.
+    void printAlternated(const char* label, const std::string& name) const
+    {
+        const auto it = counters_.find(name);
+        if (it == counters_.end() || !it->second.count("cpu_ratio"))
+            return;
+        const auto& c = it->second;
+        std::printf("%s: %.3f CPU (%.2f / %.2f ms), %.3f wall (%.1f / %.1f ms), alternated in %s\n", label,
+                    double(c.at("cpu_ratio")), double(c.at("first_cpu_ms")), double(c.at("second_cpu_ms")),
+                    double(c.at("wall_ratio")), double(c.at("first_wall_ms")), double(c.at("second_wall_ms")),
+                    name.c_str());
+    }
+
 private:
     struct Times {
         double wall = 0;
@@ -65,6 +80,7 @@ private:
 
     std::map<std::string, Times> medians_;
     std::map<std::string, std::pair<Times, int>> single_;
+    std::map<std::string, benchmark::UserCounters> counters_;
 };
 
 }  // namespace tavro::bench

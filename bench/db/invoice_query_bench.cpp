@@ -4,6 +4,8 @@
 // The same for the whole year of all companies (100,000 rows and more, what
 // the query screen's grid scrolls through), and the month's search with the
 // host's SQLite routines preparing their look-ups on every call instead of once.
+// The engine layer and the client library take turns round by round, so the
+// ratio is not what changed on the machine between two benchmarks.
 //
 // TAVRO_BENCH_DB=PATH keeps the SQLite demo file between runs (it is made when
 // missing). TAVRO_BENCH_PG=postgresql://... adds the PostgreSQL pair; an empty
@@ -28,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_support/alternating_pair.h"
 #include "bench_support/ratio_reporter.h"
 #include "dbhelpers/clause_switching.h"
 #include "host/demo/demo_data.h"
@@ -239,18 +242,56 @@ RawCase rawCase(db::Session& session, db::Database& database, const QString& sta
     return c;
 }
 
+// The search on the engine layer, its parameters bound once; each run opens
+// it, reads every row and closes it.
+class EngineSearch {
+public:
+    EngineSearch(db::Session& session, db::Database& database, const QString& statement, const Search& search)
+        : q_(database.databaseName(), session)
+    {
+        prepareSearch(q_, statement, search);
+    }
+    int run() { return runEngineSearch(q_); }
+
+private:
+    db::Query q_;
+};
+
 // Opens the search on the engine layer for every iteration; `expected` rows.
 void engineSearch(benchmark::State& state, db::Session& session, db::Database& database, const QString& statement,
                   const Search& search, int expected)
 {
-    db::Query q(database.databaseName(), session);
-    prepareSearch(q, statement, search);
+    EngineSearch engine(session, database, statement, search);
     int rows = 0;
     for (auto _ : state)
-        rows = runEngineSearch(q);
+        rows = engine.run();
     if (rows != expected)
         state.SkipWithError("the engine layer returned another number of rows");
     state.counters["rows"] = rows;
+}
+
+// The engine layer and the client library alone, round by round in turn
+// (alternating_pair.h): the engine's rows must be `c.rows`, the raw side's too.
+template <typename Raw>
+void alternateWithRaw(benchmark::State& state, EngineSearch& engine, Raw& raw, const RawCase& c)
+{
+    bench::alternate(
+        state,
+        [&] {
+            if (engine.run() == c.rows)
+                return true;
+            state.SkipWithError("the engine layer returned another number of rows");
+            return false;
+        },
+        [&] {
+            std::string error;
+            const int rows = raw.run(error);
+            if (rows == c.rows)
+                return true;
+            state.SkipWithError(rows < 0 ? error.c_str() : "the client library returned another number of rows");
+            return false;
+        });
+    state.counters["rows"] = c.rows;
 }
 
 // ------------------------------------------------------------------ SQLite
@@ -373,12 +414,6 @@ void SqliteEngineSearchPerCallLookups(benchmark::State& state)
     engineSearch(state, session, database, setup.statement, setup.search, setup.month.rows);
 }
 
-void SqliteEngineYear(benchmark::State& state)
-{
-    auto& setup = SqliteSetup::instance();
-    engineSearch(state, setup.session, *setup.database, setup.statement, wholeYear(), setup.year().rows);
-}
-
 // One search on the raw side: binds, steps through every row reading every
 // column, returns the rows or -1 on an error. Out of line so a profiler can
 // count one search on each side (runEngineSearch is the other).
@@ -419,45 +454,59 @@ void SqliteEngineYear(benchmark::State& state)
     return rc == SQLITE_DONE ? rows : -1;
 }
 
-void sqliteRaw(benchmark::State& state, const RawCase& c)
+// The raw side of one SQLite search: its own connection and statement.
+class RawSqliteSearch {
+public:
+    RawSqliteSearch(const QString& path, const RawCase& c) : raw_(path), bound_(c.bound)
+    {
+        if (sqlite3_prepare_v2(raw_.handle(), c.translated.c_str(), static_cast<int>(c.translated.size()), &stmt_,
+                               nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(raw_.handle()));
+        // Bound as the driver binds them: numbers as doubles, dates as their stored text.
+        for (size_t i = 0; i < bound_.values.size(); ++i)
+            texts_.push_back(
+                bound_.types[i] == db::FieldType::DateTime
+                    ? bound_.values[i].toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
+                    : QByteArray());
+    }
+    ~RawSqliteSearch() { sqlite3_finalize(stmt_); }
+    RawSqliteSearch(const RawSqliteSearch&) = delete;
+    RawSqliteSearch& operator=(const RawSqliteSearch&) = delete;
+
+    // The rows, or -1 with `error` set.
+    int run(std::string& error)
+    {
+        const int rows = runRawSqliteSearch(stmt_, bound_, texts_);
+        if (rows < 0)
+            error = sqlite3_errmsg(raw_.handle());
+        return rows;
+    }
+
+private:
+    RawSqlite raw_;
+    Bound bound_;
+    std::vector<QByteArray> texts_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+void sqliteAlternating(benchmark::State& state, const Search& search, const RawCase& c)
 {
     auto& setup = SqliteSetup::instance();
-    RawSqlite raw(setup.path);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(raw.handle(), c.translated.c_str(), static_cast<int>(c.translated.size()), &stmt, nullptr) !=
-        SQLITE_OK) {
-        state.SkipWithError(sqlite3_errmsg(raw.handle()));
-        return;
-    }
-    // Bound as the driver binds them: numbers as doubles, dates as their stored text.
-    const Bound& bound = c.bound;
-    std::vector<QByteArray> texts;
-    for (size_t i = 0; i < bound.values.size(); ++i)
-        texts.push_back(bound.types[i] == db::FieldType::DateTime
-                            ? bound.values[i].toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                            : QByteArray());
-    int rows = 0;
-    for (auto _ : state) {
-        rows = runRawSqliteSearch(stmt, bound, texts);
-        if (rows < 0) {
-            state.SkipWithError(sqlite3_errmsg(raw.handle()));
-            break;
-        }
-    }
-    sqlite3_finalize(stmt);
-    if (rows != c.rows)
-        state.SkipWithError("raw sqlite3 returned another number of rows");
-    state.counters["rows"] = rows;
+    EngineSearch engine(setup.session, *setup.database, setup.statement, search);
+    RawSqliteSearch raw(setup.path, c);
+    alternateWithRaw(state, engine, raw, c);
 }
 
-void SqliteRawSearch(benchmark::State& state)
+void SqliteSearchAlternating(benchmark::State& state)
 {
-    sqliteRaw(state, SqliteSetup::instance().month);
+    auto& setup = SqliteSetup::instance();
+    sqliteAlternating(state, setup.search, setup.month);
 }
 
-void SqliteRawYear(benchmark::State& state)
+void SqliteYearAlternating(benchmark::State& state)
 {
-    sqliteRaw(state, SqliteSetup::instance().year());
+    auto& setup = SqliteSetup::instance();
+    sqliteAlternating(state, wholeYear(), setup.year());
 }
 
 // The text the engine hands the translator on every open: after the first
@@ -568,18 +617,6 @@ private:
     std::optional<RawCase> year_;
 };
 
-void PostgresEngineSearch(benchmark::State& state)
-{
-    auto& setup = PostgresSetup::instance();
-    engineSearch(state, setup.session, *setup.database, setup.statement, setup.search, setup.month.rows);
-}
-
-void PostgresEngineYear(benchmark::State& state)
-{
-    auto& setup = PostgresSetup::instance();
-    engineSearch(state, setup.session, *setup.database, setup.statement, wholeYear(), setup.year().rows);
-}
-
 std::string numberText(double value)
 {
     char buffer[64];
@@ -589,6 +626,9 @@ std::string numberText(double value)
 
 // One search on the raw side: runs the text, reads every value of every row,
 // returns the rows or -1 with `error` set. Out of line, as runRawSqliteSearch.
+// A value is read, not only found: its first and last byte are loaded, which
+// brings it from memory as any use of it would (over a year's rows the
+// result is far larger than the processor's caches).
 [[gnu::noinline]] int runRawPostgresSearch(PGconn* conn, const std::string& sql, const std::vector<Oid>& oids,
                                            const std::vector<const char*>& pointers, std::string& error)
 {
@@ -605,82 +645,96 @@ std::string numberText(double value)
         for (int c = 0; c < columns; ++c) {
             if (PQgetisnull(result, r, c))
                 continue;
-            benchmark::DoNotOptimize(PQgetvalue(result, r, c));
-            benchmark::DoNotOptimize(PQgetlength(result, r, c));
+            const char* v = PQgetvalue(result, r, c);
+            const int n = PQgetlength(result, r, c);
+            benchmark::DoNotOptimize(v[0] + v[n > 0 ? n - 1 : 0]);
         }
     }
     PQclear(result);
     return rows;
 }
 
-void postgresRaw(benchmark::State& state, const RawCase& c)
+// The raw side of one PostgreSQL search: its own connection, with the
+// settings and helpers the driver gives each of its connections.
+class RawPostgresSearch {
+public:
+    RawPostgresSearch(const QString& uri, const RawCase& c) : sql_(c.translated)
+    {
+        const std::string name = uri.toStdString();
+        const char* keys[] = {"dbname", "client_encoding", "options", nullptr};
+        const char* vals[] = {name.c_str(), "UTF8", "-c DateStyle=ISO,YMD -c IntervalStyle=postgres", nullptr};
+        conn_ = PQconnectdbParams(keys, vals, 1);
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            const std::string error = PQerrorMessage(conn_);
+            PQfinish(conn_);
+            throw std::runtime_error(error);
+        }
+        PQclear(PQexec(conn_, tavro::db::postgres::kTextHelpersSql));
+        // Parameter types and texts as the driver sends them: numbers as
+        // numeric, dates as timestamp.
+        const Bound& bound = c.bound;
+        const size_t n = bound.values.size();
+        oids_.resize(n);
+        texts_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (bound.types[i] == db::FieldType::DateTime) {
+                oids_[i] = 1114;
+                texts_[i] =
+                    bound.values[i].toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toStdString();
+            } else {
+                oids_[i] = 1700;
+                texts_[i] = numberText(bound.values[i].toDouble());
+            }
+        }
+        for (const std::string& text : texts_)
+            pointers_.push_back(text.c_str());
+    }
+    ~RawPostgresSearch() { PQfinish(conn_); }
+    RawPostgresSearch(const RawPostgresSearch&) = delete;
+    RawPostgresSearch& operator=(const RawPostgresSearch&) = delete;
+
+    int run(std::string& error) { return runRawPostgresSearch(conn_, sql_, oids_, pointers_, error); }
+
+private:
+    PGconn* conn_ = nullptr;
+    std::string sql_;
+    std::vector<Oid> oids_;
+    std::vector<std::string> texts_;
+    std::vector<const char*> pointers_;
+};
+
+void postgresAlternating(benchmark::State& state, const Search& search, const RawCase& c)
 {
     auto& setup = PostgresSetup::instance();
-    // The connection options the driver sets: dates come back in ISO form.
-    const std::string uri = setup.uri.toStdString();
-    const char* keys[] = {"dbname", "client_encoding", "options", nullptr};
-    const char* vals[] = {uri.c_str(), "UTF8", "-c DateStyle=ISO,YMD -c IntervalStyle=postgres", nullptr};
-    PGconn* conn = PQconnectdbParams(keys, vals, 1);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        state.SkipWithError(PQerrorMessage(conn));
-        PQfinish(conn);
-        return;
-    }
-    // The translated text calls the helpers the driver creates on each connection.
-    PQclear(PQexec(conn, tavro::db::postgres::kTextHelpersSql));
-    // Parameter types and texts as the driver sends them: numbers as numeric,
-    // dates as timestamp.
-    const Bound& bound = c.bound;
-    const size_t n = bound.values.size();
-    std::vector<Oid> oids(n);
-    std::vector<std::string> texts(n);
-    std::vector<const char*> pointers(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (bound.types[i] == db::FieldType::DateTime) {
-            oids[i] = 1114;
-            texts[i] = bound.values[i].toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toStdString();
-        } else {
-            oids[i] = 1700;
-            texts[i] = numberText(bound.values[i].toDouble());
-        }
-        pointers[i] = texts[i].c_str();
-    }
-    int rows = 0;
-    for (auto _ : state) {
-        std::string error;
-        rows = runRawPostgresSearch(conn, c.translated, oids, pointers, error);
-        if (rows < 0) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-    }
-    PQfinish(conn);
-    if (rows >= 0 && rows != c.rows)
-        state.SkipWithError("raw libpq returned another number of rows");
-    state.counters["rows"] = rows;
+    EngineSearch engine(setup.session, *setup.database, setup.statement, search);
+    RawPostgresSearch raw(setup.uri, c);
+    alternateWithRaw(state, engine, raw, c);
 }
 
-void PostgresRawSearch(benchmark::State& state)
+void PostgresSearchAlternating(benchmark::State& state)
 {
-    postgresRaw(state, PostgresSetup::instance().month);
+    auto& setup = PostgresSetup::instance();
+    postgresAlternating(state, setup.search, setup.month);
 }
 
-void PostgresRawYear(benchmark::State& state)
+void PostgresYearAlternating(benchmark::State& state)
 {
-    postgresRaw(state, PostgresSetup::instance().year());
+    auto& setup = PostgresSetup::instance();
+    postgresAlternating(state, wholeYear(), setup.year());
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    benchmark::RegisterBenchmark("SqliteSearchAlternating", SqliteSearchAlternating)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SqliteEngineSearch", SqliteEngineSearch)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SqliteRawSearch", SqliteRawSearch)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SqliteEngineSearchPerCallLookups", SqliteEngineSearchPerCallLookups)
         ->Unit(benchmark::kMillisecond);
     // 100,000 rows and more: a few rounds tell enough.
-    benchmark::RegisterBenchmark("SqliteEngineYear", SqliteEngineYear)->Iterations(2)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SqliteRawYear", SqliteRawYear)->Iterations(2)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SqliteYearAlternating", SqliteYearAlternating)
+        ->Iterations(2)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TranslateCachedText", TranslateCachedText);
     benchmark::RegisterBenchmark("HashLookupText", HashLookupText);
     benchmark::RegisterBenchmark("TranslateNewText", TranslateNewText)->Iterations(20)->Unit(benchmark::kMicrosecond);
@@ -688,18 +742,14 @@ int main(int argc, char** argv)
     if (postgres) {
         // The server does the work: run for wall time, as the client's CPU time
         // hardly grows and would keep the loop going for minutes.
-        benchmark::RegisterBenchmark("PostgresEngineSearch", PostgresEngineSearch)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PostgresRawSearch", PostgresRawSearch)
+        benchmark::RegisterBenchmark("PostgresSearchAlternating", PostgresSearchAlternating)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
         // The server takes minutes over the year's rows (its routines run for
         // every row), the client a second or two of CPU: one round each.
-        benchmark::RegisterBenchmark("PostgresEngineYear", PostgresEngineYear)
+        benchmark::RegisterBenchmark("PostgresYearAlternating", PostgresYearAlternating)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PostgresRawYear", PostgresRawYear)->Iterations(1)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -712,17 +762,16 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Shutdown();
-    reporter.printRatio("sqlite, engine layer over raw sqlite3", "SqliteEngineSearch", "SqliteRawSearch");
+    reporter.printAlternated("sqlite, engine layer over raw sqlite3", "SqliteSearchAlternating");
     reporter.printRatio("sqlite, look-ups prepared per call over kept per connection",
                         "SqliteEngineSearchPerCallLookups", "SqliteEngineSearch");
-    reporter.printRatio("sqlite year (all companies), engine layer over raw sqlite3", "SqliteEngineYear",
-                        "SqliteRawYear");
+    reporter.printAlternated("sqlite year (all companies), engine layer over raw sqlite3", "SqliteYearAlternating");
     reporter.printRatio("translation cache hit over a hash look-up", "TranslateCachedText", "HashLookupText");
     reporter.printRatio("translating a new text over a cache hit", "TranslateNewText", "TranslateCachedText");
     if (postgres) {
-        reporter.printRatio("postgresql, engine layer over raw libpq", "PostgresEngineSearch", "PostgresRawSearch");
-        reporter.printRatio("postgresql year (all companies), engine layer over raw libpq", "PostgresEngineYear",
-                            "PostgresRawYear");
+        reporter.printAlternated("postgresql, engine layer over raw libpq", "PostgresSearchAlternating");
+        reporter.printAlternated("postgresql year (all companies), engine layer over raw libpq",
+                                 "PostgresYearAlternating");
     }
     return 0;
 }
