@@ -12,6 +12,7 @@
 // database there gets the demo data first.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QDate>
@@ -727,6 +728,14 @@ void PostgresYearAlternating(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    // The C library gives freed memory back to the system once the top of
+    // its heap is free, and takes it again page by page on the next use, in
+    // kernel time. Taking turns, whichever side frees last would make the
+    // other pay for that (on PostgreSQL's year, about 48,000 page faults a
+    // round fell on the engine layer for what the raw side had freed). Both
+    // sides keep their memory here, so each pays only for its own work.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::RegisterBenchmark("SqliteSearchAlternating", SqliteSearchAlternating)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SqliteEngineSearch", SqliteEngineSearch)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SqliteEngineSearchPerCallLookups", SqliteEngineSearchPerCallLookups)
