@@ -302,25 +302,27 @@ public:
         }
     }
 
-    // Copies the statement's current row.
+    // Copies the statement's current row. The row's cells are made at once
+    // and filled in place: one check of the room per row, not per value.
     void add(sqlite3_stmt* stmt)
     {
-        const int columns = columnCount();
-        for (int c = 0; c < columns; ++c) {
-            Cell cell;
-            cell.type = sqlite3_column_type(stmt, c);
-            if (cell.type == SQLITE_INTEGER || cell.type == SQLITE_FLOAT) {
-                cell.number = sqlite3_column_double(stmt, c);
-            } else if (cell.type != SQLITE_NULL) {
+        const size_t columns = declared_.size();
+        const size_t first = cells_.size();
+        cells_.resize(first + columns);
+        Cell* cell = cells_.data() + first;
+        for (int c = 0; c < static_cast<int>(columns); ++c, ++cell) {
+            cell->type = sqlite3_column_type(stmt, c);
+            if (cell->type == SQLITE_INTEGER || cell->type == SQLITE_FLOAT) {
+                cell->number = sqlite3_column_double(stmt, c);
+            } else if (cell->type != SQLITE_NULL) {
                 // Text first: asking for the bytes before the text would count
                 // them in another encoding.
                 const void* data =
-                    cell.type == SQLITE_BLOB ? sqlite3_column_blob(stmt, c) : sqlite3_column_text(stmt, c);
-                cell.size = sqlite3_column_bytes(stmt, c);
-                cell.offset = bytes_.size();
-                bytes_.append(static_cast<const char*>(data), static_cast<size_t>(cell.size));
+                    cell->type == SQLITE_BLOB ? sqlite3_column_blob(stmt, c) : sqlite3_column_text(stmt, c);
+                cell->size = sqlite3_column_bytes(stmt, c);
+                cell->offset = bytes_.size();
+                bytes_.append(static_cast<const char*>(data), static_cast<size_t>(cell->size));
             }
-            cells_.push_back(cell);
         }
         ++rows_;
     }
