@@ -553,6 +553,21 @@ void TranslateNewText(benchmark::State& state)
 
 // -------------------------------------------------------------- PostgreSQL
 
+// The server's own upkeep of freshly written tables (the autovacuum of a
+// million new rows) would otherwise run beside the first minutes of timing,
+// on the same cores: done here, before anything is timed.
+void vacuum(const QString& uri)
+{
+    PGconn* conn = PQconnectdb(uri.toUtf8().constData());
+    PGresult* result = PQexec(conn, "VACUUM ANALYZE");
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const std::string error = PQerrorMessage(conn);
+    PQclear(result);
+    PQfinish(conn);
+    if (!ok)
+        throw std::runtime_error("VACUUM ANALYZE: " + error);
+}
+
 struct PostgresSetup {
     QString uri;
     Search search;
@@ -576,6 +591,7 @@ struct PostgresSetup {
             host::demo::DemoOptions options;
             options.invoices = kInvoices;
             host::demo::createDemoDatabase(uri, options);
+            vacuum(uri);
             database->open();
         }
         checkInvoiceCount(invoiceCount(session, database->databaseName()), QStringLiteral("the PostgreSQL database"));

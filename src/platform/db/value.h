@@ -15,12 +15,12 @@ enum class FieldType { Unknown, Float, Text, DateTime, Blob };
 double toDayCount(const QDateTime& dateTime);
 QDateTime fromDayCount(double days);
 
-// The local date-time QDateTime(date, time) gives, made for a fraction of its
-// cost: the constructor asks the C library for the zone's rules every time
-// (mktime), and the drivers make one for every date of every row. Here each
-// day's offset from UTC is asked once per thread and the value made from its
-// instant; a day whose offset changes (a daylight-saving switch) is left to
-// the constructor. The zone is pinned when the first connection opens, so a
+// The local date-time QDateTime(date, time) gives, made about a quarter more
+// cheaply: the constructor has the C library turn the wall time into an
+// instant every time (mktime), and the drivers make one for every date of
+// every row. Here each day's offset from UTC is asked once per thread and the
+// value made from its instant; a day whose offset changes (a daylight-saving
+// switch) is left to the constructor. The zone is pinned when the first connection opens, so a
 // day's offset stays what it was when first asked.
 QDateTime localDateTime(QDate date, QTime time);
 
