@@ -295,6 +295,16 @@ void alternateWithRaw(benchmark::State& state, EngineSearch& engine, Raw& raw, c
     state.counters["rows"] = c.rows;
 }
 
+// The search on one engine, alternated with the client library `Raw` opened
+// on `where` (a file or a server).
+template <typename Raw, typename Setup>
+void alternating(benchmark::State& state, Setup& setup, const QString& where, const Search& search, const RawCase& c)
+{
+    EngineSearch engine(setup.session, *setup.database, setup.statement, search);
+    Raw raw(where, c);
+    alternateWithRaw(state, engine, raw, c);
+}
+
 // ------------------------------------------------------------------ SQLite
 
 struct SqliteSetup {
@@ -490,24 +500,16 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-void sqliteAlternating(benchmark::State& state, const Search& search, const RawCase& c)
-{
-    auto& setup = SqliteSetup::instance();
-    EngineSearch engine(setup.session, *setup.database, setup.statement, search);
-    RawSqliteSearch raw(setup.path, c);
-    alternateWithRaw(state, engine, raw, c);
-}
-
 void SqliteSearchAlternating(benchmark::State& state)
 {
     auto& setup = SqliteSetup::instance();
-    sqliteAlternating(state, setup.search, setup.month);
+    alternating<RawSqliteSearch>(state, setup, setup.path, setup.search, setup.month);
 }
 
 void SqliteYearAlternating(benchmark::State& state)
 {
     auto& setup = SqliteSetup::instance();
-    sqliteAlternating(state, wholeYear(), setup.year());
+    alternating<RawSqliteSearch>(state, setup, setup.path, wholeYear(), setup.year());
 }
 
 // The text the engine hands the translator on every open: after the first
@@ -720,24 +722,16 @@ private:
     std::vector<const char*> pointers_;
 };
 
-void postgresAlternating(benchmark::State& state, const Search& search, const RawCase& c)
-{
-    auto& setup = PostgresSetup::instance();
-    EngineSearch engine(setup.session, *setup.database, setup.statement, search);
-    RawPostgresSearch raw(setup.uri, c);
-    alternateWithRaw(state, engine, raw, c);
-}
-
 void PostgresSearchAlternating(benchmark::State& state)
 {
     auto& setup = PostgresSetup::instance();
-    postgresAlternating(state, setup.search, setup.month);
+    alternating<RawPostgresSearch>(state, setup, setup.uri, setup.search, setup.month);
 }
 
 void PostgresYearAlternating(benchmark::State& state)
 {
     auto& setup = PostgresSetup::instance();
-    postgresAlternating(state, wholeYear(), setup.year());
+    alternating<RawPostgresSearch>(state, setup, setup.uri, wholeYear(), setup.year());
 }
 
 }  // namespace
