@@ -343,7 +343,10 @@ const OracleError kErrors[] = {
     {"SELECT SQRT(-1) FROM DUAL", "(SQRT at offset 7)"},
     {"SELECT TO_DATE('31/02/2024', 'DD/MM/YYYY') FROM DUAL", "(TO_DATE at offset 7)"},
     {"SELECT TO_NUMBER('abc') FROM DUAL", "(TO_NUMBER at offset 7)"},
-    {"SELECT TO_DATE('x') FROM DUAL", "(TO_DATE at offset 7)"},
+    // Without a format Oracle reads the text by the session's date format.
+    {"SELECT TO_DATE('x') FROM DUAL", "TO_DATE without a format at offset 7"},
+    {"SELECT TO_DATE('15/03/2024') FROM DUAL", "TO_DATE without a format at offset 7"},
+    {"SELECT COUNT(*) FROM t WHERE t.dt > TO_DATE('2024-01-01')", "TO_DATE without a format at offset 36"},
     // Divisions and Oracle's conversions of text to numbers name where they stand.
     {"SELECT 1 / (t.n - 1) FROM t", "(1 / (t.n - 1) at offset 7)"},
     {"SELECT t.n FROM t WHERE t.n / (t.n - 1) > 0", "(t.n / (t.n - 1) at offset 24)"},

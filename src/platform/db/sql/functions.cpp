@@ -57,7 +57,7 @@ std::vector<FunctionInfo> makeTable()
         {"SUM", 1, 1, "N", R::Number, Nl::Own, true},
         {"SYSDATE", 0, 0, "", R::Date, Nl::Own, false},
         {"TO_CHAR", 1, 3, "AT", R::Text, Nl::AnyNull, false},
-        {"TO_DATE", 1, 2, "T", R::Date, Nl::AnyNull, false},
+        {"TO_DATE", 2, 2, "T", R::Date, Nl::AnyNull, false},
         {"TO_NUMBER", 1, 3, "T", R::Number, Nl::AnyNull, false},
         {"TRANSLATE", 3, 3, "T", R::Text, Nl::AnyNull, false},
         {"TRIM", 1, 2, "T", R::Text, Nl::AnyNull, false},
@@ -131,6 +131,11 @@ void checkFunctionCall(const Expr& e)
         return;
     }
     const int argc = static_cast<int>(e.args.size());
+    // Oracle reads the text by the session's date format, which the targets
+    // do not have: each would read it its own way.
+    if (name == "TO_DATE" && argc == 1)
+        throw DatabaseError(ErrorCategory::Syntax, "TO_DATE without a format" + at(e) +
+                                                       ": Oracle reads the text by the session's date format");
     if (argc < f->minArgs || (f->maxArgs >= 0 && argc > f->maxArgs))
         throw DatabaseError(ErrorCategory::Syntax, name + " with " + std::to_string(argc) + " arguments" + at(e));
     if (e.distinct && !f->aggregate)

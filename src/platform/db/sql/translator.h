@@ -34,8 +34,9 @@
 // in YYYY YY RR MM MON MONTH DD DAY DY HH24 HH12 HH MI SS AM PM FM with English
 // or Portuguese NLS_DATE_LANGUAGE, and Q, DDD, D as Brazil's NLS_TERRITORY
 // counts it (Sunday = 1 ... Saturday = 7), WW (week 1 is January 1st to 7th),
-// IW (ISO 8601 week)), TO_DATE (one or two), TO_NUMBER (format of 9 0 D G . , $
-// and NLS_NUMERIC_CHARACTERS), SUBSTR, INSTR (two to four arguments),
+// IW (ISO 8601 week)), TO_DATE (with a format; without one Oracle reads the
+// text by the session's date format, so it is refused), TO_NUMBER (format of
+// 9 0 D G . , $ and NLS_NUMERIC_CHARACTERS), SUBSTR, INSTR (two to four arguments),
 // LENGTH, UPPER, LOWER, INITCAP (all letters), LPAD, RPAD, TRIM (every form:
 // LEADING, TRAILING, BOTH, FROM), LTRIM, RTRIM, REPLACE, TRANSLATE, CONCAT,
 // CHR, ASCII (bytes of UTF-8), MAX, MIN, SUM, COUNT, AVG. Any other name, or

@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT a FROM t WHERE a = ANY (SELECT b FROM u)", "ANY comparison at offset 26"},
         ErrorCase{"SELECT a FROM t WHERE a > ALL (SELECT b FROM u)", "ALL comparison at offset 26"},
         ErrorCase{"SELECT UPPER(a, b) FROM t", "UPPER with 2 arguments at offset 7"},
+        ErrorCase{"SELECT TO_DATE(a) FROM t", "TO_DATE without a format at offset 7"},
         ErrorCase{"SELECT a FROM t WHERE b = NO_SUCH_FUNCTION(1)", "NO_SUCH_FUNCTION at offset 26"},
         ErrorCase{"SELECT TRIM(LEADING '0' '1') FROM t", "expected FROM"},
         ErrorCase{"SELECT $1 X FROM DUAL", "name starting with '$'"}));
