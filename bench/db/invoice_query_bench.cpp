@@ -271,11 +271,14 @@ void engineSearch(benchmark::State& state, db::Session& session, db::Database& d
     state.counters["rows"] = rows;
 }
 
-// The engine layer and the client library alone, round by round in turn
-// (alternating_pair.h): the engine's rows must be `c.rows`, the raw side's too.
-template <typename Raw>
-void alternateWithRaw(benchmark::State& state, EngineSearch& engine, Raw& raw, const RawCase& c)
+// The search on one engine and the client library `Raw` opened on `where` (a
+// file or a server), round by round in turn (alternating_pair.h); both must
+// return `c.rows` rows.
+template <typename Raw, typename Setup>
+void alternating(benchmark::State& state, Setup& setup, const QString& where, const Search& search, const RawCase& c)
 {
+    EngineSearch engine(setup.session, *setup.database, setup.statement, search);
+    Raw raw(where, c);
     bench::alternate(
         state,
         [&] {
@@ -293,16 +296,6 @@ void alternateWithRaw(benchmark::State& state, EngineSearch& engine, Raw& raw, c
             return false;
         });
     state.counters["rows"] = c.rows;
-}
-
-// The search on one engine, alternated with the client library `Raw` opened
-// on `where` (a file or a server).
-template <typename Raw, typename Setup>
-void alternating(benchmark::State& state, Setup& setup, const QString& where, const Search& search, const RawCase& c)
-{
-    EngineSearch engine(setup.session, *setup.database, setup.statement, search);
-    Raw raw(where, c);
-    alternateWithRaw(state, engine, raw, c);
 }
 
 // ------------------------------------------------------------------ SQLite

@@ -376,17 +376,11 @@ void PostgresPrinter::targetFunction(const Expr& e, const FunctionInfo& f)
             emit(")");
         }
     } else if (n == "TO_DATE") {
-        if (argc == 2) {
-            emit("CAST(to_timestamp(");
-            asText(*e.args[0]);
-            emit(", ");
-            expr(*e.args[1]);
-            emit(") AS timestamp(0))");
-        } else {
-            emit("CAST(");
-            asText(*e.args[0]);
-            emit(" AS timestamp(0))");
-        }
+        emit("CAST(to_timestamp(");
+        asText(*e.args[0]);
+        emit(", ");
+        expr(*e.args[1]);
+        emit(") AS timestamp(0))");
     } else if (n == "TO_NUMBER" && argc > 1) {
         call("pg_temp.tavro_to_number", e, f);
     } else if (n == "TO_NUMBER") {
