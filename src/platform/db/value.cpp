@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace tavro::db {
@@ -33,6 +35,24 @@ QDateTime fromDayCount(double days)
         dayOffset += days < 0 ? -1 : 1;
     }
     return localDateTime(kEpoch.addDays(dayOffset), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+QString textFromUtf8(const char* bytes, qsizetype size)
+{
+    // Eight bytes at a time: one with its top bit set is not ASCII.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::uint64_t high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        high |= word;
+    }
+    for (; i < size; ++i)
+        high |= static_cast<unsigned char>(bytes[i]);
+    if (high & kHighBits)
+        return QString::fromUtf8(bytes, size);
+    return QString::fromLatin1(bytes, size);
 }
 
 QDateTime localDateTime(QDate date, QTime time)

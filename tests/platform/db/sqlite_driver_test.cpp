@@ -48,6 +48,16 @@ TEST_F(SqliteDriverTest, MissingFileIsNotCreated)
     EXPECT_TRUE(QFileInfo::exists(path("new.db")));
 }
 
+// No connection is shared between threads, so none pays SQLite's lock on
+// every call (a few per value read).
+TEST_F(SqliteDriverTest, ConnectionsAreOpenedWithoutTheirLock)
+{
+    auto c = open(path("lock.db"), {"CREATE=TRUE"});
+    auto* db = static_cast<sqlite3*>(c->nativeHandle());
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(sqlite3_db_mutex(db), nullptr);
+}
+
 TEST_F(SqliteDriverTest, ForeignFileIsRefused)
 {
     QFile file(path("notes.db"));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "platform/db/value.h"
 
@@ -67,6 +69,28 @@ TEST(LocalDateTime, IsWhatTheConstructorMakes)
     else
         qputenv("TZ", saved);
     tzset();
+}
+
+// Plain ASCII takes the short way; anything else must still decode, wherever
+// in the text its first byte above 127 falls (a whole word of eight or the tail).
+TEST(TextFromUtf8, IsWhatFromUtf8Makes)
+{
+    const std::vector<std::string> texts = {"",
+                                            "a",
+                                            "SAO PAULO",
+                                            "0123456789abcdefg",
+                                            "São Paulo",
+                                            "Ação",
+                                            "12345678é",
+                                            "abcdefgh12345678ç",
+                                            "\xF0\x9F\x98\x80 emoji",
+                                            "tail\xC3",
+                                            "\x80 lone continuation",
+                                            std::string("nul\0inside", 10)};
+    for (const std::string& text : texts) {
+        const QString expected = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        EXPECT_EQ(textFromUtf8(text.data(), static_cast<qsizetype>(text.size())), expected) << text;
+    }
 }
 
 TEST(FloatToString, GeneralFormatWithSeparator)

@@ -260,7 +260,7 @@ inline QVariant PostgresResult::value(int row, int column) const
             return QVariant(d);
     } else if (c.kind == Column::Kind::Text) {
         return c.repeated.value(std::string_view(text), [](std::string_view bytes) {
-            return QVariant(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+            return QVariant(textFromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
         });
     }
     return otherValue(c, text);

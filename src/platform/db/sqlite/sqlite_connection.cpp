@@ -36,7 +36,10 @@ SqliteConnection::SqliteConnection(const ConnectionParams& params)
         throw openError(file, "the file does not exist", SQLITE_CANTOPEN);
 
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection is never used by two threads at once, so SQLite's lock
+    // around every call on it is pure cost (3 % of an invoice search, most
+    // of it in reading the values of the rows).
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

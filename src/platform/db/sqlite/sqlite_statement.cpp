@@ -86,7 +86,7 @@ QVariant makeTextValue(std::string_view text, FieldType declared)
     const int size = static_cast<int>(text.size());
     if (declared == FieldType::DateTime || (declared == FieldType::Unknown && looksLikeDateTime(bytes, size)))
         return parseDate(bytes, size);
-    return QString::fromUtf8(text.data(), size);
+    return textFromUtf8(text.data(), size);
 }
 
 // As makeTextValue, the empty text being null; the same text as last time
