@@ -391,6 +391,19 @@ const OracleError kErrors[] = {
     {"SELECT COUNT(*) FROM t WHERE t.n BETWEEN t.dt AND t.dt2", "'t.n' and 't.dt' compare a date with a number"},
     // Oracle refuses a number and text in one simple CASE.
     {"SELECT CASE t.n WHEN '1' THEN 'y' END FROM t", "'t.n' and ''1'' compare a number with text"},
+    // The values one expression gives in turn are of one type: text beside a
+    // date goes by the session's date format, a number beside one is refused.
+    {"SELECT NVL(t.dt, 'x') FROM t",
+     "expression 'NVL(t.dt, 'x')' at offset 7: 't.dt' and ''x'' give a date and text as one value, which Oracle "
+     "converts by the session's date format"},
+    {"SELECT COALESCE(t.dt2, t.dt, 0) FROM t",
+     "expression 'COALESCE(t.dt2, t.dt, 0)' at offset 7: 't.dt2' and '0' give a date and a number as one value, "
+     "which Oracle refuses"},
+    {"SELECT NVL2(t.n, 1, t.dt) FROM t", "'t.dt' and '1' give a date and a number as one value"},
+    {"SELECT CASE WHEN t.n > 0 THEN t.dt ELSE 'x' END FROM t",
+     "expression 'CASE WHEN t.n > 0 THEN t.dt ELSE 'x' END' at offset 7: 't.dt' and ''x'' give a date and text"},
+    {"SELECT DECODE(t.n, 1, t.s, t.dt) FROM t",
+     "expression 'DECODE(t.n, 1, t.s, t.dt)' at offset 7: 't.dt' and 't.s' give a date and text"},
 };
 
 TEST_P(OracleAnswers, EveryCaseGivesOraclesAnswer)

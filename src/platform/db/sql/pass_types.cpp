@@ -120,6 +120,7 @@ private:
     void refuseUndecided(const Expr& e) const
     {
         refuseDateAgainstOther(e);
+        refuseDateBesideOther(e);
         if (e.kind == ExprKind::Binary && isAdditive(e.op) && !e.nullSafe) {
             const Expr& a = *e.args[0];
             const Expr& b = *e.args[1];
@@ -181,6 +182,43 @@ private:
             for (const auto& s : e.query->selects)
                 if (!s->items.empty())
                     facing(*e.args[0], *s->items.front().expr);
+        }
+    }
+
+    // The values one expression gives in turn (NVL, COALESCE, NVL2's last two,
+    // the results of CASE and DECODE) are of one type in Oracle: text beside a
+    // date is converted by the session's date format, which the targets do not
+    // have, and a number beside a date is refused. SQLite would give either as
+    // it stands, PostgreSQL its own error: both are refused here, by name.
+    void refuseDateBesideOther(const Expr& e) const
+    {
+        std::vector<const Expr*> values;
+        if (e.kind == ExprKind::Case) {
+            for (size_t i = 1; i < e.args.size(); i += 2)
+                values.push_back(e.args[i].get());
+            if (e.elseExpr)
+                values.push_back(e.elseExpr.get());
+        } else if (e.kind == ExprKind::Function && e.name.size() == 1) {
+            const std::string& n = e.name[0].upper;
+            const size_t first = n == "NVL2" ? 1 : 0;
+            if (n == "NVL" || n == "COALESCE" || n == "NVL2")
+                for (size_t i = first; i < e.args.size(); ++i)
+                    values.push_back(e.args[i].get());
+        }
+        const auto date =
+            std::find_if(values.begin(), values.end(), [](const Expr* v) { return v->type == ValueType::Date; });
+        if (date == values.end())
+            return;
+        for (const Expr* v : values) {
+            if (v->type != ValueType::Text && v->type != ValueType::Number)
+                continue;
+            const std::string both =
+                untranslatable(e) + "'" + ctx_.textOf(**date) + "' and '" + ctx_.textOf(*v) + "' give ";
+            if (v->type == ValueType::Text)
+                throw DatabaseError(ErrorCategory::Syntax,
+                                    both + "a date and text as one value, which Oracle converts by the session's "
+                                           "date format");
+            throw DatabaseError(ErrorCategory::Syntax, both + "a date and a number as one value, which Oracle refuses");
         }
     }
 

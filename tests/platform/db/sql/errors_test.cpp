@@ -172,6 +172,11 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
          "expression 'w.n IN (SELECT w.d FROM w)' at offset 24: 'w.n' and 'w.d' compare a date with a number"},
         {"SELECT DECODE(w.d, 1, 'a') FROM w", "expression 'DECODE(w.d, 1, 'a')' at offset 7: 'w.d' and '1' compare"},
         {"SELECT w.n FROM w WHERE w.d - 1 < w.d AND w.d - w.d > 0 AND w.d = NULL", ""},
+        // Dates beside dates or nulls, and a date that only decides, give one type.
+        {"SELECT NVL(w.d, w.d + 1), NVL2(w.d, w.n, 0), COALESCE(NULL, w.d), CASE WHEN w.d > w.d THEN w.d END, "
+         "DECODE(w.n, 1, w.d, NULL) FROM w",
+         ""},
+        {"SELECT NVL(w.s, w.d) FROM w", "expression 'NVL(w.s, w.d)' at offset 7: 'w.d' and 'w.s' give a date and text"},
         // Quoted lower-case names reach the catalog's columns, through an inline view too.
         {"SELECT w.n FROM w WHERE w.\"s\" = 'A'", ""},
         {"SELECT * FROM (SELECT w.s FROM w) WHERE \"s\" >= 'A'", ""},
