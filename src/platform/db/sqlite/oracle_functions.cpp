@@ -870,21 +870,12 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultText(ctx, *s);
 }
 
-void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void fnToDate(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto s = textOf(argv[0]);
-    if (!s || (argc > 1 && isNull(argv[1])))
+    if (!s || isNull(argv[1]))
         return sqlite3_result_null(ctx);
-    std::optional<DateTime> t;
-    if (argc > 1)
-        t = parseWithMask(*s, *textOf(argv[1]));
-    else {
-        t = parseStored(*s);
-        if (!t)
-            t = parseWithMask(*s, "DD/MM/YYYY HH24:MI:SS");
-        if (!t)
-            t = parseWithMask(*s, "DD/MM/YYYY");
-    }
+    const std::optional<DateTime> t = parseWithMask(*s, *textOf(argv[1]));
     if (!t)
         return sqlite3_result_error(ctx, "TO_DATE: text does not match the format", -1);
     resultText(ctx, format(*t));
@@ -1377,8 +1368,7 @@ void registerOracleFunctions(sqlite3* db)
         {"ora_to_char", 1, fnToChar},
         {"ora_to_char", 2, fnToChar},
         {"ora_to_char", 3, fnToChar},
-        {"ora_to_date", 1, fnToDate},
-        {"ora_to_date", 2, fnToDate},
+        {"ora_to_date", 2, fnToDate},  // always with a format: Oracle would read the session's
         {"ora_to_number", 1, fnToNumber},
         {"ora_to_number", 2, fnToNumber},
         {"ora_to_number", 3, fnToNumber},

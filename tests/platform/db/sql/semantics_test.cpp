@@ -32,6 +32,16 @@ protected:
     std::vector<std::string> run(const std::string& oracle) { return db.rows(sqliteText(oracle)); }
 };
 
+// Without a format Oracle reads the text by the session's date format, which
+// SQLite has none of: the function takes its format always, as the
+// translator calls it, and raw SQL gets SQLite's own refusal.
+TEST_F(SqliteSemantics, ToDateAlwaysTakesItsFormat)
+{
+    EXPECT_EQ(db.rows("SELECT ora_to_date('15/03/2024', 'DD/MM/YYYY')"),
+              (std::vector<std::string>{"2024-03-15 00:00:00"}));
+    EXPECT_NE(db.prepare("SELECT ora_to_date('15/03/2024')").find("wrong number of arguments"), std::string::npos);
+}
+
 TEST_F(SqliteSemantics, OuterJoinKeepsUnmatchedRows)
 {
     EXPECT_EQ(run("SELECT N.SEQ, C.NOME FROM TAVRO_FIN.CLIENTE C, TAVRO_MAT.NOTA_SAIDA N "
