@@ -1368,7 +1368,7 @@ void registerOracleFunctions(sqlite3* db)
         {"ora_to_char", 1, fnToChar},
         {"ora_to_char", 2, fnToChar},
         {"ora_to_char", 3, fnToChar},
-        {"ora_to_date", 2, fnToDate},  // always with a format: Oracle would read the session's
+        {"ora_to_date", 2, fnToDate},  // its format always: without one, Oracle reads the session's date format
         {"ora_to_number", 1, fnToNumber},
         {"ora_to_number", 2, fnToNumber},
         {"ora_to_number", 3, fnToNumber},
