@@ -7,6 +7,9 @@
 // executes it. A text that translates into several statements runs as one unit:
 // inside a savepoint (or a transaction of its own when none is open), so a
 // block is all or nothing.
+//
+// A connection and its statements are used by one thread at a time; the
+// SQLite driver counts on it and opens its files without SQLite's own lock.
 #include <QString>
 #include <functional>
 #include <memory>
