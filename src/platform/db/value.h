@@ -20,8 +20,8 @@ QDateTime fromDayCount(double days);
 // instant every time (mktime), and the drivers make one for every date of
 // every row. Here each day's offset from UTC is asked once per thread and the
 // value made from its instant; a day whose offset changes (a daylight-saving
-// switch) is left to the constructor. The zone is pinned when the first connection opens, so a
-// day's offset stays what it was when first asked.
+// switch) is left to the constructor. The zone is pinned when the first
+// connection opens, so a day's offset stays what it was when first asked.
 QDateTime localDateTime(QDate date, QTime time);
 
 // The text of a value's UTF-8 bytes, as QString::fromUtf8 makes it. Most
