@@ -1,6 +1,13 @@
 #pragma once
-// The statements of the host's mirror-invoice window, in Oracle dialect. They
-// yield every column the five mirror layouts read.
+// The statements of the host's mirror-invoice window (Oracle dialect, one
+// file each in statements/, embedded like the units'). They yield every column
+// the five mirror layouts read: espelho_imprime_nota ends in its WHERE clause so
+// the print run can append the selection and the order; espelho_item_nota gives
+// product rows, then observation and discount rows without a product code;
+// espelho_item_nota_servico's CODIGO_UNIDADE_MEDIDA_FATURAM holds the text
+// "NULL"; espelho_nota_saida lists the invoices with their item count
+// (products and services), espelho_nota_saida_periodo one company's issued in
+// a period.
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -9,31 +16,6 @@
 class TF_Espelho_Nota_Saida;
 
 namespace tavro::host::mirror {
-
-// Invoice headers over NOTA_SAIDA aliased by its own name, ending in its WHERE
-// clause so the print run can append the selection and the order.
-extern const char* const kSqlImprimeNota;
-// Product rows, then observation rows and discount rows without a product code.
-extern const char* const kSqlItemNotaMetodoC;
-// Service items; CODIGO_UNIDADE_MEDIDA_FATURAM holds the text "NULL".
-extern const char* const kSqlItemNotaServico;
-extern const char* const kSqlObservacaoMetodoC;
-extern const char* const kSqlObservacaoMarchant;
-extern const char* const kSqlParametros;
-extern const char* const kSqlFrete;
-extern const char* const kSqlVerificaMarchant;
-extern const char* const kSqlVerificaDistribuicao;
-extern const char* const kSqlResumo;
-extern const char* const kSqlPesoNota;
-extern const char* const kSqlPesquisaEmpresa;
-// The window's invoice list with its item count (products and services),
-// without its order; kSqlNotaSaidaPeriodo narrows it to one company's issue
-// dates, kSqlNotaSaidaOrdem sorts it.
-extern const char* const kSqlNotaSaida;
-extern const char* const kSqlNotaSaidaPeriodo;
-extern const char* const kSqlNotaSaidaOrdem;
-// First and last issue date of one company's invoices.
-extern const char* const kSqlPeriodoNotas;
 
 // The invoices the window lists: one company's, issued from..to (whole days).
 struct InvoicePeriod {

@@ -23,7 +23,8 @@ unsigned parameterType(const std::string& name)
 {
     if (name.rfind("DATA_", 0) == 0)
         return kTimestampOid;
-    if (name == "WORDSEARCH" || name == "1" || name == "ROLE_PASSWORD")
+    // The mirror window binds its freight type as text.
+    if (name == "WORDSEARCH" || name == "1" || name == "ROLE_PASSWORD" || name == "TIPO_FRETE")
         return 0;
     return kNumericOid;
 }
