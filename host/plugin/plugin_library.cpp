@@ -10,7 +10,9 @@
 #include <QFileInfo>
 
 #include "platform/db/connection.h"
+#include "platform/db/error.h"
 #include "platform/db/params.h"
+#include "platform/textprinter/textprintererror.h"
 
 namespace tavro::host::plugin {
 
@@ -42,6 +44,26 @@ Fn resolve(void* handle, const char* name, const QString& path)
     if (!s)
         throw std::runtime_error("plug-in " + path.toStdString() + " lacks the export " + name);
     return reinterpret_cast<Fn>(s);
+}
+
+// An exception raised inside the plug-in may be of a type the plug-in defines:
+// its type information and destructor live in the library's image, and the
+// caller reads it after the library is unloaded. Every call across the
+// boundary therefore hands back a copy the host owns.
+template <class Call>
+void callPlugin(Call&& call)
+{
+    try {
+        call();
+    } catch (const db::DatabaseError& e) {
+        throw db::DatabaseError(e.category(), e.what(), e.nativeCode());
+    } catch (const textprinter::TextPrinterError& e) {
+        throw textprinter::TextPrinterError(e.message());
+    } catch (const std::exception& e) {
+        throw std::runtime_error(e.what());
+    } catch (...) {
+        throw std::runtime_error("the plug-in failed with an unknown error");
+    }
 }
 
 }  // namespace
@@ -127,17 +149,17 @@ PluginLibrary::~PluginLibrary()
 
 void PluginLibrary::dbSync(db::Connection* connection)
 {
-    dbSync_(nullptr, connection, nullptr);
+    callPlugin([&] { dbSync_(nullptr, connection, nullptr); });
 }
 
 void PluginLibrary::showInvoiceQuery(bool modal)
 {
-    consulta_(nullptr, modal);
+    callPlugin([&] { consulta_(nullptr, modal); });
 }
 
 void PluginLibrary::print(MirrorLayout layout, TF_Espelho_Nota_Saida*& janela)
 {
-    prints_[static_cast<int>(layout)](janela);
+    callPlugin([&] { prints_[static_cast<int>(layout)](janela); });
 }
 
 void PluginLibrary::libExit()
@@ -145,7 +167,7 @@ void PluginLibrary::libExit()
     if (exited_)
         return;
     exited_ = true;
-    libExit_();
+    callPlugin([&] { libExit_(); });
 }
 
 }  // namespace tavro::host::plugin

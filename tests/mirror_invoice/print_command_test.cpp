@@ -2,6 +2,8 @@
 // lib folder and prints demo invoices the way the host window does.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QTemporaryDir>
 
 #include "host/cli/commands.h"
@@ -153,6 +155,41 @@ TEST_F(PrintCommandTest, OutputFailuresAreReportedNotCrashed)
             runPrint(QStringList{"--db", db(), "--layout", "borquel", "--invoices", "10001"} + c.destination);
         EXPECT_EQ(r.rc, 1);
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+    }
+}
+
+// The plug-in's error is read after the host has unloaded it: it must still be
+// printed, with exit 1, in every layout.
+TEST_F(PrintCommandTest, AConfigurationWithoutDefaultCompanyIsAnErrorNotACrash)
+{
+    struct Case {
+        const char* name;
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"no default company", "UPDATE tavro__config_tavro SET codigo_empresa_padrao = NULL"},
+        {"empty configuration", "DELETE FROM tavro__config_tavro"},
+        {"no configuration table", "DROP TABLE tavro__config_tavro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir copyDir;
+        const QString copy = copyDir.filePath(QStringLiteral("damaged.db"));
+        ASSERT_TRUE(QFile::copy(db(), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(copy.toUtf8().constData(), &handle), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(handle, c.damage, nullptr, nullptr, nullptr), SQLITE_OK) << c.damage;
+        sqlite3_close(handle);
+        for (const char* layout : {"quenalo", "durmanto", "borquel", "sandoriven", "telvo"}) {
+            SCOPED_TRACE(layout);
+            const CommandResult r = runPrint({"--db", copy, "--layout", layout, "--invoices", "10001", "--out",
+                                              copyDir.filePath(QStringLiteral("out.json"))});
+            EXPECT_EQ(r.rc, 1) << r.err.toStdString();
+            EXPECT_TRUE(r.err.startsWith(QLatin1String("tavro-host print: "))) << r.err.toStdString();
+            EXPECT_GT(r.err.trimmed().size(), QLatin1String("tavro-host print: ").size()) << r.err.toStdString();
+            EXPECT_FALSE(QFile::exists(copyDir.filePath(QStringLiteral("out.json"))));
+        }
     }
 }
 
