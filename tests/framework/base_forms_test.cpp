@@ -8,7 +8,7 @@
 #include "platform/ui/table_view.h"
 #include "plugin/application.h"
 #include "plugin/data_module.h"
-#include "plugin/qt_app.h"
+#include "support/qt_app.h"
 #include "support/scratch_db.h"
 #include "support/widget_driver.h"
 

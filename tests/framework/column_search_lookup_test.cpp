@@ -7,7 +7,7 @@
 #include "framework/C_PesquisaGlobal5Report.h"
 #include "platform/db/error.h"
 #include "plugin/application.h"
-#include "plugin/qt_app.h"
+#include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "support/scratch_db.h"
 #include "support/scripted_dialogs.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/guard.h"
-#include "plugin/qt_app.h"
+#include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "support/scratch_db.h"
 #include "support/scripted_dialogs.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/application.h"
-#include "plugin/qt_app.h"
+#include "support/qt_app.h"
 #include "support/scratch_db.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_driver.h"

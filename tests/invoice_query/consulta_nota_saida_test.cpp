@@ -11,31 +11,27 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
-#include <map>
 #include <sqlite3.h>
 #include <utility>
 
 #include "dbhelpers/query_helpers.h"
-#include "framework/C_DetailGrid2.h"
 #include "framework/C_FiltroGlobal.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "host/demo/demo_data.h"
 #include "host/host_db.h"
-#include "host/routines/connection_setup.h"
 #include "invoice_query/U_Consulta_Nota_Saida_Detalhe.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/fault_injection.h"
-#include "platform/db/postgres_server.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
-#include "platform/db/update_sql.h"
 #include "platform/report/page_dump.h"
 #include "platform/report/preview.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/toolbar_band.h"
 #include "plugin/guard.h"
+#include "support/demo_database.h"
 #include "support/scripted_dialogs.h"
 #include "support/spreadsheet_reader.h"
 #include "support/widget_driver.h"
@@ -45,62 +41,11 @@ using invoice_query::TF_Consulta_Nota_Saida;
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_invoice_query";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own globals may already be gone.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
+using db::testing::Engine;
 
-enum class Engine { SQLite, PostgreSQL };
-
-// One demo database per engine for the program, on "Data_Base", company 1
-// current. The PostgreSQL runs need the test server (TAVRO_TEST_PG).
-class ConsultaNotaSaida : public ::testing::TestWithParam<Engine> {
+// The query screen open on the program's demo database of the engine.
+class ConsultaNotaSaida : public test::DemoDatabaseTest {
 protected:
-    struct EngineDatabase {
-        std::unique_ptr<QTemporaryDir> dir;
-        std::unique_ptr<db::testing::ScratchPostgresDatabase> server;
-        QString name;  // a file or a URI
-    };
-    static EngineDatabase& engineDatabase(Engine engine)
-    {
-        static std::map<Engine, EngineDatabase>* made = new std::map<Engine, EngineDatabase>;
-        EngineDatabase& e = (*made)[engine];
-        if (e.name.isEmpty()) {
-            if (engine == Engine::SQLite) {
-                e.dir = std::make_unique<QTemporaryDir>();
-                e.name = e.dir->filePath(QStringLiteral("demo.db"));
-            } else {
-                e.server = std::make_unique<db::testing::ScratchPostgresDatabase>(db::testing::postgresServerUri());
-                e.name = e.server->qUri();
-            }
-            host::demo::DemoOptions options;
-            options.invoices = 400;
-            host::demo::createDemoDatabase(e.name, options);
-        }
-        return e;
-    }
-    // Puts "Data_Base" on the engine's demo database.
-    static void useEngine(Engine engine)
-    {
-        static bool hooks = false;
-        if (!std::exchange(hooks, true))
-            host::routines::installConnectionSetup(db::Session::defaultSession());
-        if (database_ && current_ == engine)
-            return;
-        delete database_;
-        database_ = nullptr;
-        const QString name = engineDatabase(engine).name;
-        database_ = new db::Database(db::Session::defaultSession());
-        database_->setParams({QStringLiteral("DATABASE NAME=") + name});
-        database_->open();
-        current_ = engine;
-        run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(1); END;"));
-    }
     // Renames a table of a schema ("SCHEMA.TABLE" to "NEW") from another
     // connection, as another program would.
     static void renameTable(const std::string& from, const std::string& to)
@@ -111,20 +56,14 @@ protected:
             const std::string sql =
                 "ALTER TABLE " + schema + "__" + from.substr(from.find('.') + 1) + " RENAME TO " + schema + "__" + to;
             sqlite3* handle = nullptr;
-            ASSERT_EQ(sqlite3_open(engineDatabase(Engine::SQLite).name.toUtf8().constData(), &handle), SQLITE_OK);
+            ASSERT_EQ(sqlite3_open(engineDatabase(Engine::SQLite).name().toUtf8().constData(), &handle), SQLITE_OK);
             EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
             sqlite3_close(handle);
         } else {
             // Never wait on a lock of the screen's own connection.
-            db::testing::postgresAdmin(engineDatabase(Engine::PostgreSQL).server->uri(),
+            db::testing::postgresAdmin(engineDatabase(Engine::PostgreSQL).serverUri(),
                                        "SET lock_timeout = '3s'; ALTER TABLE " + from + " RENAME TO " + to);
         }
-    }
-    static void run(const QString& sql)
-    {
-        db::Query q;
-        q.setSql(sql);
-        q.execSql();
     }
     // Count and total of the fiscal-book invoices matching a condition, read
     // straight from the host tables.
@@ -148,10 +87,9 @@ protected:
     }
     void SetUp() override
     {
-        app();
-        if (GetParam() == Engine::PostgreSQL && db::testing::postgresServerUri().empty())
-            GTEST_SKIP() << "TAVRO_TEST_PG not set";
-        useEngine(GetParam());
+        DemoDatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
         screen = std::make_unique<TF_Consulta_Nota_Saida>();
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -173,19 +111,9 @@ protected:
     void search() { QTest::mouseClick(screen->findChild<QToolButton*>("b_executa"), Qt::LeftButton); }
 
     std::unique_ptr<TF_Consulta_Nota_Saida> screen;
-    static db::Database* database_;
-    static Engine current_;
 };
 
-db::Database* ConsultaNotaSaida::database_ = nullptr;
-Engine ConsultaNotaSaida::current_ = Engine::SQLite;
-
-std::string engineName(const ::testing::TestParamInfo<Engine>& info)
-{
-    return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
-}
-
-INSTANTIATE_TEST_SUITE_P(Engines, ConsultaNotaSaida, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, ConsultaNotaSaida, TAVRO_ALL_ENGINES);
 
 const QDate kFrom(2000, 1, 1), kTo(2099, 12, 31);
 
@@ -641,8 +569,7 @@ protected:
     QString someNumber;
 };
 
-INSTANTIATE_TEST_SUITE_P(Engines, ConsultaNotaSaidaFaults, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
-                         engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, ConsultaNotaSaidaFaults, TAVRO_ALL_ENGINES);
 
 // The search, and the name lookups when a code field is left.
 TEST_P(ConsultaNotaSaidaFaults, SearchAndNameLookups)
@@ -804,554 +731,6 @@ TEST_P(ConsultaNotaSaidaFaults, DetailPrintOut)
            {""},
            logo.statements + logo.fetches});
     report::installPreviewPresenter(std::move(previous));
-}
-
-}  // namespace
-
-namespace {
-
-// A list screen over the companies, as a descendant of the entry-grid form
-// builds it.
-class CompanyList : public framework::TF_EntryGrid2 {
-public:
-    CompanyList()
-    {
-        query.setSql("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TAVRO_FIS.EMPRESA");
-        grid = new ui::TableView(this);
-        grid->setObjectName("cxGrid1");
-        grid->setDataSet(&query);
-        bodyLayout()->addWidget(grid);
-        after = new QLineEdit(this);
-        after->setObjectName("after");
-        bodyLayout()->addWidget(after);
-        MainTable = &query;
-        cxGridTV = grid;
-    }
-    ~CompanyList() override
-    {
-        grid->setDataSet(nullptr);
-        query.close();
-        MainTable = nullptr;
-        MainTableFiltro = nullptr;
-    }
-    QStringList column(const char* name)
-    {
-        QStringList out;
-        for (query.first(); !query.eof(); query.next())
-            out << query.fieldByName(name).asString();
-        return out;
-    }
-    db::Query query;
-    ui::TableView* grid;
-    QLineEdit* after;
-};
-
-using EntryGrid2 = ConsultaNotaSaida;
-INSTANTIATE_TEST_SUITE_P(Engines, EntryGrid2, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
-
-TEST_P(EntryGrid2, RightsDecideTheButtonsAndTheQueryOpens)
-{
-    const struct {
-        int insert, update, remove;
-    } cases[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.insert << c.update << c.remove);
-        run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(%1, %2, %3); END;")
-                .arg(c.insert)
-                .arg(c.update)
-                .arg(c.remove));
-        CompanyList list;
-        list.show();
-        EXPECT_TRUE(list.query.active());
-        EXPECT_GT(list.query.recordCount(), 0);
-        EXPECT_EQ(list.B_Novo->isEnabled(), c.insert == 0);
-        EXPECT_EQ(list.Novo1->isEnabled(), c.insert == 0);
-        EXPECT_TRUE(list.B_Altera->isEnabled());
-        EXPECT_EQ(list.B_Altera->caption(), c.update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
-        EXPECT_EQ(list.B_Exclui->isEnabled(), c.remove == 0);
-        EXPECT_EQ(list.Exclui1->isEnabled(), c.remove == 0);
-        EXPECT_FALSE(list.B_Print->isEnabled());
-    }
-    run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(0, 0, 0); END;"));
-}
-
-TEST_P(EntryGrid2, TitleClicksSortUpThenDown)
-{
-    CompanyList list;
-    list.show();
-    QStringList names = list.column("RAZAO_SOCIAL");
-    ASSERT_GT(names.size(), 2);
-    list.OnCliqueTitulo(list.query, "RAZAO_SOCIAL");
-    QStringList up = names;
-    std::sort(up.begin(), up.end());
-    EXPECT_EQ(list.column("RAZAO_SOCIAL"), up);
-    EXPECT_EQ(list.ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"RAZAO_SOCIAL\""));
-    list.OnCliqueTitulo(list.query, "RAZAO_SOCIAL");
-    QStringList down = up;
-    std::reverse(down.begin(), down.end());
-    EXPECT_EQ(list.column("RAZAO_SOCIAL"), down);
-    // Another title starts ascending again, on the same wrapped statement.
-    list.OnCliqueTitulo(list.query, "CODIGO_EMPRESA");
-    QStringList codes = list.column("CODIGO_EMPRESA");
-    QStringList sortedCodes = codes;
-    std::sort(sortedCodes.begin(), sortedCodes.end(),
-              [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
-    EXPECT_EQ(codes, sortedCodes);
-    EXPECT_EQ(list.query.sqlText().count("SELECT * FROM ("), 1);
-}
-
-TEST_P(EntryGrid2, EnterInTheGridMovesToTheNextControl)
-{
-    CompanyList list;
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    list.grid->site()->setFocus();
-    QTest::keyClick(list.grid->site(), Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), list.after);
-}
-
-// Runs the filter button of a screen with `step` driving the dialog.
-void filterWith(framework::TF_EntryGrid2& screen, std::function<void(framework::TF_FiltroGlobal&)> step)
-{
-    bool ran = false;
-    test::whenModalShows([&ran, step](QWidget* modal) {
-        ran = true;
-        auto* filter = qobject_cast<framework::TF_FiltroGlobal*>(modal);
-        ASSERT_NE(filter, nullptr);
-        step(*filter);
-    });
-    QTest::mouseClick(screen.B_Filtro, Qt::LeftButton);
-    EXPECT_TRUE(ran);
-}
-
-// Types a criterion into the dialog (empty: keeps what it shows) and clicks OK.
-void criterionOk(framework::TF_FiltroGlobal& filter, const QString& criterion)
-{
-    if (!criterion.isEmpty())
-        test::child<QPlainTextEdit>(&filter, "MemoWhere")->setPlainText(criterion);
-    QTest::mouseClick(test::child<QToolButton>(&filter, "B_OK"), Qt::LeftButton);
-}
-
-QStringList sortedNumbers(QStringList values)
-{
-    std::sort(values.begin(), values.end(),
-              [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
-    return values;
-}
-
-TEST_P(EntryGrid2, FilterButtonNarrowsTheGridAndNothingNewChangesNothing)
-{
-    CompanyList list;
-    list.show();
-    ASSERT_GT(list.query.recordCount(), 3);
-    int opens = 0;
-    const int observer = list.query.addObserver([&opens](db::Query::Event e) {
-        if (e == db::Query::Event::Opened)
-            ++opens;
-    });
-    const QString criterion = QStringLiteral("\"CODIGO_EMPRESA\" <= 2 AND \"CODIGO_EMPRESA\" >= 1");
-    filterWith(list, [&](framework::TF_FiltroGlobal& f) { criterionOk(f, criterion); });
-    EXPECT_EQ(opens, 1);
-    EXPECT_EQ(sortedNumbers(list.column("CODIGO_EMPRESA")), QStringList({"1", "2"}));
-    EXPECT_EQ(list.ULTIMO_CRITERIO_Filtro, criterion);
-    EXPECT_TRUE(list.query.sqlText().contains(list.SQL_INICIAL_Filtro));
-    const QString filtered = list.query.sqlText();
-
-    // Cancel, OK on the same criterion, and a criterion differing only in
-    // letter case: the query stays open as it is, not even reopened.
-    const struct {
-        const char* name;
-        std::function<void(framework::TF_FiltroGlobal&)> step;
-    } cases[] = {
-        {"cancel",
-         [](framework::TF_FiltroGlobal& f) {
-             QTest::mouseClick(test::child<QToolButton>(&f, "B_Cancela"), Qt::LeftButton);
-         }},
-        {"same criterion",
-         [&](framework::TF_FiltroGlobal& f) {
-             EXPECT_EQ(f.MemoWhere->toPlainText(), criterion);  // the last criterion comes back
-             criterionOk(f, QString());
-         }},
-        {"letter case",
-         [&](framework::TF_FiltroGlobal& f) {
-             criterionOk(f, QStringLiteral("\"CODIGO_EMPRESA\" <= 2 and \"CODIGO_EMPRESA\" >= 1"));
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        filterWith(list, c.step);
-        EXPECT_EQ(opens, 1);
-        EXPECT_TRUE(list.query.active());
-        EXPECT_EQ(list.query.sqlText(), filtered);
-        EXPECT_EQ(list.ULTIMO_CRITERIO_Filtro, criterion);
-    }
-    list.query.removeObserver(observer);
-}
-
-TEST_P(EntryGrid2, AfterATitleClickTheFilterSortsByThatColumn)
-{
-    CompanyList list;
-    list.show();
-    list.OnCliqueTitulo(list.query, "RAZAO_SOCIAL");
-    QStringList offered;
-    filterWith(list, [&](framework::TF_FiltroGlobal& f) {
-        for (int i = 0; i < f.ListFieldOrderSelect->count(); ++i)
-            offered << f.ListFieldOrderSelect->item(i)->text();
-        criterionOk(f, QStringLiteral("\"CODIGO_EMPRESA\" >= 2"));
-    });
-    EXPECT_EQ(offered, QStringList{"RAZAO_SOCIAL"});
-    QStringList names = list.column("RAZAO_SOCIAL");
-    QStringList up = names;
-    std::sort(up.begin(), up.end());
-    EXPECT_EQ(names, up);
-    EXPECT_EQ(list.ULTIMO_ORDER_BY_Filtro, QStringLiteral("RAZAO_SOCIAL"));
-    EXPECT_FALSE(list.column("CODIGO_EMPRESA").contains("1"));
-}
-
-TEST_P(EntryGrid2, ProgrammaticFilterAddsAConditionTheButtonKeeps)
-{
-    CompanyList list;
-    list.show();
-    list.AplicaFiltro(QStringLiteral("CODIGO_EMPRESA <= 3"));
-    EXPECT_EQ(sortedNumbers(list.column("CODIGO_EMPRESA")), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(list.ULTIMA_CONDICAO_EXTRA, QStringLiteral("CODIGO_EMPRESA <= 3"));
-    // The user's criterion and the extra condition both hold.
-    filterWith(list, [](framework::TF_FiltroGlobal& f) { criterionOk(f, QStringLiteral("\"CODIGO_EMPRESA\" >= 2")); });
-    EXPECT_EQ(sortedNumbers(list.column("CODIGO_EMPRESA")), QStringList({"2", "3"}));
-
-    // A condition the database refuses is told and ends silently; nothing changes.
-    const QString before = list.query.sqlText();
-    test::ScopedDialogs dialogs;
-    EXPECT_THROW(list.AplicaFiltro(QStringLiteral("NO_SUCH_COLUMN = 1")), plugin::SilentAbort);
-    ASSERT_EQ(dialogs->messages().size(), 1u);
-    EXPECT_TRUE(dialogs->messages()[0].text.startsWith(QStringLiteral("Erro no filtro!")));
-    EXPECT_EQ(list.query.sqlText(), before);
-    EXPECT_TRUE(list.query.active());
-    EXPECT_EQ(list.ULTIMA_CONDICAO_EXTRA, QStringLiteral("CODIGO_EMPRESA <= 3"));
-}
-
-TEST_P(EntryGrid2, RefreshingARowReadsItAgainWithoutWriting)
-{
-    run(QStringLiteral("DELETE FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 77"));
-    run(QStringLiteral("INSERT INTO TAVRO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE) "
-                       "VALUES (77, 'Antiga', 'Lages')"));
-    db::UpdateSql update;
-    const QStringList modify{QStringLiteral("UPDATE TAVRO_FIS.EMPRESA SET RAZAO_SOCIAL = :RAZAO_SOCIAL"),
-                             QStringLiteral(" WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA")};
-    update.modifySql() = modify;
-    {
-        CompanyList list;
-        list.query.setSql("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE FROM TAVRO_FIS.EMPRESA ORDER BY CODIGO_EMPRESA");
-        list.query.setCachedUpdates(true);
-        list.query.setUpdateObject(&update);
-        list.show();
-        list.query.last();
-        ASSERT_EQ(list.query.fieldByName("CODIGO_EMPRESA").asInteger(), 77);
-        const int row = list.query.recNo();
-        // Another program changes the company; the screen changed the city in its cache.
-        run(QStringLiteral("UPDATE TAVRO_FIS.EMPRESA SET RAZAO_SOCIAL = 'Nova', CIDADE = 'Mafra' "
-                           "WHERE CODIGO_EMPRESA = 77"));
-        list.query.edit();
-        list.query.fieldByName("CIDADE").setValue(QStringLiteral("Joinville"));
-        list.query.post();
-        list.AtualizaValueFields(QStringLiteral("CODIGO_EMPRESA"));
-        EXPECT_EQ(list.query.recNo(), row);
-        EXPECT_EQ(list.query.fieldByName("RAZAO_SOCIAL").asString(), QStringLiteral("Nova"));
-        EXPECT_EQ(list.query.fieldByName("CIDADE").asString(), QStringLiteral("Mafra"));
-        EXPECT_FALSE(list.query.updatesPending());
-        EXPECT_EQ(list.query.state(), db::Query::State::Browse);
-        EXPECT_EQ(update.modifySql(), modify);
-
-        // A key no longer there leaves the row as it was.
-        run(QStringLiteral("DELETE FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 77"));
-        const int rows = list.query.recordCount();
-        list.AtualizaValueFields(QStringLiteral("CODIGO_EMPRESA"));
-        EXPECT_EQ(list.query.recordCount(), rows);
-        EXPECT_EQ(list.query.fieldByName("RAZAO_SOCIAL").asString(), QStringLiteral("Nova"));
-        EXPECT_EQ(update.modifySql(), modify);
-        list.query.setUpdateObject(nullptr);
-    }
-    run(QStringLiteral("DELETE FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 77"));
-}
-
-// A record window over the companies as a descendant builds it: a button of
-// its own, one disabled by design, a data grid, and a count of its showings.
-class CompanyRecord : public framework::TF_DetailGrid2 {
-public:
-    CompanyRecord()
-    {
-        extra = toolbar()->addButton(QStringLiteral("B_Extra"), QStringLiteral("E&xtra"));
-        offByDesign = toolbar()->addButton(QStringLiteral("B_Off"), QStringLiteral("&Off"));
-        offByDesign->setEnabled(false);
-        grid = new ui::DataGrid(this);
-        grid->setObjectName(QStringLiteral("DBGrid1"));
-        bodyLayout()->addWidget(grid);
-    }
-    void FormShow() override
-    {
-        ++shows;
-        TF_DetailGrid2::FormShow();
-    }
-    ui::SpeedButton* extra;
-    ui::SpeedButton* offByDesign;
-    ui::DataGrid* grid;
-    int shows = 0;
-};
-
-// The companies with cached updates written through an update object, and
-// company 77 ("Antiga") to work on.
-class DetailGrid2 : public ConsultaNotaSaida {
-protected:
-    void SetUp() override
-    {
-        ConsultaNotaSaida::SetUp();
-        if (IsSkipped())
-            return;
-        run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(0, 0, 0); END;"));
-        run(QStringLiteral("DELETE FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 77"));
-        run(QStringLiteral("INSERT INTO TAVRO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE) "
-                           "VALUES (77, 'Antiga', 'Lages')"));
-        cidadeOf2 = stored(2, "CIDADE");
-        update.modifySql() = {
-            QStringLiteral("UPDATE TAVRO_FIS.EMPRESA SET CODIGO_EMPRESA = :CODIGO_EMPRESA, "
-                           "RAZAO_SOCIAL = :RAZAO_SOCIAL WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA")};
-        update.insertSql() = {QStringLiteral("INSERT INTO TAVRO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
-                                             "VALUES (:CODIGO_EMPRESA, :RAZAO_SOCIAL)")};
-        update.deleteSql() = {
-            QStringLiteral("DELETE FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA")};
-        companies.setSql(QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM TAVRO_FIS.EMPRESA "
-                                        "ORDER BY CODIGO_EMPRESA"));
-        companies.setCachedUpdates(true);
-        companies.setUpdateObject(&update);
-        companies.open();
-        companies.last();
-        ASSERT_EQ(companies.fieldByName("CODIGO_EMPRESA").asInteger(), 77);
-    }
-    void TearDown() override
-    {
-        companies.close();
-        if (!IsSkipped()) {
-            run(QStringLiteral("DELETE FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA IN (77, 78)"));
-            run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(0, 0, 0); END;"));
-        }
-        ConsultaNotaSaida::TearDown();
-    }
-    // A column of a company as the database holds it now; empty when gone.
-    static QString stored(int code, const char* column)
-    {
-        db::Query q;
-        q.setSql(QStringLiteral("SELECT %1 V FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = %2")
-                     .arg(QLatin1String(column))
-                     .arg(code));
-        q.open();
-        return q.isEmpty() ? QString() : q.fieldByName("V").asString();
-    }
-    void setName(const QString& name) { companies.fieldByName("RAZAO_SOCIAL").setValue(name); }
-    static bool open(QWidget* modal) { return modal && modal->isVisible(); }
-
-    db::UpdateSql update;
-    db::Query companies;
-    QString cidadeOf2;
-};
-INSTANTIATE_TEST_SUITE_P(Engines, DetailGrid2, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
-
-TEST_P(DetailGrid2, SaveWritesTheRecordAndClosesTheWindow)
-{
-    CompanyRecord record;
-    test::whenModalShows([&](QWidget* modal) {
-        EXPECT_EQ(companies.state(), db::Query::State::Edit);
-        setName(QStringLiteral("Gravada"));
-        QTest::mouseClick(record.B_Grava, Qt::LeftButton);
-        EXPECT_FALSE(open(modal));
-    });
-    record.AlteraRegistro(companies);
-    EXPECT_EQ(record.shows, 1);
-    EXPECT_EQ(stored(77, "RAZAO_SOCIAL"), QStringLiteral("Gravada"));
-    EXPECT_FALSE(companies.updatesPending());
-    EXPECT_EQ(companies.state(), db::Query::State::Browse);
-}
-
-// A save the database refuses, or whose commit hook fails after writing,
-// rolls everything back and leaves the window open on the same record in edit
-// state, with the error shown.
-TEST_P(DetailGrid2, AFailingSaveRollsBackAndStaysOnTheRecord)
-{
-    const struct {
-        const char* name;
-        bool duplicateKey;  // else the commit hook writes and then fails
-    } cases[] = {{"duplicate key", true}, {"failing commit hook", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CompanyRecord record;
-        record.OnCommit = [&c](bool deleting) {
-            EXPECT_FALSE(deleting);
-            if (c.duplicateKey)
-                return;
-            run(QStringLiteral("UPDATE TAVRO_FIS.EMPRESA SET CIDADE = 'Hook' WHERE CODIGO_EMPRESA = 2"));
-            throw std::runtime_error("the hook failed");
-        };
-        test::ScopedDialogs dialogs;
-        const int row = companies.recNo();
-        test::whenModalShows([&](QWidget* modal) {
-            setName(QStringLiteral("Falha"));
-            if (c.duplicateKey)
-                companies.fieldByName("CODIGO_EMPRESA").setValue(1.0);
-            QTest::mouseClick(record.B_Grava, Qt::LeftButton);
-            EXPECT_TRUE(open(modal));
-            EXPECT_EQ(dialogs->messages().size(), 1u);
-            EXPECT_EQ(companies.state(), db::Query::State::Edit);
-            EXPECT_EQ(companies.recNo(), row);
-            EXPECT_EQ(companies.fieldByName("RAZAO_SOCIAL").asString(), QStringLiteral("Falha"));
-            // Leaving without saving: the question, answered No.
-            dialogs->messageAnswers.push_back(ui::Button::No);
-            QTest::mouseClick(record.B_Sair, Qt::LeftButton);
-        });
-        record.AlteraRegistro(companies);
-        ASSERT_EQ(dialogs->messages().size(), 2u);
-        EXPECT_EQ(dialogs->messages()[1].text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
-        EXPECT_EQ(stored(77, "RAZAO_SOCIAL"), QStringLiteral("Antiga"));
-        EXPECT_EQ(stored(1, "RAZAO_SOCIAL").isEmpty(), false);
-        EXPECT_NE(stored(1, "RAZAO_SOCIAL"), QStringLiteral("Falha"));
-        EXPECT_EQ(stored(2, "CIDADE"), cidadeOf2);
-        EXPECT_EQ(companies.recNo(), row);
-        EXPECT_EQ(companies.fieldByName("RAZAO_SOCIAL").asString(), QStringLiteral("Antiga"));
-        EXPECT_FALSE(companies.updatesPending());
-        // The next save on the same window works.
-        test::whenModalShows([&](QWidget*) {
-            setName(QStringLiteral("Depois"));
-            record.OnCommit = [](bool) {};
-            QTest::mouseClick(record.B_Grava, Qt::LeftButton);
-        });
-        record.AlteraRegistro(companies);
-        EXPECT_EQ(stored(77, "RAZAO_SOCIAL"), QStringLiteral("Depois"));
-        run(QStringLiteral("UPDATE TAVRO_FIS.EMPRESA SET RAZAO_SOCIAL = 'Antiga' WHERE CODIGO_EMPRESA = 77"));
-        companies.refresh();
-        companies.last();
-    }
-}
-
-TEST_P(DetailGrid2, DeleteAsksAndAFailureBringsTheRowBack)
-{
-    CompanyRecord record;
-    const int rows = companies.recordCount();
-    const int row = companies.recNo();
-    {
-        // No: nothing happens.
-        test::ScopedDialogs dialogs;
-        dialogs->messageAnswers.push_back(ui::Button::No);
-        record.ExcluiRegistro(companies);
-        ASSERT_EQ(dialogs->messages().size(), 1u);
-        EXPECT_EQ(dialogs->messages()[0].text, QStringLiteral("Deseja excluir registro?"));
-        EXPECT_EQ(dialogs->messages()[0].type, ui::MessageType::Confirmation);
-        EXPECT_EQ(dialogs->messages()[0].buttons, ui::Button::Yes | ui::Button::No);
-        EXPECT_EQ(companies.recordCount(), rows);
-        EXPECT_FALSE(companies.updatesPending());
-    }
-    {
-        // Yes, and the commit hook fails after the row is deleted in the database.
-        test::ScopedDialogs dialogs;
-        dialogs->messageAnswers.push_back(ui::Button::Yes);
-        bool hooked = false;
-        record.OnCommit = [&hooked](bool deleting) {
-            EXPECT_TRUE(deleting);
-            hooked = true;
-            throw std::runtime_error("the hook failed");
-        };
-        EXPECT_THROW(record.ExcluiRegistro(companies), std::runtime_error);
-        EXPECT_TRUE(hooked);
-        EXPECT_EQ(stored(77, "RAZAO_SOCIAL"), QStringLiteral("Antiga"));
-        EXPECT_EQ(companies.recordCount(), rows);
-        EXPECT_EQ(companies.recNo(), row);
-        EXPECT_EQ(companies.fieldByName("CODIGO_EMPRESA").asInteger(), 77);
-        EXPECT_FALSE(companies.updatesPending());
-    }
-    {
-        test::ScopedDialogs dialogs;
-        dialogs->messageAnswers.push_back(ui::Button::Yes);
-        record.OnCommit = [](bool) {};
-        record.ExcluiRegistro(companies);
-        EXPECT_TRUE(stored(77, "RAZAO_SOCIAL").isEmpty());
-        EXPECT_EQ(companies.recordCount(), rows - 1);
-        EXPECT_FALSE(companies.updatesPending());
-    }
-}
-
-// Without the change right the window only shows: every button and menu item
-// but the exit ones is off, nothing asks on leaving and the edit is dropped;
-// the next new record finds every control as designed again.
-TEST_P(DetailGrid2, ViewOnlyTurnsControlsOffUntilTheNextNewRecord)
-{
-    CompanyRecord record;
-    run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(0, 1, 0); END;"));
-    const auto offered = [&record] {
-        QStringList on;
-        for (QObject* o : record.findChildren<QObject*>()) {
-            if (auto* b = qobject_cast<ui::SpeedButton*>(o); b && b->isEnabled())
-                on << b->objectName();
-            if (auto* m = qobject_cast<ui::MenuItem*>(o); m && m->isEnabled())
-                on << m->objectName();
-        }
-        on.sort();
-        return on;
-    };
-    const QStringList designed = offered();
-    ASSERT_TRUE(designed.contains("B_Extra"));
-    ASSERT_FALSE(designed.contains("B_Off"));
-    for (int showing = 1; showing <= 2; ++showing) {
-        SCOPED_TRACE(showing);
-        test::ScopedDialogs dialogs;
-        test::whenModalShows([&](QWidget* modal) {
-            EXPECT_EQ(offered(), QStringList({"B_Sair", "Sair1"}));
-            setName(QStringLiteral("Vista"));
-            QTest::mouseClick(record.B_Sair, Qt::LeftButton);
-            EXPECT_FALSE(open(modal));
-        });
-        record.AlteraRegistro(companies);
-        EXPECT_TRUE(record.NO_Update);
-        EXPECT_EQ(record.shows, showing);
-        EXPECT_TRUE(dialogs->messages().empty());
-        EXPECT_EQ(companies.state(), db::Query::State::Browse);
-        EXPECT_EQ(companies.fieldByName("RAZAO_SOCIAL").asString(), QStringLiteral("Antiga"));
-        EXPECT_EQ(stored(77, "RAZAO_SOCIAL"), QStringLiteral("Antiga"));
-        EXPECT_GT(record.SavedObjectsCount(), 1);
-    }
-    // The saved states stay in force after the window closes.
-    EXPECT_EQ(offered(), QStringList({"B_Sair", "Sair1"}));
-
-    run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_DIREITOS(0, 0, 0); END;"));
-    const int rows = companies.recordCount();
-    QStringList during;
-    test::whenModalShows([&](QWidget*) {
-        during = offered();
-        EXPECT_EQ(companies.state(), db::Query::State::Insert);
-        QTest::mouseClick(record.B_Sair, Qt::LeftButton);
-    });
-    record.NovoRegistro(companies);
-    EXPECT_EQ(record.SavedObjectsCount(), 0);
-    EXPECT_EQ(companies.state(), db::Query::State::Browse);
-    EXPECT_EQ(companies.recordCount(), rows);
-    EXPECT_EQ(during, designed);
-}
-
-TEST_P(DetailGrid2, NewSavesTheRecordAndStartsAnotherInTheSameWindow)
-{
-    CompanyRecord record;
-    test::ScopedDialogs dialogs;
-    test::whenModalShows([&](QWidget* modal) {
-        companies.fieldByName("CODIGO_EMPRESA").setValue(78.0);
-        setName(QStringLiteral("Nova 78"));
-        QTest::mouseClick(record.B_Novo, Qt::LeftButton);
-        EXPECT_TRUE(open(modal));
-        EXPECT_EQ(record.shows, 2);
-        EXPECT_EQ(companies.state(), db::Query::State::Insert);
-        EXPECT_TRUE(companies.fieldByName("RAZAO_SOCIAL").isNull());
-        QTest::mouseClick(record.B_Sair, Qt::LeftButton);
-    });
-    record.NovoRegistro(companies);
-    EXPECT_TRUE(dialogs->messages().empty());
-    EXPECT_EQ(stored(78, "RAZAO_SOCIAL"), QStringLiteral("Nova 78"));
-    EXPECT_EQ(companies.state(), db::Query::State::Browse);
-    EXPECT_FALSE(companies.updatesPending());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "plugin/data_module.h"
 #include "reports/reports_fixture.h"
 #include "support/host_database.h"
+#include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_driver.h"
 
@@ -33,7 +34,7 @@ class Detalhe : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        application();
+        test::qtApp();
         connection = tavro::test::openHostDatabase(dir.filePath("h.db"));
         host::testing::loadFixture(*connection);
         plugin::Application::instance().startup();

@@ -9,6 +9,7 @@
 #include "invoice_query/U_Consulta_Nota_Saida_Legenda.h"
 #include "platform/db/error.h"
 #include "reports/reports_fixture.h"
+#include "support/qt_app.h"
 #include "support/widget_driver.h"
 
 using namespace tavro;
@@ -128,7 +129,7 @@ TEST_F(OccurrenceReport, AFailingQueryRaisesBeforeTheWindowShows)
 
 TEST(ColourLegend, ShowsTheGridsTwoColoursWithTheirTexts)
 {
-    application();
+    test::qtApp();
     TF_Consulta_Nota_Saida_Legenda legenda;
     EXPECT_EQ(legenda.windowTitle(), "Legenda");
     const auto colourOf = [&](const char* name) {

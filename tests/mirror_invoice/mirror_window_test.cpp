@@ -22,21 +22,11 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
 namespace tavro::test {
 namespace {
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "test_mirror_invoice";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qobject_cast<QApplication*>(QApplication::instance());
-    if (!app)
-        app = new QApplication(argc, argv);
-    return *app;
-}
 
 // A demo database of that many invoices in a folder of its own, open as the
 // host's Host_Data with the host's connection set-up.
@@ -61,7 +51,7 @@ struct DemoHost {
 
 TEST(MirrorWindow, PrintsTheTickedInvoiceWithTheChosenLayout)
 {
-    application();
+    qtApp();
     DemoHost demo(40);
     {
         tavro::host::mirror::PluginLibrary plugin;
@@ -109,7 +99,7 @@ TEST(MirrorWindow, PrintsTheTickedInvoiceWithTheChosenLayout)
 // each with its number of items; typing other dates narrows it.
 TEST(MirrorWindow, ListsTheSessionCompanysInvoicesWithinTheDatesWithTheirItemCount)
 {
-    application();
+    qtApp();
     DemoHost demo(60);
     {
         const auto all = [](const QString& sql) {

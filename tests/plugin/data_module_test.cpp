@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "dbhelpers/query_helpers.h"
-#include "host_db_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "support/host_db_fixture.h"
 #include "support/qt_printers.h"
 #include "textfmt/format_settings.h"
 

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "host_db_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/fault_injection.h"
+#include "support/host_db_fixture.h"
 #include "support/qt_printers.h"
 
 using namespace tavro;

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "qt_app.h"
+#include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
 

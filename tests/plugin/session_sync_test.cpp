@@ -3,11 +3,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "host_db_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "plugin/data_module.h"
+#include "support/host_db_fixture.h"
 #include "support/qt_printers.h"
 
 using namespace tavro;

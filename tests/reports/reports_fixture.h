@@ -21,20 +21,10 @@
 #include "platform/report/outputs.h"
 #include "platform/report/page_dump.h"
 #include "support/host_database.h"
+#include "support/qt_app.h"
 #include "textfmt/format_settings.h"
 
 namespace tavro::reports::test {
-
-inline QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "test_reports";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 inline QString table(const char* schema, const char* name)
 {
@@ -45,7 +35,7 @@ class HostDatabase : public tavro::test::HostDatabaseTest {
 protected:
     void SetUp() override
     {
-        application();
+        tavro::test::qtApp();
         textfmt::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
         HostDatabaseTest::SetUp();
     }

@@ -1,50 +1,30 @@
 #pragma once
-// One scratch database per test on each engine the engine layer drives, so the
+// One scratch database per test on each engine of support/engines.h, so the
 // same behaviour tests run against every driver: SQLite always (a temporary
 // file), PostgreSQL when TAVRO_TEST_PG names a server (skipped otherwise).
 #include <gtest/gtest.h>
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 #include <string>
 
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
-#include "platform/db/postgres_server.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "support/engines.h"
 
 namespace tavro::db::testing {
-
-enum class Engine { SQLite, PostgreSQL };
-
-inline std::string engineName(const ::testing::TestParamInfo<Engine>& info)
-{
-    return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
-}
-
-#define TAVRO_ALL_ENGINES                                                                                              \
-    ::testing::Values(::tavro::db::testing::Engine::SQLite, ::tavro::db::testing::Engine::PostgreSQL),                 \
-        ::tavro::db::testing::engineName
 
 // A private session with a connected database component named "Data_Base".
 class EngineTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Engine::PostgreSQL) {
-            const std::string server = postgresServerUri();
-            if (server.empty())
-                GTEST_SKIP() << "TAVRO_TEST_PG not set";
-            postgres_ = std::make_unique<ScratchPostgresDatabase>(server);
-            params_ = QStringList{QStringLiteral("DATABASE NAME=") + postgres_->qUri()};
-        } else {
-            dir_ = std::make_unique<QTemporaryDir>();
-            ASSERT_TRUE(dir_->isValid());
-            params_ = QStringList{QStringLiteral("DATABASE NAME=") + dir_->filePath(QStringLiteral("test.db")),
-                                  QStringLiteral("CREATE=TRUE")};
-        }
+        scratch_ = std::make_unique<ScratchDatabase>(GetParam());
+        if (!scratch_->available())
+            GTEST_SKIP() << "TAVRO_TEST_PG not set";
+        params_ = scratch_->params();
         session_ = std::make_unique<Session>();
         database_ = std::make_unique<Database>(*session_);
         database_->setParams(params_);
@@ -55,8 +35,7 @@ protected:
     {
         database_.reset();
         session_.reset();
-        postgres_.reset();
-        dir_.reset();
+        scratch_.reset();
     }
 
     // Set-up statements, written so both engines take them as they stand.
@@ -82,8 +61,7 @@ protected:
     }
 
     QStringList params_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScratchPostgresDatabase> postgres_;
+    std::unique_ptr<ScratchDatabase> scratch_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<Database> database_;
 };

@@ -16,6 +16,7 @@
 #include "platform/report/report_error.h"
 #include "report_test_support.h"
 #include "support/file_size_limit.h"
+#include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
 using namespace tavro;
@@ -25,7 +26,7 @@ namespace {
 
 class Outputs : public ::testing::Test {
 protected:
-    void SetUp() override { report::test::application(); }
+    void SetUp() override { tavro::test::qtApp(); }
 
     // pages x 67 rows, a black box in the header and a red picture.
     Document document(int rows = 150)

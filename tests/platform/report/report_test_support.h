@@ -1,5 +1,4 @@
 #pragma once
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -8,18 +7,6 @@
 #include "platform/report/text_measure.h"
 
 namespace tavro::report::test {
-
-inline QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "test_report";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: tearing Qt down among other statics at exit crashes.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // Every character 6 px wide, lines 10 px high: layout arithmetic without fonts.
 class FixedMeasurer : public TextMeasurer {

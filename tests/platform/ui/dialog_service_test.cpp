@@ -7,20 +7,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "plugin/qt_app.h"
+#include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
 
 using namespace tavro;
-
-namespace {
-
-QApplication& app()
-{
-    return test::qtApp();
-}
-
-}  // namespace
 
 TEST(DialogService, ScopedDoubleIsInstalledAndRestored)
 {
@@ -55,7 +46,7 @@ TEST(DialogService, ScopedDoubleIsInstalledAndRestored)
 
 TEST(QtDialogService, MessageReportsTheButtonPressed)
 {
-    app();
+    test::qtApp();
     ui::QtDialogService service;
     struct Case {
         QMessageBox::StandardButton press;

@@ -10,7 +10,7 @@
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/toolbar_band.h"
-#include "plugin/qt_app.h"
+#include "support/qt_app.h"
 #include "support/widget_driver.h"
 
 using namespace tavro;

@@ -6,7 +6,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/query_model.h"
 #include "platform/ui/table_view.h"
-#include "plugin/qt_app.h"
+#include "support/qt_app.h"
 #include "support/scratch_db.h"
 #include "support/widget_driver.h"
 

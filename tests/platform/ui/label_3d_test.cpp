@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "plugin/qt_app.h"
+#include "support/qt_app.h"
 #include "support/widget_driver.h"
 
 using namespace tavro;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/value.h"
-#include "plugin/qt_app.h"
+#include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "support/widget_driver.h"
 

@@ -1,7 +1,8 @@
 // The driver contract, run against every registered driver with the same
 // expectations: values off a row, nulls, type round trips, rows affected,
 // transactions and savepoints, errors. A driver registered without a scratch
-// database below fails here, so a new engine cannot skip the suite.
+// database in support/engines.h fails here, so a new engine cannot skip the
+// suite.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -16,50 +17,17 @@
 #include "platform/db/driver_registry.h"
 #include "platform/db/error.h"
 #include "platform/db/null_value.h"
-#include "platform/db/postgres_server.h"
 #include "support/driver_statement.h"
+#include "support/engines.h"
 
 namespace tavro::db {
 namespace {
 
-using testing::postgresServerUri;
-using testing::ScratchPostgresDatabase;
-
-// An empty database of one driver, alive as long as this object.
-struct Scratch {
-    QStringList params;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScratchPostgresDatabase> server;
-};
-
-struct Target {
-    const char* driver;
-    // Empty params: the engine is not available in this run (the test skips).
-    std::function<Scratch()> make;
-    const char* blobType;
-};
-
-const Target kTargets[] = {
-    {"sqlite",
-     [] {
-         Scratch s;
-         s.dir = std::make_unique<QTemporaryDir>();
-         s.params = {QStringLiteral("DATABASE NAME=") + s.dir->filePath(QStringLiteral("t.db")),
-                     QStringLiteral("CREATE=TRUE")};
-         return s;
-     },
-     "BLOB"},
-    {"postgresql",
-     [] {
-         Scratch s;
-         if (postgresServerUri().empty())
-             return s;
-         s.server = std::make_unique<ScratchPostgresDatabase>(postgresServerUri());
-         s.params = {QStringLiteral("DATABASE NAME=") + s.server->qUri()};
-         return s;
-     },
-     "BYTEA"},
-};
+// The column type of a blob on each engine.
+const char* blobType(testing::Engine engine)
+{
+    return engine == testing::Engine::PostgreSQL ? "BYTEA" : "BLOB";
+}
 
 std::vector<std::string> registeredDriverNames()
 {
@@ -73,23 +41,23 @@ class DriverContract : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
     {
-        const Target* target = nullptr;
-        for (const Target& t : kTargets)
-            if (GetParam() == t.driver)
-                target = &t;
-        ASSERT_NE(target, nullptr) << "no scratch database for driver " << GetParam();
-        scratch_ = target->make();
-        if (scratch_.params.isEmpty())
+        const testing::EngineEntry* engine = nullptr;
+        for (const testing::EngineEntry& e : testing::kEngines)
+            if (GetParam() == e.driver)
+                engine = &e;
+        ASSERT_NE(engine, nullptr) << "driver " << GetParam() << " is not in the engines' list";
+        scratch_ = std::make_unique<testing::ScratchDatabase>(engine->engine, QStringLiteral("t.db"));
+        if (!scratch_->available())
             GTEST_SKIP() << GetParam() << ": no server in this run";
-        const DriverEntry& entry = driverFor(ConnectionParams(scratch_.params).value(QStringLiteral("DATABASE NAME")));
+        const DriverEntry& entry = driverFor(scratch_->name());
         ASSERT_EQ(entry.dialect.name, GetParam());
         dialect_ = &entry.dialect;
-        connection_ = entry.open(ConnectionParams(scratch_.params));
+        connection_ = entry.open(ConnectionParams(scratch_->params()));
         ASSERT_EQ(connection_->dialect(), entry.dialect.id);
         connection_->executeNative(
             std::string("CREATE TABLE item (id NUMERIC(12) PRIMARY KEY, amount NUMERIC, name VARCHAR(40), "
                         "issued TIMESTAMP, photo ") +
-            target->blobType + ", code VARCHAR(10) NOT NULL DEFAULT 'x')");
+            blobType(engine->engine) + ", code VARCHAR(10) NOT NULL DEFAULT 'x')");
     }
 
     std::string p(int n) const { return dialect_->placeholder(n); }
@@ -122,7 +90,7 @@ protected:
         return DatabaseError(ErrorCategory::Other, "");
     }
 
-    Scratch scratch_;
+    std::unique_ptr<testing::ScratchDatabase> scratch_;
     const DialectInfo* dialect_ = nullptr;
     std::unique_ptr<DriverConnection> connection_;
 };

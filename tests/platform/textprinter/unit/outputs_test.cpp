@@ -10,6 +10,7 @@
 #include "platform/textprinter/progress.h"
 #include "platform/textprinter/textoutput.h"
 #include "platform/textprinter/textprintererror.h"
+#include "support/qt_app.h"
 #include "test_support.h"
 
 using namespace tavro::textprinter;
@@ -28,7 +29,7 @@ class Outputs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::application();
+        tavro::test::qtApp();
         TRDprint printer;
         job = buildJob(printer, {{{1, 1, "first"}}, {{2, 3, "second", 8}}});
     }

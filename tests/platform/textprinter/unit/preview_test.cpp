@@ -9,6 +9,7 @@
 
 #include "platform/textprinter/delivery.h"
 #include "platform/textprinter/previewdialog.h"
+#include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "test_support.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 class Preview : public ::testing::Test {
 protected:
-    void SetUp() override { test::application(); }
+    void SetUp() override { tavro::test::qtApp(); }
 
     PrintJob threePages()
     {

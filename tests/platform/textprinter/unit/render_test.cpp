@@ -10,6 +10,7 @@
 #include "platform/textprinter/pagerenderer.h"
 #include "platform/textprinter/pdfoutput.h"
 #include "platform/textprinter/printeroutput.h"
+#include "support/qt_app.h"
 #include "test_support.h"
 
 using namespace tavro::textprinter;
@@ -41,7 +42,7 @@ Ink inkIn(const QImage& image, int top, int bottom)
 
 class PageDrawing : public ::testing::Test {
 protected:
-    void SetUp() override { test::application(); }
+    void SetUp() override { tavro::test::qtApp(); }
 
     // 20 cpi, 6 lpi, drawn at 4 pixels a point: a cell is 14.4 px, a line 48 px.
     static constexpr double kPixelsPerPoint = 4.0;

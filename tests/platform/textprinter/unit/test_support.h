@@ -1,9 +1,9 @@
 #pragma once
-// Shared bits of the text printer tests: one QApplication (offscreen unless
-// the caller chose a platform) and a job built by the component itself.
+// Shared bits of the text printer tests: printers for their values and a job
+// built by the component itself.
 #include <ostream>
 
-#include <QApplication>
+#include <QString>
 
 #include "platform/textprinter/trdprint.h"
 
@@ -21,18 +21,6 @@ inline void PrintTo(const PlacedText& t, std::ostream* os)
 }  // namespace tavro::textprinter
 
 namespace tavro::textprinter::test {
-
-inline QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "test_textprinter";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: tearing Qt down among other statics at exit crashes.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // A job as the component builds it: geometry, then texts page by page.
 struct Placement {

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "plugin/qt_app.h"
+#include "support/qt_app.h"
 
 using namespace tavro;
 

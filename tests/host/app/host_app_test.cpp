@@ -16,9 +16,9 @@
 
 #include "host/demo/demo_data.h"
 #include "host/mirror_window/mirror_window.h"
-#include "host_db_fixture.h"
 #include "platform/db/database.h"
-#include "qt_app.h"
+#include "support/host_db_fixture.h"
+#include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
 
