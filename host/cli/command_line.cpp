@@ -28,6 +28,12 @@ void CommandLine::addFlag(const QStringList& names, const QString& description)
     flags_ << names.front();
 }
 
+void CommandLine::addOptionalValueOption(const QStringList& names, const QString& description, const QString& valueName)
+{
+    addOption(names, description, QStringLiteral("[%1]").arg(valueName));
+    optionalValue_ << names;
+}
+
 void CommandLine::addPositional(const QString& name, const QString& description)
 {
     parser_.addPositionalArgument(name, description);
@@ -62,7 +68,17 @@ QString CommandLine::helpText() const
 
 std::optional<int> CommandLine::parse(const QStringList& args)
 {
-    if (!parser_.parse(QStringList{prefix()} + args))
+    // The parser knows no optional values: a bare one gets the empty value.
+    QStringList given = args;
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const QString& arg = given.at(i);
+        const QString name = arg.startsWith(QLatin1String("--")) ? arg.mid(2) : arg.mid(1);
+        if (!arg.startsWith(u'-') || !optionalValue_.contains(name))
+            continue;
+        if (i + 1 == given.size() || given.at(i + 1).startsWith(u'-'))
+            given[i] = QStringLiteral("--") + name + u'=';
+    }
+    if (!parser_.parse(QStringList{prefix()} + given))
         return usageError(parser_.errorText());
     if (parser_.isSet(QStringLiteral("help"))) {
         out_ << helpText();
@@ -76,13 +92,13 @@ std::optional<int> CommandLine::parse(const QStringList& args)
     }
     // The parser accepts repeats and empty values; a command that reads one
     // value would silently take the last, so both are refused.
-    const QStringList given = parser_.optionNames();
+    const QStringList named = parser_.optionNames();
     for (const QString& name : singleValued_ + flags_) {
-        if (given.count(name) > 1)
+        if (named.count(name) > 1)
             return usageError(QStringLiteral("--%1 given more than once").arg(name));
     }
     for (const QString& name : parser_.optionNames()) {
-        if (flags_.contains(name) || !parser_.isSet(name))
+        if (flags_.contains(name) || optionalValue_.contains(name) || !parser_.isSet(name))
             continue;
         for (const QString& value : parser_.values(name))
             if (value.trimmed().isEmpty())

@@ -32,6 +32,9 @@ public:
     void addOption(const QStringList& names, const QString& description, const QString& valueName,
                    bool repeatable = false, const QString& defaultValue = QString());
     void addFlag(const QStringList& names, const QString& description);
+    // An option whose value may be left out: given without one (last, or
+    // before another option) it is set with the empty value.
+    void addOptionalValueOption(const QStringList& names, const QString& description, const QString& valueName);
     void addPositional(const QString& name, const QString& description);
 
     // Parses the arguments after the command's name. Returns the exit code
@@ -66,6 +69,7 @@ private:
     QCommandLineParser parser_;
     QStringList singleValued_;  // first names of options given at most once
     QStringList flags_;
+    QStringList optionalValue_;  // every name of options whose value may be left out
 };
 
 struct Command {

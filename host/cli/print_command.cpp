@@ -21,7 +21,10 @@
 #include "platform/db/query.h"
 #include "platform/db/redaction.h"
 #include "platform/db/session.h"
+#include "platform/textprinter/cupssender.h"
 #include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/textprinteroutput.h"
+#include "platform/textprinter/trdprint.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/display.h"
 #include "platform/ui/scoped_dialog_service.h"
@@ -63,7 +66,8 @@ struct PrintRequest {
     long long company = 1;
     bool companyGiven = false;
     QString out;
-    QString printer;
+    QString printer;  // empty: the default destination
+    bool printerGiven = false;
     bool preview = false;
 };
 
@@ -80,7 +84,11 @@ void declare(CommandLine& line)
                    QStringLiteral("N"));
     line.addOption({QStringLiteral("out")}, QStringLiteral("write to FILE.txt, .json, .pdf or .prn"),
                    QStringLiteral("FILE"));
-    line.addOption({QStringLiteral("printer")}, QStringLiteral("send raw to a CUPS queue"), QStringLiteral("QUEUE"));
+    line.addOptionalValueOption(
+        {QStringLiteral("printer")},
+        QStringLiteral("print on a CUPS queue (without a name: the default destination, as lp does); a text "
+                       "printer gets ESC/P, every other queue PDF"),
+        QStringLiteral("QUEUE"));
     line.addFlag({QStringLiteral("preview")}, QStringLiteral("show the preview window (needs a display)"));
 }
 
@@ -119,9 +127,10 @@ std::optional<int> readRequest(CommandLine& line, PrintRequest& request)
         request.companyGiven = true;
     }
     request.out = line.value(QStringLiteral("out"));
-    request.printer = line.value(QStringLiteral("printer"));
+    request.printer = line.value(QStringLiteral("printer")).trimmed();
+    request.printerGiven = line.isSet(QStringLiteral("printer"));
     request.preview = line.isSet(QStringLiteral("preview"));
-    const int destinations = int(!request.out.isEmpty()) + int(!request.printer.isEmpty()) + int(request.preview);
+    const int destinations = int(!request.out.isEmpty()) + int(request.printerGiven) + int(request.preview);
     if (destinations != 1)
         return line.usageError(QStringLiteral("give exactly one of --out, --printer and --preview"));
     if (!request.out.isEmpty()) {
@@ -211,6 +220,10 @@ int run(CommandLine& line)
         target.printerName = request.printer;
         tavro::ui::ScopedDialogService dialogs(std::make_unique<CommandLineDialogs>(target, err));
         janela->RDprint.OpcoesPreview.Preview = request.preview;
+        // A bare --printer leaves the dialog's answer empty: the component
+        // keeps this output, the default destination.
+        if (request.printerGiven)
+            janela->RDprint.Output = tavro::textprinter::TextPrinterOutput::cupsQueue(request.printer);
         janela->RDprint.Titulo = QStringLiteral("Espelho %1").arg(layoutName(request.layout));
 
         PluginLibrary plugin;
@@ -222,8 +235,10 @@ int run(CommandLine& line)
         out << "printed " << keys.size() << " invoice(s), " << (job ? job->pageCount() : 0) << " page(s)";
         if (!request.out.isEmpty())
             out << " to " << request.out;
-        else if (!request.printer.isEmpty())
-            out << " to queue " << request.printer;
+        else if (const auto& sent = janela->RDprint.lastCupsDelivery())
+            out << " to queue " << sent->queue
+                << (sent->rendition == tavro::textprinter::CupsRendition::EscP ? " as ESC/P (text printer)"
+                                                                               : " as PDF");
         out << "\n";
         out.flush();
         err.flush();

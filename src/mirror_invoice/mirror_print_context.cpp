@@ -13,11 +13,11 @@ namespace {
 void applyPrintTarget(TRDprint& printer, const tavro::ui::PrintTarget& target)
 {
     using tavro::textprinter::TextPrinterOutput;
-    // A text printer takes its own bytes: a chosen queue gets them raw.
+    // A chosen queue gets what it takes: ESC/P on a text printer, else PDF.
     if (!target.outputFile.isEmpty())
         printer.Output = TextPrinterOutput::fileBySuffix(target.outputFile);
     else if (!target.printerName.isEmpty())
-        printer.Output = TextPrinterOutput::cupsQueue(target.printerName);
+        printer.Output = TextPrinterOutput::cupsQueue(target.printerName, target.copies);
 }
 
 // Ends the job after a failure without output: a partial job would replace a

@@ -218,6 +218,10 @@ TEST_F(PrintCommandTest, BadArgumentsAreRefusedBeforeAnythingRuns)
          1,
          "Cannot connect to the database"},
         {{"--layout", "borquel", "--invoices", "1", "--out", "a.txt"}, 2, "are required"},
+        // A bare --printer (the default destination) is a destination of its own.
+        {{"--db", "x.db", "--layout", "borquel", "--invoices", "1", "--printer", "--out", "a.txt"},
+         2,
+         "exactly one of"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());

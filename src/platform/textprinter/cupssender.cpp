@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <memory>
+
 #include "platform/textprinter/textprintererror.h"
 
 namespace tavro::textprinter {
@@ -15,41 +17,117 @@ QString lastCupsError()
 
 [[noreturn]] void fail(const QString& queue, const QString& what)
 {
-    throw TextPrinterError(
-        QStringLiteral("Printing to the CUPS queue \"%1\" failed: %2: %3").arg(queue, what, lastCupsError()));
+    throw TextPrinterError(QStringLiteral("A fila de impressão \"%1\" %2: %3").arg(queue, what, lastCupsError()));
+}
+
+struct IppDeleter {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
+
+constexpr const char* kRawFormat = CUPS_FORMAT_RAW;
+constexpr const char* kOctetStream = "application/octet-stream";
+
+// Drivers of character printers: the printer's own language prints sharper
+// and faster than a picture of the page, and is what the layouts are made for.
+bool isCharacterPrinterModel(const QString& makeAndModel)
+{
+    static const char* const markers[] = {"Local Raw Printer", "ESC/P",      "Text-Only", "Text Only",
+                                          "Dot Matrix",        "Dot-Matrix", "9-Pin",     "24-Pin"};
+    for (const char* marker : markers)
+        if (makeAndModel.contains(QLatin1String(marker), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 }  // namespace
 
-int sendRawToCups(const QByteArray& data, const QString& queue, const QString& title)
+CupsRendition renditionFor(const CupsQueueInfo& queue)
+{
+    const bool takesRaw = queue.formats.contains(QLatin1String(kRawFormat), Qt::CaseInsensitive) ||
+                          queue.formats.contains(QLatin1String(kOctetStream), Qt::CaseInsensitive);
+    const bool takesPdf = queue.formats.contains(QLatin1String(CUPS_FORMAT_PDF), Qt::CaseInsensitive);
+    if (takesRaw && (isCharacterPrinterModel(queue.makeAndModel) || !takesPdf))
+        return CupsRendition::EscP;
+    if (takesPdf)
+        return CupsRendition::Pdf;
+    throw TextPrinterError(QStringLiteral("A fila de impressão \"%1\" não aceita PDF nem os bytes da impressora "
+                                          "(aceita: %2)")
+                               .arg(queue.name, queue.formats.join(QStringLiteral(", "))));
+}
+
+CupsQueueInfo queryCupsQueue(const QString& queue)
 {
     const QByteArray name = queue.toUtf8();
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.isEmpty() ? nullptr : name.constData(), nullptr);
     if (!dest) {
         if (queue.isEmpty())
-            throw TextPrinterError(QStringLiteral("No default CUPS queue is set (%1)").arg(lastCupsError()));
-        throw TextPrinterError(QStringLiteral("CUPS queue \"%1\" does not exist (%2)").arg(queue, lastCupsError()));
+            throw TextPrinterError(
+                QStringLiteral("Nenhuma fila de impressão padrão está definida no CUPS: %1").arg(lastCupsError()));
+        throw TextPrinterError(
+            QStringLiteral("A fila de impressão \"%1\" não existe no CUPS: %2").arg(queue, lastCupsError()));
     }
+    CupsQueueInfo info;
+    info.name = QString::fromUtf8(dest->name);
     const QByteArray destName = dest->name;
-    const QString shownName = QString::fromUtf8(destName);
     cupsFreeDests(1, dest);
 
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     destName.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"printer-make-and-model", "document-format-supported"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
+                  wanted);
+    const IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
+        fail(info.name, QStringLiteral("não respondeu"));
+    if (ipp_attribute_t* model = ippFindAttribute(response.get(), "printer-make-and-model", IPP_TAG_TEXT))
+        info.makeAndModel = QString::fromUtf8(ippGetString(model, 0, nullptr));
+    if (ipp_attribute_t* formats = ippFindAttribute(response.get(), "document-format-supported", IPP_TAG_MIMETYPE))
+        for (int i = 0; i < ippGetCount(formats); ++i)
+            info.formats << QString::fromUtf8(ippGetString(formats, i, nullptr));
+    return info;
+}
+
+int sendToCups(const QByteArray& data, CupsRendition rendition, const QString& queue, const QString& title, int copies)
+{
+    const QByteArray destName = queue.toUtf8();
     const QByteArray jobTitle = title.toUtf8();
-    const int jobId = cupsCreateJob(CUPS_HTTP_DEFAULT, destName.constData(), jobTitle.constData(), 0, nullptr);
+    const char* format = rendition == CupsRendition::EscP ? kRawFormat : CUPS_FORMAT_PDF;
+    cups_option_t* options = nullptr;
+    int optionCount = 0;
+    if (copies > 1)
+        optionCount = cupsAddOption("copies", QByteArray::number(copies).constData(), optionCount, &options);
+    const int jobId =
+        cupsCreateJob(CUPS_HTTP_DEFAULT, destName.constData(), jobTitle.constData(), optionCount, options);
+    cupsFreeOptions(optionCount, options);
     if (jobId == 0)
-        fail(shownName, QStringLiteral("cannot create the job"));
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, destName.constData(), jobId, jobTitle.constData(), CUPS_FORMAT_RAW, 1) !=
-        HTTP_STATUS_CONTINUE) {
+        fail(queue, QStringLiteral("recusou o trabalho"));
+    // From here on the job exists: any failure cancels it, so nothing of it
+    // prints and the user may simply try again.
+    const auto cancel = [&] {
+        const QString reason = lastCupsError();
         cupsCancelJob2(CUPS_HTTP_DEFAULT, destName.constData(), jobId, 0);
-        fail(shownName, QStringLiteral("cannot start the document"));
+        return reason;
+    };
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, destName.constData(), jobId, jobTitle.constData(), format, 1) !=
+        HTTP_STATUS_CONTINUE) {
+        const QString reason = cancel();
+        throw TextPrinterError(QStringLiteral("A fila de impressão \"%1\" recusou o documento: %2").arg(queue, reason));
     }
     if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) != HTTP_STATUS_CONTINUE) {
+        const QString reason = lastCupsError();
         cupsFinishDocument(CUPS_HTTP_DEFAULT, destName.constData());
         cupsCancelJob2(CUPS_HTTP_DEFAULT, destName.constData(), jobId, 0);
-        fail(shownName, QStringLiteral("cannot send the data"));
+        throw TextPrinterError(
+            QStringLiteral("A fila de impressão \"%1\" não recebeu os dados: %2").arg(queue, reason));
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, destName.constData()) != IPP_STATUS_OK)
-        fail(shownName, QStringLiteral("the server refused the document"));
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, destName.constData()) != IPP_STATUS_OK) {
+        const QString reason = cancel();
+        throw TextPrinterError(QStringLiteral("A fila de impressão \"%1\" recusou o documento: %2").arg(queue, reason));
+    }
     return jobId;
 }
 

@@ -40,7 +40,7 @@ PreviewPresenter setPreviewPresenter(PreviewPresenter presenter)
     return previous;
 }
 
-void deliverJob(const PrintJob& job, const TextPrinterOutput& target, bool withProgress)
+std::optional<CupsDelivery> deliverJob(const PrintJob& job, const TextPrinterOutput& target, bool withProgress)
 {
     using Kind = TextPrinterOutput::Kind;
     std::unique_ptr<ProgressReporter> progress;
@@ -49,34 +49,43 @@ void deliverJob(const PrintJob& job, const TextPrinterOutput& target, bool withP
 
     switch (target.kind()) {
     case Kind::Memory:
-        return;
+        return {};
     case Kind::TextFile:
         writeTextFile(job, target.target());
-        return;
+        return {};
     case Kind::JsonDump:
         writeJsonDump(job, target.target());
-        return;
+        return {};
     case Kind::PdfFile:
         writePdfFile(job, target.target(), progress.get());
-        return;
+        return {};
     case Kind::EscPFile:
         writeEscPFile(job, target.target(), progress.get());
-        return;
-    case Kind::CupsQueue:
-        if (job.hasText())
-            sendRawToCups(encodeEscP(job, progress.get()), target.target(), job.title);
-        return;
+        return {};
+    case Kind::CupsQueue: {
+        if (!job.hasText())
+            return {};
+        // Asked once, before anything is drawn: the job goes to that queue in
+        // that rendition or not at all.
+        const CupsQueueInfo queue = queryCupsQueue(target.target());
+        const CupsRendition rendition = renditionFor(queue);
+        const QByteArray data =
+            rendition == CupsRendition::EscP ? encodeEscP(job, progress.get()) : renderPdf(job, progress.get());
+        sendToCups(data, rendition, queue.name, job.title, target.copies());
+        return CupsDelivery{queue.name, rendition};
+    }
     case Kind::Printer:
         if (job.hasText())
             printOnNamedPrinter(job, target.target(), progress.get());
-        return;
+        return {};
     case Kind::Preview:
         if (installedPresenter())
             installedPresenter()(job);
         else
             showPreviewWindow(job);
-        return;
+        return {};
     }
+    return {};
 }
 
 }  // namespace tavro::textprinter

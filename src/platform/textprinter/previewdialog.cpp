@@ -9,7 +9,6 @@
 
 #include "platform/textprinter/delivery.h"
 #include "platform/textprinter/pagerenderer.h"
-#include "platform/textprinter/printeroutput.h"
 #include "platform/textprinter/textprintererror.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/preview_frame.h"
@@ -133,8 +132,8 @@ void TextPrinterPreview::printJob()
     try {
         if (!target.outputFile.isEmpty())
             deliverJob(job_, TextPrinterOutput::pdfFile(target.outputFile), true);
-        else
-            printOnNamedPrinter(job_, target.printerName, nullptr, target.copies);
+        else  // the queue's own rendition: ESC/P to a text printer, else PDF
+            deliverJob(job_, TextPrinterOutput::cupsQueue(target.printerName, target.copies), true);
     } catch (const TextPrinterError& e) {
         showError(e);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Where a closed job goes when the preview option is off: a file of one
-// kind, a CUPS queue (raw ESC/P bytes), a Qt printer, or only memory.
+// kind, a CUPS queue (the rendition it takes), a Qt printer, or only memory.
 #include <QString>
 
 namespace tavro::textprinter {
@@ -13,7 +13,7 @@ public:
         JsonDump,   // one object per placed text
         PdfFile,    // monospace grid drawn on A4
         EscPFile,   // printer bytes in a file
-        CupsQueue,  // printer bytes sent raw to a CUPS queue (empty name: the default)
+        CupsQueue,  // a CUPS queue (empty name: the default): ESC/P to a text printer, else PDF
         Printer,    // drawn on a Qt printer (empty name: the default printer)
         Preview,    // the preview window, as if the preview option were on
     };
@@ -27,7 +27,12 @@ public:
     static TextPrinterOutput jsonDump(const QString& path) { return {Kind::JsonDump, path}; }
     static TextPrinterOutput pdfFile(const QString& path) { return {Kind::PdfFile, path}; }
     static TextPrinterOutput escpFile(const QString& path) { return {Kind::EscPFile, path}; }
-    static TextPrinterOutput cupsQueue(const QString& queue) { return {Kind::CupsQueue, queue}; }
+    static TextPrinterOutput cupsQueue(const QString& queue, int copies = 1)
+    {
+        TextPrinterOutput output{Kind::CupsQueue, queue};
+        output.copies_ = copies;
+        return output;
+    }
     static TextPrinterOutput printer(const QString& name = {}) { return {Kind::Printer, name}; }
     static TextPrinterOutput preview() { return {Kind::Preview, {}}; }
 
@@ -38,6 +43,7 @@ public:
     Kind kind() const { return kind_; }
     // The file path, queue or printer name; empty for memory and preview.
     QString target() const { return target_; }
+    int copies() const { return copies_; }
     bool isFile() const;
 
     bool operator==(const TextPrinterOutput&) const = default;
@@ -47,6 +53,7 @@ private:
 
     Kind kind_ = Kind::Printer;
     QString target_;
+    int copies_ = 1;
 };
 
 }  // namespace tavro::textprinter

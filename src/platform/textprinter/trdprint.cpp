@@ -81,7 +81,8 @@ void TRDprint::Fechar()
     last_ = std::move(job_);
     job_ = PrintJob{};
     const TextPrinterOutput target = OpcoesPreview.Preview ? TextPrinterOutput::preview() : Output;
-    deliverJob(*last_, target, MostrarProgresso);
+    lastCups_.reset();
+    lastCups_ = deliverJob(*last_, target, MostrarProgresso);
 }
 
 void TRDprint::discard() noexcept

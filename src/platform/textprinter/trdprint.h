@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/textprinter/delivery.h"
 #include "platform/textprinter/printjob.h"
 #include "platform/textprinter/textprinteroutput.h"
 #include "platform/textprinter/textstyles.h"
@@ -58,6 +59,9 @@ public:
     const PrintJob& currentJob() const;
     // The job of the last Fechar, as it was handed to the output.
     const std::optional<PrintJob>& lastJob() const { return last_; }
+    // The queue and rendition the last Fechar sent to CUPS; empty when it
+    // went elsewhere, sent nothing or failed.
+    const std::optional<CupsDelivery>& lastCupsDelivery() const { return lastCups_; }
 
     PageGeometry geometry() const;  // what the next Abrir would use
 
@@ -67,6 +71,7 @@ private:
     bool open_ = false;
     PrintJob job_;
     std::optional<PrintJob> last_;
+    std::optional<CupsDelivery> lastCups_;
 };
 
 Pitch pitchOf(TRDprint::TamanhoFonte size);

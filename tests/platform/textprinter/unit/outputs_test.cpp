@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/textprinter/cupssender.h"
 #include "platform/textprinter/delivery.h"
 #include "platform/textprinter/escpencoder.h"
 #include "platform/textprinter/jsondump.h"
@@ -125,3 +126,42 @@ TEST(TextPrinterOutputKind, FollowsTheFileSuffix)
 }
 
 }  // namespace
+
+// What a CUPS queue is sent, from what it says it takes.
+TEST(CupsRenditionChoice, TextPrintersGetEscPEveryOtherQueuePdf)
+{
+    const QStringList rawOnly = {"application/octet-stream", "application/vnd.cups-raw"};
+    const QStringList withPdf = rawOnly + QStringList{"application/pdf", "image/pwg-raster", "text/plain"};
+    struct Case {
+        const char* name;
+        const char* makeAndModel;
+        QStringList formats;
+        CupsRendition expected;
+    };
+    const Case cases[] = {
+        {"raw queue", "Local Raw Printer", rawOnly, CupsRendition::EscP},
+        {"queue without a page language", "Tavro Passthru", rawOnly, CupsRendition::EscP},
+        {"raw only, in capitals", "", {"APPLICATION/VND.CUPS-RAW"}, CupsRendition::EscP},
+        {"dot-matrix driver", "Epson 24-Pin Series", withPdf, CupsRendition::EscP},
+        {"ESC/P driver", "Epson LX-350 ESC/P", withPdf, CupsRendition::EscP},
+        {"text-only driver", "Generic text-only printer", withPdf, CupsRendition::EscP},
+        {"laser", "HP LaserJet 4050 Series Postscript (recommended)", withPdf, CupsRendition::Pdf},
+        {"driverless", "Brother HL-L2350DW series, driverless, cups-filters 1.28.17", withPdf, CupsRendition::Pdf},
+        {"PDF only", "Some Printer", {"application/pdf"}, CupsRendition::Pdf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(renditionFor({QStringLiteral("q"), QString::fromUtf8(c.makeAndModel), c.formats}), c.expected);
+    }
+}
+
+TEST(CupsRenditionChoice, AQueueThatTakesNeitherIsNamed)
+{
+    try {
+        renditionFor({QStringLiteral("fotos"), QStringLiteral("Photo Printer"), {QStringLiteral("image/jpeg")}});
+        FAIL() << "a queue taking neither PDF nor raw bytes must be refused";
+    } catch (const TextPrinterError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("\"fotos\""))) << e.what();
+        EXPECT_TRUE(e.message().contains(QLatin1String("image/jpeg"))) << e.what();
+    }
+}

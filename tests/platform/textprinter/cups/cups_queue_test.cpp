@@ -1,5 +1,7 @@
-// A private CUPS server in a temporary folder, with one raw queue whose device
-// is a file: what the component sends must arrive there byte for byte.
+// A private CUPS server in a temporary folder, with a raw queue and a PDF
+// queue whose devices are files: a text printer must receive the ESC/P bytes
+// byte for byte, any other queue the PDF rendition, and a queue that refuses
+// the job must be named with CUPS's reason and print nothing.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,6 +11,7 @@
 
 #include <cups/cups.h>
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "host/cli/print_command.h"
+#include "host/demo/demo_data.h"
+#include "platform/textprinter/cupssender.h"
 #include "platform/textprinter/escpencoder.h"
 #include "platform/textprinter/textprintererror.h"
 #include "platform/textprinter/trdprint.h"
@@ -81,6 +87,58 @@ const char kPassThroughPpd[] = R"PPD(*PPD-Adobe: "4.3"
 *PaperDimension A4/A4: "595 842"
 )PPD";
 
+// A laser printer's queue as far as CUPS goes: it takes PDF; the
+// pass-through filter hands the document to the file unchanged.
+const char kPdfPpd[] = R"PPD(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TAVROPDF.PPD"
+*Manufacturer: "Tavro"
+*Product: "(Laser)"
+*ModelName: "Tavro Laser"
+*ShortNickName: "Tavro Laser"
+*NickName: "Tavro Laser PDF"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*cupsVersion: 2.4
+*cupsFilter: "application/pdf 0 gziptoany"
+*OpenUI *PageSize: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "0 0 595 842"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+)PPD";
+
+// The PDF rendition draws with Qt's fonts: one application, offscreen unless
+// a platform was chosen, never destroyed (Qt torn down among statics crashes).
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_textprinter_cups";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class PrivateCups : public ::testing::Test {
 protected:
     void SetUp() override
@@ -92,13 +150,16 @@ protected:
         if (::geteuid() != 0)
             GTEST_SKIP() << "the private CUPS server runs its filters as lp: needs root";
         ASSERT_TRUE(root_.isValid());
+        ensureApplication();
         // Filters run as lp and must reach the spool below the folder.
         QFile::setPermissions(root_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         const QString t = root_.path();
         for (const char* sub : {"etc", "spool", "cache", "run", "tmp", "log"})
             ASSERT_TRUE(QDir(t).mkpath(sub));
-        for (const char* file : {"raw.types", "raw.convs"})
+        // The types name PDF; without the system's conversions only the
+        // queues' own filters turn a type into what a queue takes.
+        for (const char* file : {"mime.types", "raw.types", "raw.convs"})
             QFile::copy(QStringLiteral("/etc/cups/") + file, t + "/etc/" + file);
         ASSERT_TRUE(
             writeText(t + "/etc/cups-files.conf", QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\n"
@@ -119,6 +180,7 @@ protected:
                                                  .arg(socket_)
                                                  .arg(freeLoopbackPort())));
         ASSERT_TRUE(writeText(t + "/passthru.ppd", QString::fromLatin1(kPassThroughPpd)));
+        ASSERT_TRUE(writeText(t + "/laser.ppd", QString::fromLatin1(kPdfPpd)));
 
         server_.setProcessChannelMode(QProcess::MergedChannels);
         server_.start(cupsd, {"-f", "-c", t + "/etc/cupsd.conf", "-s", t + "/etc/cups-files.conf"});
@@ -130,10 +192,15 @@ protected:
 
         // The component finds the server as any CUPS client would.
         qputenv("CUPS_SERVER", socket_.toUtf8());
+        // The default destination is the server's, not one of the caller's.
+        qunsetenv("LPDEST");
+        qunsetenv("PRINTER");
         cupsSetServer(nullptr);
 
         output_ = t + "/out.prn";
         runAdmin({"-p", "fileq", "-v", "file://" + output_, "-E", "-P", t + "/passthru.ppd"});
+        pdfOutput_ = t + "/out.pdf";
+        runAdmin({"-p", "pdfq", "-v", "file://" + pdfOutput_, "-E", "-P", t + "/laser.ppd"});
     }
 
     void TearDown() override
@@ -146,14 +213,16 @@ protected:
         }
     }
 
-    void runAdmin(const QStringList& arguments)
+    void runAdmin(const QStringList& arguments) { runTool(lpadmin_, arguments); }
+
+    void runTool(const QString& tool, const QStringList& arguments)
     {
         QProcess admin;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("CUPS_SERVER", socket_);
         admin.setProcessEnvironment(environment);
         admin.setProcessChannelMode(QProcess::MergedChannels);
-        admin.start(lpadmin_, arguments);
+        admin.start(tool, arguments);
         ASSERT_TRUE(admin.waitForFinished(30000));
         ASSERT_EQ(admin.exitCode(), 0) << admin.readAll().toStdString() << serverLog().toStdString();
     }
@@ -183,7 +252,28 @@ protected:
     QString lpadmin_;
     QString socket_;
     QString output_;
+    QString pdfOutput_;
 };
+
+// A small job of two pages, one text at a wider pitch.
+void printSample(TRDprint& printer)
+{
+    printer.Abrir();
+    printer.ImpF(4, 5, "EMPRESA DEMONSTRACAO", TextStyle::Expanded);
+    printer.ImpF(14, 5, "VENDA", TextStyle::Cpi17);
+    printer.Novapagina();
+    printer.Imprime(1, 160, "page two");
+    printer.Fechar();
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
 
 TEST_F(PrivateCups, RawQueueReceivesTheBytesUnchanged)
 {
@@ -193,13 +283,11 @@ TEST_F(PrivateCups, RawQueueReceivesTheBytesUnchanged)
     printer.TamanhoQteLinhas = 96;
     printer.TamanhoQteLPP = TRDprint::LinhasPorPolegada::Oito;
     printer.Output = TextPrinterOutput::cupsQueue("fileq");
-    printer.Abrir();
-    printer.ImpF(4, 5, "EMPRESA DEMONSTRACAO", TextStyle::Expanded);
-    printer.ImpF(14, 5, "VENDA", TextStyle::Cpi17);
-    printer.Novapagina();
-    printer.Imprime(1, 160, "page two");
-    printer.Fechar();
+    printSample(printer);
     waitForQueue("fileq");
+    ASSERT_TRUE(printer.lastCupsDelivery());
+    EXPECT_EQ(printer.lastCupsDelivery()->queue, "fileq");
+    EXPECT_EQ(printer.lastCupsDelivery()->rendition, CupsRendition::EscP);
 
     QFile received(output_);
     ASSERT_TRUE(received.open(QIODevice::ReadOnly)) << serverLog().toStdString();
@@ -214,6 +302,102 @@ TEST_F(PrivateCups, RawQueueReceivesTheBytesUnchanged)
     cupsFreeJobs(count, jobs);
 }
 
+TEST_F(PrivateCups, AQueueThatTakesPdfReceivesThePdfRendition)
+{
+    const CupsQueueInfo info = queryCupsQueue("pdfq");
+    EXPECT_EQ(info.makeAndModel, "Tavro Laser PDF");
+    EXPECT_TRUE(info.formats.contains("application/pdf")) << info.formats.join(' ').toStdString();
+    EXPECT_FALSE(queryCupsQueue("fileq").formats.contains("application/pdf"));
+
+    TRDprint printer;
+    printer.MostrarProgresso = false;
+    printer.Titulo = "Espelho 124";
+    printer.Output = TextPrinterOutput::cupsQueue("pdfq");
+    printSample(printer);
+    waitForQueue("pdfq");
+    ASSERT_TRUE(printer.lastCupsDelivery());
+    EXPECT_EQ(printer.lastCupsDelivery()->queue, "pdfq");
+    EXPECT_EQ(printer.lastCupsDelivery()->rendition, CupsRendition::Pdf);
+
+    const QByteArray received = readAll(pdfOutput_);
+    EXPECT_TRUE(received.startsWith("%PDF-")) << received.left(64).toHex().toStdString() << serverLog().toStdString();
+    const QString text = pdfText(pdfOutput_);
+    EXPECT_TRUE(text.contains("EMPRESA")) << text.toStdString();
+    EXPECT_TRUE(text.contains("VENDA")) << text.toStdString();
+    EXPECT_TRUE(text.contains("page two")) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(output_)) << "the raw queue printed too";
+}
+
+TEST_F(PrivateCups, WithoutANameTheDefaultDestinationPrints)
+{
+    runAdmin({"-d", "fileq"});
+    TRDprint printer;
+    printer.MostrarProgresso = false;
+    printer.Output = TextPrinterOutput::cupsQueue(QString());
+    printSample(printer);
+    waitForQueue("fileq");
+    ASSERT_TRUE(printer.lastCupsDelivery());
+    EXPECT_EQ(printer.lastCupsDelivery()->queue, "fileq");
+    EXPECT_EQ(readAll(output_).toHex().toStdString(), encodeEscP(*printer.lastJob()).toHex().toStdString());
+}
+
+TEST_F(PrivateCups, AQueueThatRefusesJobsIsNamedWithTheReasonAndPrintsNothing)
+{
+    runTool(QStandardPaths::findExecutable("cupsreject", kSbin), {"-r", "papel preso", "pdfq"});
+    TRDprint printer;
+    printer.MostrarProgresso = false;
+    printer.Output = TextPrinterOutput::cupsQueue("pdfq");
+    try {
+        printSample(printer);
+        FAIL() << "a refusing queue must fail";
+    } catch (const TextPrinterError& e) {
+        EXPECT_TRUE(e.message().contains("\"pdfq\"")) << e.what();
+        EXPECT_TRUE(e.message().contains("not accepting jobs", Qt::CaseInsensitive)) << e.what();
+    }
+    EXPECT_FALSE(printer.lastCupsDelivery());
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    EXPECT_EQ(count, 0) << "no job may wait to print later";
+    EXPECT_FALSE(QFileInfo::exists(output_));
+    EXPECT_FALSE(QFileInfo::exists(pdfOutput_));
+}
+
+// The print command through the plug-in: a bare --printer takes the default
+// destination, and the output says which queue and which rendition.
+TEST_F(PrivateCups, ThePrintCommandSaysWhereTheJobWentAndInWhichForm)
+{
+    QTemporaryDir dir;
+    tavro::host::demo::DemoOptions options;
+    options.invoices = 20;
+    const QString db = dir.filePath("demo.db");
+    tavro::host::demo::createDemoDatabase(db, options);
+    runAdmin({"-d", "fileq"});
+    struct Case {
+        QStringList destination;
+        const char* said;
+        const char* queue;
+    };
+    const Case cases[] = {
+        {{"--printer"}, "to queue fileq as ESC/P (text printer)", "fileq"},
+        {{"--printer", "pdfq"}, "to queue pdfq as PDF", "pdfq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination.join(' ').toStdString());
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        const int rc = tavro::host::cli::runPrint(
+            QStringList{"--db", db, "--layout", "borquel", "--invoices", "10001"} + c.destination, o, e);
+        o.flush();
+        e.flush();
+        EXPECT_EQ(rc, 0) << err.toStdString();
+        EXPECT_TRUE(out.contains(c.said)) << out.toStdString();
+        waitForQueue(c.queue);
+    }
+    EXPECT_TRUE(readAll(output_).startsWith("\x1b@")) << readAll(output_).left(16).toHex().toStdString();
+    EXPECT_TRUE(readAll(pdfOutput_).startsWith("%PDF-"));
+}
+
 TEST_F(PrivateCups, AnUnknownQueueIsNamedInTheError)
 {
     TRDprint printer;
@@ -226,6 +410,7 @@ TEST_F(PrivateCups, AnUnknownQueueIsNamedInTheError)
         FAIL() << "an unknown queue must fail";
     } catch (const TextPrinterError& e) {
         EXPECT_TRUE(e.message().contains("\"no_such_queue\"")) << e.what();
+        EXPECT_TRUE(e.message().contains("não existe")) << e.what();
     }
     EXPECT_FALSE(printer.isOpen());
 }
