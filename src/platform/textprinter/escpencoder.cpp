@@ -1,7 +1,6 @@
 #include "platform/textprinter/escpencoder.h"
 
-#include <algorithm>
-
+#include "platform/textprinter/lineplacement.h"
 #include "platform/textprinter/outputfile.h"
 #include "platform/textprinter/progress.h"
 
@@ -60,9 +59,12 @@ void appendPosition(QByteArray& out, int column, Pitch defaultPitch)
     }
 }
 
-void appendText(QByteArray& out, const PlacedText& t, Pitch defaultPitch)
+// A text the head has already passed follows on from where the head is: the
+// printer never moves back left over what it printed.
+void appendText(QByteArray& out, const PlacedText& t, const TextPlacement& at, Pitch defaultPitch)
 {
-    appendPosition(out, t.column, defaultPitch);
+    if (!at.shifted)
+        appendPosition(out, t.column, defaultPitch);
     const Pitch pitch = effectivePitch(t.styles, defaultPitch);
     if (pitch != defaultPitch)
         out += escpPitchBytes(pitch);
@@ -87,23 +89,18 @@ void appendText(QByteArray& out, const PlacedText& t, Pitch defaultPitch)
         out += escpPitchBytes(defaultPitch);
 }
 
-void appendPage(QByteArray& out, const PrintPage& page, Pitch defaultPitch)
+void appendPage(QByteArray& out, const PrintPage& page, const PageGeometry& geometry)
 {
-    std::vector<const PlacedText*> order;
-    order.reserve(page.texts.size());
-    for (const PlacedText& t : page.texts)
-        order.push_back(&t);
-    std::stable_sort(order.begin(), order.end(), [](const PlacedText* a, const PlacedText* b) {
-        return a->row != b->row ? a->row < b->row : a->column < b->column;
-    });
+    const std::vector<TextPlacement> placements = placeTexts(page, geometry);
     int line = 1;
-    for (const PlacedText* t : order) {
-        if (t->row > line) {
+    for (size_t index : printOrder(page)) {
+        const PlacedText& t = page.texts[index];
+        if (t.row > line) {
             out.append('\r');
-            out.append(QByteArray(t->row - line, '\n'));
-            line = t->row;
+            out.append(QByteArray(t.row - line, '\n'));
+            line = t.row;
         }
-        appendText(out, *t, defaultPitch);
+        appendText(out, t, placements[index], geometry.defaultPitch);
     }
     out.append("\r\f");
 }
@@ -139,7 +136,7 @@ QByteArray encodeEscP(const PrintJob& job, ProgressReporter* progress)
     if (progress)
         progress->start(job.pageCount());
     for (int i = 0; i < job.pageCount(); ++i) {
-        appendPage(out, job.pages[size_t(i)], g.defaultPitch);
+        appendPage(out, job.pages[size_t(i)], g);
         if (progress)
             progress->pageDone(i + 1);
     }

@@ -6,7 +6,9 @@
 // the default pitch with no style on. Per page the texts go row by row, and
 // by column within a row; rows are reached with CR and line feeds, columns
 // with ESC $ (1/60 in from the left margin), or with CR and spaces at 17 cpi,
-// where a column is not a whole number of 1/60 in. Around each text: its
+// where a column is not a whole number of 1/60 in. A text whose column the
+// head has already passed (see lineplacement.h) gets no move at all: it
+// follows the previous text, never printed back over it. Around each text: its
 // pitch (when not the default), then bold, italic, underline, double width;
 // after it the same switched off and the default pitch back. Every page ends
 // with CR FF, so the last one is ejected too.

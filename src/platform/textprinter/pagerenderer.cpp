@@ -8,6 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include "platform/textprinter/lineplacement.h"
 #include "platform/textprinter/progress.h"
 #include "platform/textprinter/textprintererror.h"
 
@@ -39,7 +40,12 @@ QSizeF PageRenderer::gridSizePoints(int pageIndex) const
 {
     const double cell = 72.0 / charactersPerInch(job_.geometry.defaultPitch);
     const double line = 72.0 / linesPerInchValue(job_.geometry.linesPerInch);
-    return {job_.geometry.columns * cell, job_.drawnRows(pageIndex) * line};
+    // A line longer than the page is drawn whole: the grid widens to hold it.
+    const PageGeometry& g = job_.geometry;
+    const int extent = lineExtentUnits(job_.pages.at(size_t(pageIndex)), g);
+    const double width =
+        extent > g.columns * unitsPerCharacter(g.defaultPitch) ? extent * 72.0 / kUnitsPerInch : g.columns * cell;
+    return {width, job_.drawnRows(pageIndex) * line};
 }
 
 void PageRenderer::render(QPainter& painter, int pageIndex, const QPointF& origin, double pixelsPerPoint) const
@@ -51,9 +57,14 @@ void PageRenderer::render(QPainter& painter, int pageIndex, const QPointF& origi
     // Font sizes are given in points of the device; convert from pixels.
     const double deviceDpi = painter.device()->logicalDpiY();
 
+    const PrintPage& page = job_.pages.at(size_t(pageIndex));
+    const std::vector<TextPlacement> placements = placeTexts(page, g);
+    const double unitPx = 72.0 / kUnitsPerInch * pixelsPerPoint;
+
     painter.save();
     painter.setPen(Qt::black);
-    for (const PlacedText& t : job_.pages.at(size_t(pageIndex)).texts) {
+    for (size_t i = 0; i < page.texts.size(); ++i) {
+        const PlacedText& t = page.texts[i];
         if (t.text.isEmpty())
             continue;
         const double charPt = 72.0 / charactersPerInch(effectivePitch(t.styles, g.defaultPitch));
@@ -68,7 +79,10 @@ void PageRenderer::render(QPainter& painter, int pageIndex, const QPointF& origi
         const double top = origin.y() + (t.row - 1) * linePx;
         const double baseline = top + (linePx - (metrics.ascent() + metrics.descent())) / 2.0 + metrics.ascent();
         painter.save();
-        painter.translate(origin.x() + (t.column - 1) * cellPx, baseline);
+        // A text the head has passed starts where the line's previous text ended.
+        const TextPlacement& at = placements[i];
+        const double left = at.shifted ? at.start * unitPx : (t.column - 1) * cellPx;
+        painter.translate(origin.x() + left, baseline);
         painter.scale(widthPx / advance, 1.0);
         painter.setFont(font);
         painter.drawText(QPointF(0, 0), t.text);

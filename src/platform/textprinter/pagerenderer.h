@@ -1,9 +1,11 @@
 #pragma once
 // The one drawing of a page, shared by PDF, printer and preview: a monospace
 // grid whose columns are cells of the job's default pitch and whose rows are
-// lines at its line spacing. A text starts at its cell; its characters are as
-// wide as its own pitch (twice that when expanded), each run stretched to the
-// exact width so columns never drift, whatever font the machine has.
+// lines at its line spacing. A text starts where the line placement puts it
+// (its cell, or after a wider text before it); its characters are as wide as
+// its own pitch (twice that when expanded), each run stretched to the exact
+// width so columns never drift, whatever font the machine has. A line longer
+// than the page widens the drawn grid instead of being cut.
 #include <QPointF>
 #include <QSizeF>
 
