@@ -11,8 +11,8 @@
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/embedded_statement.h"
 #include "platform/db/query.h"
-#include "plugin/application.h"
-#include "plugin/guard.h"
+#include "runtime/exception_handler.h"
+#include "runtime/guard.h"
 
 namespace tavro::errors {
 
@@ -61,14 +61,14 @@ TF_Erro::TF_Erro(QWidget* parent) : ui::Form(parent)
     SpeedButton1 = new ui::SpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("&OK"), this);
     SpeedButton1->setGeometry(270, 169, 100, 25);
     SpeedButton1->setAutoRaise(false);
-    connect(SpeedButton1, &QToolButton::clicked, this, plugin::guarded([this](auto...) { SpeedButton1Click(); }));
+    connect(SpeedButton1, &QToolButton::clicked, this, runtime::guarded([this](auto...) { SpeedButton1Click(); }));
 
     PopupMenu1 = new ui::PopupMenu(QStringLiteral("PopupMenu1"), this);
     Copiarinformaestcnicas1 =
         PopupMenu1->addItem(QStringLiteral("Copiarinformaestcnicas1"), QStringLiteral("Copiar informações técnicas"),
-                            {}, plugin::guarded([this] { Copiarinformaestcnicas1Click(); }));
+                            {}, runtime::guarded([this] { Copiarinformaestcnicas1Click(); }));
     Fechar1 = PopupMenu1->addItem(QStringLiteral("Fechar1"), QStringLiteral("Fechar"), Qt::Key_Return,
-                                  plugin::guarded([this] { SpeedButton1Click(); }));
+                                  runtime::guarded([this] { SpeedButton1Click(); }));
     setPopupMenu(Memo1, PopupMenu1);
 }
 
@@ -108,10 +108,10 @@ void TF_Erro::showMessage(const QString& shown)
 
 void TF_Erro::Translate(const std::exception_ptr& error)
 {
-    const QString message = plugin::exceptionMessage(error);
+    const QString message = runtime::exceptionMessage(error);
     if (inModalLoop()) {
         // An error while the dialog is up: the plain message, never a second loop.
-        plugin::Application::showPlainMessage(error);
+        runtime::showPlainMessage(error);
         return;
     }
     if (message.contains(QStringLiteral("CTB_ONLINE"))) {
@@ -120,7 +120,7 @@ void TF_Erro::Translate(const std::exception_ptr& error)
         } catch (...) {
             // The handler's own statements failed: the raw messages instead.
             sMensagemTecnica = message;
-            showMessage(message + u'\n' + plugin::exceptionMessage(std::current_exception()));
+            showMessage(message + u'\n' + runtime::exceptionMessage(std::current_exception()));
         }
         return;
     }

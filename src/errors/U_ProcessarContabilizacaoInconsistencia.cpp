@@ -5,8 +5,8 @@
 
 #include "dbhelpers/query_helpers.h"
 #include "platform/db/embedded_statement.h"
-#include "plugin/guard.h"
 #include "reports/inconsistency_report.h"
+#include "runtime/guard.h"
 #include "textfmt/format_settings.h"
 
 namespace tavro::errors {
@@ -26,7 +26,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Imprime =
         toolbar()->addButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), 70,
                              QStringLiteral("Imprimir o relatório"), style()->standardIcon(QStyle::SP_FileIcon));
-    connect(B_Imprime, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_ImprimeClick(); }));
+    connect(B_Imprime, &QToolButton::clicked, this, runtime::guarded([this](auto...) { B_ImprimeClick(); }));
 
     cxGrid1 = new ui::TableView(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));

@@ -12,7 +12,7 @@
 #include "platform/db/session.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialog_service.h"
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 
 namespace tavro::framework {
 
@@ -55,7 +55,7 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : TF_Global_Form(parent)
     SavedObjects_.resize(1);
 
     auto bind = [this](ui::SpeedButton* button, std::function<void()> handler) {
-        connect(button, &QToolButton::clicked, this, plugin::guarded([handler](auto...) { handler(); }));
+        connect(button, &QToolButton::clicked, this, runtime::guarded([handler](auto...) { handler(); }));
     };
     ui::ToolbarBand* band = toolbar();
     B_Novo = band->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), 76,
@@ -204,7 +204,7 @@ void TF_DetailGrid2::showEvent(QShowEvent* event)
 {
     TF_Global_Form::showEvent(event);
     if (!event->spontaneous())
-        plugin::runGuarded([this] { FormActivate(); });
+        runtime::runGuarded([this] { FormActivate(); });
 }
 
 void TF_DetailGrid2::ExcluiRegistro(db::Query& mTable)
@@ -289,7 +289,7 @@ void TF_DetailGrid2::B_SairClick()
 void TF_DetailGrid2::formShow()
 {
     if (OnShow)
-        plugin::runGuarded([this] { OnShow(); });
+        runtime::runGuarded([this] { OnShow(); });
 }
 
 void TF_DetailGrid2::FormShow()
@@ -313,7 +313,7 @@ bool TF_DetailGrid2::formCloseQuery()
         QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::MessageType::Confirmation,
         ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
     bool closes = false;
-    plugin::runGuarded([&] {
+    runtime::runGuarded([&] {
         if (answer == ui::Button::Yes) {
             Grava();
             closes = true;

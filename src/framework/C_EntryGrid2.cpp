@@ -11,9 +11,9 @@
 
 #include "platform/db/query.h"
 #include "platform/ui/hourglass.h"
-#include "plugin/guard.h"
 #include "reports/U_Listagem.h"
 #include "reports/U_Listagem5.h"
+#include "runtime/guard.h"
 
 namespace tavro::framework {
 
@@ -42,7 +42,7 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : TF_Global_Form(parent)
     setKeyPreview(true);
 
     auto bind = [this](ui::SpeedButton* button, std::function<void()> handler) {
-        connect(button, &QToolButton::clicked, this, plugin::guarded([handler](auto...) { handler(); }));
+        connect(button, &QToolButton::clicked, this, runtime::guarded([handler](auto...) { handler(); }));
     };
     ui::ToolbarBand* band = toolbar();
     B_Novo =
@@ -93,7 +93,7 @@ TF_EntryGrid2::~TF_EntryGrid2()
 
 void TF_EntryGrid2::formShow()
 {
-    plugin::runGuarded([this] {
+    runtime::runGuarded([this] {
         try {
             FormShow();
         } catch (...) {

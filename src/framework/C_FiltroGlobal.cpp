@@ -12,7 +12,7 @@
 #include "framework/lookup_form.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialog_service.h"
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 #include "textfmt/format_settings.h"
 
 namespace tavro::framework {
@@ -261,7 +261,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : ui::Form(parent)
     auto comparison = [this](ui::SpeedButton* b, const QString& titulo) {
         const QString op = b->caption();
         connect(b, &QToolButton::clicked, this,
-                plugin::guarded([this, titulo, op](auto...) { append(Expressao(titulo, op)); }));
+                runtime::guarded([this, titulo, op](auto...) { append(Expressao(titulo, op)); }));
     };
     comparison(SpeedButton3, QStringLiteral("Valor igual a"));
     comparison(SpeedButton6, QStringLiteral("Diferente de"));
@@ -271,28 +271,28 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : ui::Form(parent)
     comparison(SpeedButton15, QStringLiteral("Maior ou igual a"));
     auto pattern = [this](ui::SpeedButton* b, int mode) {
         connect(b, &QToolButton::clicked, this,
-                plugin::guarded([this, mode](auto...) { append(ExpressaoLike(mode)); }));
+                runtime::guarded([this, mode](auto...) { append(ExpressaoLike(mode)); }));
     };
     pattern(SpeedButton7, 1);
     pattern(SpeedButton11, 2);
     pattern(SpeedButton10, 3);
-    connect(SpeedButton12, &QToolButton::clicked, this, plugin::guarded([this](auto...) { rangeClick(); }));
+    connect(SpeedButton12, &QToolButton::clicked, this, runtime::guarded([this](auto...) { rangeClick(); }));
     auto literalButton = [this](ui::SpeedButton* b, const QString& text) {
-        connect(b, &QToolButton::clicked, this, plugin::guarded([this, text](auto...) { append(text); }));
+        connect(b, &QToolButton::clicked, this, runtime::guarded([this, text](auto...) { append(text); }));
     };
     literalButton(SpeedButton9, QStringLiteral(" AND "));
     literalButton(SpeedButton8, QStringLiteral(" OR "));
     literalButton(SpeedButton4, QStringLiteral(" ( "));
     literalButton(SpeedButton5, QStringLiteral(" ) "));
-    connect(SpeedButton1, &QToolButton::clicked, this, plugin::guarded([this](auto...) { MemoWhere->clear(); }));
+    connect(SpeedButton1, &QToolButton::clicked, this, runtime::guarded([this](auto...) { MemoWhere->clear(); }));
     connect(SpeedButton2, &QToolButton::clicked, this,
-            plugin::guarded([this](auto...) { MemoWhere->setPlainText(StrWhere); }));
-    connect(B_adiciona, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_adicionaClick(); }));
-    connect(B_Remove, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_RemoveClick(); }));
+            runtime::guarded([this](auto...) { MemoWhere->setPlainText(StrWhere); }));
+    connect(B_adiciona, &QToolButton::clicked, this, runtime::guarded([this](auto...) { B_adicionaClick(); }));
+    connect(B_Remove, &QToolButton::clicked, this, runtime::guarded([this](auto...) { B_RemoveClick(); }));
     connect(ListFieldOrder, &QListWidget::itemDoubleClicked, this,
-            plugin::guarded([this](auto...) { B_adicionaClick(); }));
+            runtime::guarded([this](auto...) { B_adicionaClick(); }));
     connect(ListFieldOrderSelect, &QListWidget::itemDoubleClicked, this,
-            plugin::guarded([this](auto...) { B_RemoveClick(); }));
+            runtime::guarded([this](auto...) { B_RemoveClick(); }));
     followLanguage(this);
 }
 
@@ -494,7 +494,7 @@ void TF_FiltroGlobal::B_OKClick()
         Query1.close();
         showError(QStringLiteral("Erro no filtro!\nVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n") +
                   QString::fromUtf8(e.what()));
-        throw plugin::SilentAbort();
+        throw runtime::SilentAbort();
     }
     setModalResult(ui::mrOk);
 }

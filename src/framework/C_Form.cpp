@@ -4,7 +4,7 @@
 #include <QStyle>
 
 #include "framework/enter_key.h"
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 
 namespace tavro::framework {
 
@@ -23,11 +23,11 @@ TF_Single_Form::TF_Single_Form(QWidget* parent) : TF_Global_Form(parent)
     B_Sair =
         toolbar()->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), 80, QStringLiteral("Cerra la pantalla"),
                              style()->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(B_Sair, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_SairClick(); }));
+    connect(B_Sair, &QToolButton::clicked, this, runtime::guarded([this](auto...) { B_SairClick(); }));
 
     PopupMenu3 = new ui::PopupMenu(QStringLiteral("PopupMenu3"), this);
     Sair1 = PopupMenu3->addItem(QStringLiteral("Sair1"), QStringLiteral("&Salir"), Qt::Key_Escape,
-                                plugin::guarded([this](auto...) { Sair1Click(); }));
+                                runtime::guarded([this](auto...) { Sair1Click(); }));
     setPopupMenu(this, PopupMenu3);
     setupSingleFormFrame(*this);
 }

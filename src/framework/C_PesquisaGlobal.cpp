@@ -8,7 +8,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/hourglass.h"
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 
 namespace tavro::framework {
 
@@ -76,8 +76,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
 
     Pesquisar2 = addMenus({QStringLiteral("&Pesquisar"), B_Pesquisa, DBGrid1, true, false, Panel1,
                            QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar")});
-    connect(B_Pesquisa, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_PesquisaClick(); }));
-    connect(DBGrid1, &ui::DataGrid::titleClick, this, plugin::guarded([this](int c) { DBGrid1TitleClick(c); }));
+    connect(B_Pesquisa, &QToolButton::clicked, this, runtime::guarded([this](auto...) { B_PesquisaClick(); }));
+    connect(DBGrid1, &ui::DataGrid::titleClick, this, runtime::guarded([this](int c) { DBGrid1TitleClick(c); }));
 }
 
 QString TF_PesquisaGlobal::searchPattern(const QString& typed) const
@@ -93,7 +93,7 @@ QString TF_PesquisaGlobal::searchPattern(const QString& typed) const
 void TF_PesquisaGlobal::formShow()
 {
     // Showing runs the statement; its failure goes to the error dialog.
-    plugin::runGuarded([this] { showAndSearch(); });
+    runtime::runGuarded([this] { showAndSearch(); });
 }
 
 void TF_PesquisaGlobal::showAndSearch()
@@ -165,7 +165,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column)
             Query.close();
             Query.open();
         } catch (const db::DatabaseError&) {}
-        throw plugin::SilentAbort();
+        throw runtime::SilentAbort();
     }
 }
 

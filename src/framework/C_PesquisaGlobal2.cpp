@@ -1,6 +1,6 @@
 #include "framework/C_PesquisaGlobal2.h"
 
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 
 namespace tavro::framework {
 
@@ -15,7 +15,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
 
     Localizar1 = addMenus({QStringLiteral("&Pesquisar"), B_Pesquisa, DBGrid1, true, true, Panel1,
                            QStringLiteral("Localizar1"), QStringLiteral("&Localizar")});
-    connect(B_Pesquisa, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_PesquisaClick(); }));
+    connect(B_Pesquisa, &QToolButton::clicked, this, runtime::guarded([this](auto...) { B_PesquisaClick(); }));
 }
 
 QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,

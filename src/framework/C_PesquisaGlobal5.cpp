@@ -1,7 +1,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 
 #include "framework/C_PesquisaGlobal.h"
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 
 namespace tavro::framework {
 
@@ -21,7 +21,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     B_Localiza = addToolbarSearchButton();
     Localizar1 = addMenus({QStringLiteral("&Localizar"), B_Localiza, DBGrid1, true, true, Word_Search,
                            QStringLiteral("Localizar1"), QStringLiteral("Localizar")});
-    connect(B_Localiza, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_LocalizaClick(); }));
+    connect(B_Localiza, &QToolButton::clicked, this, runtime::guarded([this](auto...) { B_LocalizaClick(); }));
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,

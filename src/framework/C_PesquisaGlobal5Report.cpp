@@ -11,7 +11,7 @@
 #include "framework/C_PesquisaGlobal.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/hourglass.h"
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 
 namespace tavro::framework {
 
@@ -132,17 +132,17 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
 
     Localizar1 = addMenus({QStringLiteral("&Localizar"), B_Localiza, cxGrid1, false, true, Word_Search,
                            QStringLiteral("Localizar1"), QStringLiteral("Localizar")});
-    connect(B_Localiza, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_LocalizaClick(); }));
+    connect(B_Localiza, &QToolButton::clicked, this, runtime::guarded([this](auto...) { B_LocalizaClick(); }));
     for (QCheckBox* box : {chkAtivos, chkInativos})
-        connect(box, &QCheckBox::clicked, this, plugin::guarded([this](auto...) { B_LocalizaClick(); }));
+        connect(box, &QCheckBox::clicked, this, runtime::guarded([this](auto...) { B_LocalizaClick(); }));
     connect(b_SelecionarTodos, &QToolButton::clicked, this,
-            plugin::guarded([this](auto...) { b_SelecionarTodosClick(); }));
+            runtime::guarded([this](auto...) { b_SelecionarTodosClick(); }));
     connect(b_DesmarcarTodos, &QToolButton::clicked, this,
-            plugin::guarded([this](auto...) { b_DesmarcarTodosClick(); }));
+            runtime::guarded([this](auto...) { b_DesmarcarTodosClick(); }));
     connect(b_InverterSelecao, &QToolButton::clicked, this,
-            plugin::guarded([this](auto...) { b_InverterSelecaoClick(); }));
-    connect(cxGrid1->site(), &ui::GridView::dblClick, this, plugin::guarded([this] { cxGrid1DblClick(); }));
-    connect(cxGrid1->site(), &ui::GridView::checkToggled, this, plugin::guarded([this](int row, int column) {
+            runtime::guarded([this](auto...) { b_InverterSelecaoClick(); }));
+    connect(cxGrid1->site(), &ui::GridView::dblClick, this, runtime::guarded([this] { cxGrid1DblClick(); }));
+    connect(cxGrid1->site(), &ui::GridView::checkToggled, this, runtime::guarded([this](int row, int column) {
                 if (column == kTickColumn)
                     toggleTick(row);
             }));
@@ -295,7 +295,7 @@ void TF_PesquisaGlobal5Report::firstSearch()
         return;
     try {
         B_LocalizaClick();
-    } catch (const plugin::SilentAbort&) {
+    } catch (const runtime::SilentAbort&) {
     } catch (...) {
         // Not reported: the caller gets no list.
         failedOnShow_ = true;

@@ -6,7 +6,7 @@
 #include "dbhelpers/query_helpers.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "platform/ui/hourglass.h"
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 
 namespace tavro::framework {
 
@@ -126,7 +126,7 @@ void ColumnSearchForm::chooseSingleMatch()
     Query.next();
     if (!Query.eof()) {
         Query.first();
-        throw plugin::SilentAbort();
+        throw runtime::SilentAbort();
     }
     Query.first();
     B_OK->performClick();
@@ -150,7 +150,7 @@ ColumnSearchLookup::ColumnSearchLookup(const QString& name, Edition edition, con
     caseRow_->addStretch();
     panel->addLayout(caseRow_);
     DBGrid1 = addPanelAndGrid();
-    connect(DBGrid1, &ui::DataGrid::titleClick, this, plugin::guarded([this](int c) { DBGrid1TitleClick(c); }));
+    connect(DBGrid1, &ui::DataGrid::titleClick, this, runtime::guarded([this](int c) { DBGrid1TitleClick(c); }));
 }
 
 QVariant ColumnSearchLookup::openWith(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,

@@ -4,17 +4,16 @@
 #include <QPointer>
 
 #include "platform/ui/form.h"
-#include "plugin/application.h"
-#include "plugin/data_module.h"
+#include "runtime/data_module.h"
 
 namespace tavro::framework {
 
 void followLanguage(ui::Form* form)
 {
-    plugin::TDataModule_Library* module = plugin::DataModule_Library;
+    runtime::TDataModule_Library* module = runtime::DataModule_Library;
     if (!module)
         return;
-    plugin::LanguageDispatcher& dispatcher = module->siLangDispatcher_Main;
+    runtime::LanguageDispatcher& dispatcher = module->siLangDispatcher_Main;
     form->applyLanguage(dispatcher.activeLanguage());
     QPointer<ui::Form> guard(form);
     const int id = dispatcher.addListener([guard](int language) {
@@ -23,7 +22,7 @@ void followLanguage(ui::Form* form)
     });
     // The data module may go first (LibExit): only remove from the one we joined.
     QObject::connect(form, &QObject::destroyed, [id, module] {
-        if (plugin::DataModule_Library == module)
+        if (runtime::DataModule_Library == module)
             module->siLangDispatcher_Main.removeListener(id);
     });
 }

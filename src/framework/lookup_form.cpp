@@ -3,7 +3,7 @@
 #include <QStyle>
 
 #include "framework/language_follower.h"
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 
 namespace tavro::framework {
 
@@ -36,9 +36,9 @@ OkCancel addOkCancel(ui::ToolbarBand& band, int width, QObject* context, std::fu
                                     style->standardIcon(QStyle::SP_DialogOkButton)),
                      band.addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), width, {},
                                     style->standardIcon(QStyle::SP_DialogCancelButton))};
-    QObject::connect(buttons.ok, &QToolButton::clicked, context, plugin::guarded([onOk](auto...) { onOk(); }));
+    QObject::connect(buttons.ok, &QToolButton::clicked, context, runtime::guarded([onOk](auto...) { onOk(); }));
     QObject::connect(buttons.cancel, &QToolButton::clicked, context,
-                     plugin::guarded([onCancel](auto...) { onCancel(); }));
+                     runtime::guarded([onCancel](auto...) { onCancel(); }));
     return buttons;
 }
 
@@ -102,7 +102,7 @@ ui::DataGrid* LookupForm::addPanelAndGrid()
     grid->setObjectName(QStringLiteral("DBGrid1"));
     grid->setDataSet(&Query);
     column_->addWidget(grid, 1);
-    connect(grid, &ui::DataGrid::dblClick, this, plugin::guarded([this] { B_OK->performClick(); }));
+    connect(grid, &ui::DataGrid::dblClick, this, runtime::guarded([this] { B_OK->performClick(); }));
     return grid;
 }
 
@@ -111,17 +111,17 @@ ui::MenuItem* LookupForm::addMenus(const Menus& m)
     ui::SpeedButton* search = m.searchButton;
     QWidget* grid = m.grid;
     Pesquisar1 = PopupMenu1->addItem(QStringLiteral("Pesquisar1"), m.searchCaption, Qt::Key_F3,
-                                     plugin::guarded([search] { search->performClick(); }));
+                                     runtime::guarded([search] { search->performClick(); }));
     PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
     OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), Qt::Key_Return,
-                              plugin::guarded([this] { B_OK->performClick(); }));
+                              runtime::guarded([this] { B_OK->performClick(); }));
     Cancela1 = PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), Qt::Key_Escape,
-                                   plugin::guarded([this] { B_Cancela->performClick(); }));
+                                   runtime::guarded([this] { B_Cancela->performClick(); }));
     if (m.gridMenu)
         setPopupMenu(grid, PopupMenu1);
     if (m.formMenu)
         setPopupMenu(this, PopupMenu1);
-    ui::MenuItem* enter = PopupMenu2->addItem(m.enterName, m.enterCaption, Qt::Key_Return, plugin::guarded([=] {
+    ui::MenuItem* enter = PopupMenu2->addItem(m.enterName, m.enterCaption, Qt::Key_Return, runtime::guarded([=] {
                                                   search->performClick();
                                                   grid->setFocus();
                                               }));

@@ -21,7 +21,7 @@
 #include "platform/ui/hourglass.h"
 #include "platform/ui/num_edit.h"
 #include "platform/ui/table_view.h"
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 
 namespace tavro::invoice_query {
 
@@ -59,7 +59,7 @@ ui::TNumEdit* codeEdit(const QString& objectName, bool separators, QWidget* pare
     edit->setMinValue(0);
     edit->setMaxValue(kLargestCode);
     edit->clear();
-    QObject::connect(edit, &ui::TNumEdit::OnOutOfRange, edit, plugin::guarded([] {
+    QObject::connect(edit, &ui::TNumEdit::OnOutOfRange, edit, runtime::guarded([] {
                          ui::DialogService::instance().message(QString::fromUtf8(kOutOfRange), ui::MessageType::Warning,
                                                                ui::Button::Ok);
                      }));
@@ -203,7 +203,7 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     setPopupMenu(cxGrid1, PopupMenu1);
 
     auto bind = [this](ui::SpeedButton* button, std::function<void()> handler) {
-        connect(button, &QToolButton::clicked, this, plugin::guarded([handler](auto...) { handler(); }));
+        connect(button, &QToolButton::clicked, this, runtime::guarded([handler](auto...) { handler(); }));
     };
     bind(b_executa, [this] { b_executaClick(); });
     bind(btnExportaExcel, [this] { btnExportaExcelClick(); });
@@ -277,9 +277,9 @@ bool TF_Consulta_Nota_Saida::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
         if (watched == edEmpresa)
-            plugin::runGuarded([this] { edEmpresaExit(); });
+            runtime::runGuarded([this] { edEmpresaExit(); });
         else if (watched == nEdit1)
-            plugin::runGuarded([this] { nEdit1Exit(); });
+            runtime::runGuarded([this] { nEdit1Exit(); });
     } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
         if (watched == edEmpresa) {
             b_empresa->performClick();

@@ -11,7 +11,7 @@
 #include "invoice_query/U_Consulta_Nota_Saida_Impressao.h"
 #include "platform/db/embedded_statement.h"
 #include "platform/db/param.h"
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 
 namespace tavro::invoice_query {
 
@@ -113,10 +113,10 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* parent) 
     }
     ui::ToolbarBand* band = toolbar();
     B_BO = band->addButton(QStringLiteral("B_BO"), QStringLiteral("&Boletim Ocorrência"), 127);
-    connect(B_BO, &QToolButton::clicked, this, plugin::guarded([this](auto...) { B_BOClick(); }));
+    connect(B_BO, &QToolButton::clicked, this, runtime::guarded([this](auto...) { B_BOClick(); }));
     B_Imprime = band->addButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), 80,
                                 QStringLiteral("Imprime o relatório"));
-    connect(B_Imprime, &QToolButton::clicked, this, plugin::guarded([this](auto...) { Imprime(); }));
+    connect(B_Imprime, &QToolButton::clicked, this, runtime::guarded([this](auto...) { Imprime(); }));
     Panel_Espaco = band->addSpacerPanel(QStringLiteral("Panel_Espaco"), 356);
     Label11 = new QLabel(this);
     Label11->setObjectName(QStringLiteral("Label11"));
@@ -344,22 +344,22 @@ void TF_Consulta_Nota_Saida_Detalhe::FormShow()
     TF_DetailGrid2::FormShow();
     // Each step on its own: a failing query leaves the rest of the window
     // showing the invoice (and no rows of the previous one).
-    plugin::runGuarded([this] {
+    runtime::runGuarded([this] {
         Q_Item_Nota.close();
         Q_Item_Nota.paramByName(QStringLiteral("sequencial_nota")).setFloat(mainValue("SEQUENCIAL_NOTA_SAIDA"));
         Q_Item_Nota.open();
     });
-    plugin::runGuarded([this] {
+    runtime::runGuarded([this] {
         Q_Titulo.close();
         Q_Titulo.paramByName(QStringLiteral("sequencial_pedido")).setFloat(mainValue("SEQUENCIAL_PEDIDO"));
         Q_Titulo.paramByName(QStringLiteral("sequencial_nota_saida")).setFloat(mainValue("SEQUENCIAL_NOTA_SAIDA"));
         Q_Titulo.open();
     });
-    plugin::runGuarded([this] {
+    runtime::runGuarded([this] {
         B_BO->setVisible(false);
         B_BO->setVisible(dbhelpers::ValorConfig(QStringLiteral("ENTRADA_DEVOLUCAO")).toString() == QLatin1String("BO"));
     });
-    plugin::runGuarded([this] {
+    runtime::runGuarded([this] {
         Label11->clear();
         const QColor colour = corSituacao(MainTable->fieldByName(QStringLiteral("SITUACAO")).asString());
         QPalette p = Label11->palette();

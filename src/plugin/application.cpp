@@ -9,15 +9,12 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/C_PesquisaGlobal5Report.h"
 #include "platform/db/field.h"
-#include "platform/ui/dialog_service.h"
 #include "platform/ui/query_model.h"
-#include "plugin/data_module.h"
-#include "plugin/guard.h"
+#include "runtime/data_module.h"
+#include "runtime/exception_handler.h"
 #include "textfmt/format_settings.h"
 
 namespace tavro::plugin {
-
-TDataModule_Library* DataModule_Library = nullptr;
 
 Application& Application::instance()
 {
@@ -43,13 +40,13 @@ void Application::startup()
         adopt(framework::F_PesquisaGlobal5, std::make_unique<framework::TF_PesquisaGlobal5>());
         adopt(framework::F_PesquisaGlobal5Report, std::make_unique<framework::TF_PesquisaGlobal5Report>());
         adopt(errors::F_Erro, std::make_unique<errors::TF_Erro>());
-        setErrorDialogHandler([](const std::exception_ptr& error) {
+        runtime::setErrorDialogHandler([](const std::exception_ptr& error) {
             if (!errors::F_Erro)
                 throw std::runtime_error("no error dialog");
             errors::F_Erro->Translate(error);
         });
     }
-    adopt(DataModule_Library, std::make_unique<TDataModule_Library>());
+    adopt(runtime::DataModule_Library, std::make_unique<runtime::TDataModule_Library>());
     // Grid cells show numbers with their field's display format, dates in the
     // short date format.
     ui::QueryModel::setDefaultFormatter([](const db::Field& field, const QVariant& value) {
@@ -68,8 +65,7 @@ void Application::shutdown()
     freeInOrder_.clear();
     for (auto& step : steps)
         step();
-    errorDialogHandler_ = nullptr;
-    handler_ = nullptr;
+    runtime::clearExceptionHandlers();
     // The formatter's code lives in this library, which may be unloaded next.
     ui::QueryModel::setDefaultFormatter(nullptr);
     // Widgets cannot outlive the host's QApplication safely; without one the
@@ -86,42 +82,6 @@ QWidget* Application::ensureOwnerWindow()
         owner_->setObjectName(QStringLiteral("TavroLibraryOwner"));
     }
     return owner_;
-}
-
-void Application::installErrorDialogHandler()
-{
-    if (errorDialogHandler_)
-        handler_ = errorDialogHandler_;
-}
-
-void Application::setExceptionHandler(ExceptionHandler handler)
-{
-    handler_ = std::move(handler);
-}
-
-void Application::showPlainMessage(const std::exception_ptr& error)
-{
-    ui::DialogService::instance().message(exceptionMessage(error), ui::MessageType::Error, ui::Button::Ok);
-}
-
-void Application::handleException(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const SilentAbort&) {
-        return;
-    } catch (...) {}
-    try {
-        if (handler_) {
-            handler_(error);
-            return;
-        }
-    } catch (...) {
-        // A failing handler falls back to the plain message below.
-    }
-    try {
-        showPlainMessage(error);
-    } catch (...) {}
 }
 
 }  // namespace tavro::plugin

@@ -14,9 +14,10 @@
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Quenalo.h"
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Sandoriven.h"
 #include "plugin/application.h"
-#include "plugin/data_module.h"
 #include "plugin/invoice_query_launch.h"
 #include "plugin/session_sync.h"
+#include "runtime/data_module.h"
+#include "runtime/exception_handler.h"
 #include "soap_contracts/service_contracts.h"
 
 namespace {
@@ -59,8 +60,8 @@ void DBSync(void*, void* handle, void*)
     requireStarted("DBSync");
     Application& app = Application::instance();
     app.ensureOwnerWindow();
-    app.installErrorDialogHandler();
-    syncSession(*DataModule_Library, static_cast<tavro::db::Connection*>(handle));
+    tavro::runtime::installErrorDialogHandler();
+    syncSession(*tavro::runtime::DataModule_Library, static_cast<tavro::db::Connection*>(handle));
 }
 
 void LibExit()

@@ -3,7 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/embedded_statement.h"
 #include "platform/db/query.h"
-#include "plugin/data_module.h"
+#include "runtime/data_module.h"
 
 namespace tavro::plugin {
 
@@ -37,7 +37,7 @@ int languageOf(const QString& value)
     return ok ? language : 1;
 }
 
-void syncSession(TDataModule_Library& dataModule, db::Connection* handle)
+void syncSession(runtime::TDataModule_Library& dataModule, db::Connection* handle)
 {
     db::Database& database = *dataModule.Database1;
     database.closeDatasets();

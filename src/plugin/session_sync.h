@@ -10,9 +10,11 @@ namespace tavro::db {
 class Connection;
 }
 
-namespace tavro::plugin {
-
+namespace tavro::runtime {
 class TDataModule_Library;
+}
+
+namespace tavro::plugin {
 
 // The host's "*BDE*" rows of tavro.tavro_session as name=value lines, each
 // followed by CR LF, in N_VALUE order; the rows are deleted afterwards.
@@ -22,7 +24,7 @@ QString LeParametrosSessao(db::Session& session = db::Session::defaultSession())
 // adopts the handle, reads the parameters, replaces Database1's list and sets
 // the language. A handle of another session propagates the engine's error and
 // leaves Database1 detached.
-void syncSession(TDataModule_Library& dataModule, db::Connection* handle);
+void syncSession(runtime::TDataModule_Library& dataModule, db::Connection* handle);
 
 // "LANGUAGE" as a language number; 1 when missing or not a whole number.
 int languageOf(const QString& value);

@@ -11,8 +11,9 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "plugin/application.h"
-#include "plugin/data_module.h"
-#include "plugin/guard.h"
+#include "runtime/data_module.h"
+#include "runtime/exception_handler.h"
+#include "runtime/guard.h"
 #include "support/host_db_fixture.h"
 #include "support/qt_app.h"
 #include "support/scratch_db.h"
@@ -37,9 +38,9 @@ protected:
         hooks = true;
         plugin::Application::instance().startup();
         ASSERT_NE(F_Erro, nullptr);
-        plugin::DataModule_Library->Database1->setHandle(host->connection());
-        plugin::DataModule_Library->SetEmpresa(0);
-        plugin::Application::instance().installErrorDialogHandler();
+        runtime::DataModule_Library->Database1->setHandle(host->connection());
+        runtime::DataModule_Library->SetEmpresa(0);
+        runtime::installErrorDialogHandler();
     }
     void TearDown() override
     {
@@ -63,7 +64,7 @@ protected:
     // An error raised inside a library handler, as a screen would.
     void raise(const std::string& message)
     {
-        plugin::runGuarded([&] { throw db::DatabaseError(db::ErrorCategory::Other, message); });
+        runtime::runGuarded([&] { throw db::DatabaseError(db::ErrorCategory::Other, message); });
     }
 
     test::ScopedDialogs dialogs;
@@ -196,16 +197,16 @@ TEST(ErrorDialogWithoutHostRoutines, FailuresOfItsOwnStatementsShowTheRawMessage
     test::ScopedDialogs dialogs;
     // Data_Base without a connection: every statement of the handler fails.
     plugin::Application::instance().startup();
-    plugin::Application::instance().installErrorDialogHandler();
+    runtime::installErrorDialogHandler();
     QStringList shown;
     auto answer = [&](QWidget* modal) {
         shown << test::child<QPlainTextEdit>(modal, QStringLiteral("Memo1"))->toPlainText();
         QTest::keyClick(F_Erro->Memo1, Qt::Key_Return);
     };
     test::whenModalShows(answer);
-    plugin::runGuarded([] { throw std::runtime_error("falha 'x' 100% _"); });
+    runtime::runGuarded([] { throw std::runtime_error("falha 'x' 100% _"); });
     test::whenModalShows(answer);
-    plugin::runGuarded([] { throw std::runtime_error("CTB_ONLINE recusado"); });
+    runtime::runGuarded([] { throw std::runtime_error("CTB_ONLINE recusado"); });
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0], QStringLiteral("falha 'x' 100% _"));
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("CTB_ONLINE recusado\n"))) << shown[1].toStdString();

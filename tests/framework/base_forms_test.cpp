@@ -7,7 +7,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/table_view.h"
 #include "plugin/application.h"
-#include "plugin/data_module.h"
+#include "runtime/data_module.h"
 #include "support/qt_app.h"
 #include "support/scratch_db.h"
 #include "support/widget_driver.h"
@@ -221,12 +221,12 @@ TEST(BaseForms, OpenFormFollowsTheLanguageDispatcher)
     {
         framework::TF_Single_Form form;
         form.setTranslatedText(form.B_Sair, "toolTip", {QStringLiteral("Fechar"), QStringLiteral("Cerrar")});
-        plugin::DataModule_Library->siLangDispatcher_Main.setActiveLanguage(2);
+        runtime::DataModule_Library->siLangDispatcher_Main.setActiveLanguage(2);
         EXPECT_EQ(form.B_Sair->toolTip(), QStringLiteral("Cerrar"));
-        plugin::DataModule_Library->siLangDispatcher_Main.setActiveLanguage(1);
+        runtime::DataModule_Library->siLangDispatcher_Main.setActiveLanguage(1);
         EXPECT_EQ(form.B_Sair->toolTip(), QStringLiteral("Fechar"));
     }
-    plugin::DataModule_Library->siLangDispatcher_Main.setActiveLanguage(2);  // the form is gone
+    runtime::DataModule_Library->siLangDispatcher_Main.setActiveLanguage(2);  // the form is gone
     app.shutdown();
 }
 

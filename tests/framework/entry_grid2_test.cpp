@@ -15,7 +15,7 @@
 #include "platform/db/query.h"
 #include "platform/db/update_sql.h"
 #include "platform/ui/table_view.h"
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 #include "support/demo_database.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_driver.h"
@@ -236,7 +236,7 @@ TEST_P(EntryGrid2, ProgrammaticFilterAddsAConditionTheButtonKeeps)
     // A condition the database refuses is told and ends silently; nothing changes.
     const QString before = list.query.sqlText();
     test::ScopedDialogs dialogs;
-    EXPECT_THROW(list.AplicaFiltro(QStringLiteral("NO_SUCH_COLUMN = 1")), plugin::SilentAbort);
+    EXPECT_THROW(list.AplicaFiltro(QStringLiteral("NO_SUCH_COLUMN = 1")), runtime::SilentAbort);
     ASSERT_EQ(dialogs->messages().size(), 1u);
     EXPECT_TRUE(dialogs->messages()[0].text.startsWith(QStringLiteral("Erro no filtro!")));
     EXPECT_EQ(list.query.sqlText(), before);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "support/scratch_db.h"
@@ -311,7 +311,7 @@ TEST_F(FiltroGlobal, RejectedCriterionKeepsTheDialogOpenWithTheMessage)
 
     // Hidden, the failure ends the whole operation without a further word.
     dialog.MemoWhere->setPlainText(QStringLiteral("codigo = = 3"));
-    EXPECT_THROW(dialog.Filtro(table, true), plugin::SilentAbort);
+    EXPECT_THROW(dialog.Filtro(table, true), runtime::SilentAbort);
     EXPECT_EQ(dialogs->messages().size(), 2u);
 }
 

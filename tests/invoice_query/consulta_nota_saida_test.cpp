@@ -30,7 +30,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/toolbar_band.h"
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 #include "support/demo_database.h"
 #include "support/scripted_dialogs.h"
 #include "support/spreadsheet_reader.h"

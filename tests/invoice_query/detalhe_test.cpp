@@ -15,8 +15,8 @@
 #include "platform/report/preview.h"
 #include "platform/ui/table_view.h"
 #include "plugin/application.h"
-#include "plugin/data_module.h"
 #include "reports/reports_fixture.h"
+#include "runtime/data_module.h"
 #include "support/host_database.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -38,7 +38,7 @@ protected:
         connection = tavro::test::openHostDatabase(dir.filePath("h.db"));
         host::testing::loadFixture(*connection);
         plugin::Application::instance().startup();
-        plugin::DataModule_Library->Database1->setHandle(connection);
+        runtime::DataModule_Library->Database1->setHandle(connection);
         native("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(1); END;", true);
         screen = std::make_unique<TF_Consulta_Nota_Saida>();
         test::showActive(screen.get());
@@ -47,7 +47,7 @@ protected:
     void TearDown() override
     {
         screen.reset();
-        plugin::DataModule_Library->Database1->setHandle(nullptr);
+        runtime::DataModule_Library->Database1->setHandle(nullptr);
         plugin::Application::instance().shutdown();
         db::Session::defaultSession().close(connection);
     }

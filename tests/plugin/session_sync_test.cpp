@@ -6,12 +6,12 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
-#include "plugin/data_module.h"
+#include "runtime/data_module.h"
 #include "support/host_db_fixture.h"
 #include "support/qt_printers.h"
 
 using namespace tavro;
-using plugin::TDataModule_Library;
+using runtime::TDataModule_Library;
 
 namespace {
 

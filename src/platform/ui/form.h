@@ -19,7 +19,7 @@
 //   applyLanguage(n) re-read every registered text, then call retranslate(n).
 //   The framework connects open forms to the language dispatcher.
 //
-// Every handler a screen binds runs guarded by the library (plugin::guarded),
+// Every handler a screen binds runs guarded by the library (runtime::guarded),
 // since nothing may throw through Qt's event loop.
 #include <QDialog>
 #include <QPointer>

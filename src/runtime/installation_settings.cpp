@@ -1,10 +1,10 @@
-#include "plugin/installation_settings.h"
+#include "runtime/installation_settings.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace tavro::plugin {
+namespace tavro::runtime {
 
 QString InstallationSettings::filePath()
 {
@@ -32,4 +32,4 @@ InstallationSettings InstallationSettings::load()
     return s;
 }
 
-}  // namespace tavro::plugin
+}  // namespace tavro::runtime

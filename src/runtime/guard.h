@@ -1,7 +1,7 @@
 #pragma once
 // Nothing may throw through Qt's event loop. Every handler the library binds
 // (slots, event callbacks, timers) runs inside runGuarded: an exception is
-// handed to the application's installed exception handler, and a SilentAbort
+// handed to the exception handler in force (runtime/exception_handler.h), and a SilentAbort
 // (an operation that has already told the user) is dropped.
 #include <QString>
 #include <exception>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace tavro::plugin {
+namespace tavro::runtime {
 
 // Ends an operation without any further message.
 class SilentAbort : public std::exception {
@@ -20,7 +20,7 @@ public:
 // The message text of an exception; empty for SilentAbort.
 QString exceptionMessage(const std::exception_ptr& error);
 
-// Runs body; exceptions go to the application's handler, SilentAbort nowhere.
+// Runs body; exceptions go to the handler in force, SilentAbort nowhere.
 void runGuarded(const std::function<void()>& body);
 
 // Wraps a callable so that every call runs guarded:
@@ -32,4 +32,4 @@ auto guarded(F f)
         [f = std::move(f)](auto&&... args) mutable { runGuarded([&] { f(std::forward<decltype(args)>(args)...); }); };
 }
 
-}  // namespace tavro::plugin
+}  // namespace tavro::runtime

@@ -1,4 +1,4 @@
-#include "plugin/data_module.h"
+#include "runtime/data_module.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +13,7 @@
 #include "textfmt/format_settings.h"
 
 using namespace tavro;
-using plugin::TDataModule_Library;
+using runtime::TDataModule_Library;
 
 namespace {
 
@@ -94,12 +94,12 @@ TEST(DataModule, DefaultCompanyConversion)
     };
     const Case cases[] = {{"12", 12}, {"", 1}, {"abc", 1}, {" 7 ", 7}, {"1,5", 1.5}, {"1.5", 1}, {"nan", 1}};
     for (const auto& c : cases)
-        EXPECT_EQ(plugin::defaultCompanyOf(c.text), c.company) << c.text;
+        EXPECT_EQ(runtime::defaultCompanyOf(c.text), c.company) << c.text;
 }
 
 TEST(LanguageDispatcher, SwitchesAndTellsListeners)
 {
-    plugin::LanguageDispatcher d;
+    runtime::LanguageDispatcher d;
     std::vector<int> told;
     const int id = d.addListener([&](int l) { told.push_back(l); });
     d.setActiveLanguage(3);

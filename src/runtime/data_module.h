@@ -7,14 +7,14 @@
 #include <QStringList>
 #include <memory>
 
-#include "plugin/language_dispatcher.h"
+#include "runtime/language_dispatcher.h"
 
 namespace tavro::db {
 class Database;
 class Session;
 }  // namespace tavro::db
 
-namespace tavro::plugin {
+namespace tavro::runtime {
 
 // Translations of the grid pack's captions, from an INI file whose sections
 // are languages in the order listed.
@@ -58,8 +58,11 @@ private:
     void Database1AfterConnect(db::Database& database);
 };
 
+// The library's data module, from start-up to LibExit; empty before and after.
+extern TDataModule_Library* DataModule_Library;
+
 // "DEFAULT COMPANY" read with the process's format settings; 1 when missing
 // or not a number.
 double defaultCompanyOf(const QString& value);
 
-}  // namespace tavro::plugin
+}  // namespace tavro::runtime

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-namespace tavro::plugin {
+namespace tavro::runtime {
 
 class LanguageDispatcher {
 public:
@@ -28,4 +28,4 @@ private:
     std::vector<std::pair<int, Listener>> listeners_;
 };
 
-}  // namespace tavro::plugin
+}  // namespace tavro::runtime

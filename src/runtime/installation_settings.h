@@ -7,7 +7,7 @@
 // TAVRO_ROLE_PASSWORD. Passwords are never logged or shown.
 #include <QString>
 
-namespace tavro::plugin {
+namespace tavro::runtime {
 
 struct InstallationSettings {
     QString serverName;
@@ -20,4 +20,4 @@ struct InstallationSettings {
     static QString filePath();
 };
 
-}  // namespace tavro::plugin
+}  // namespace tavro::runtime

@@ -1,8 +1,8 @@
-#include "plugin/language_dispatcher.h"
+#include "runtime/language_dispatcher.h"
 
 #include <algorithm>
 
-namespace tavro::plugin {
+namespace tavro::runtime {
 
 void LanguageDispatcher::setActiveLanguage(int language)
 {
@@ -28,4 +28,4 @@ void LanguageDispatcher::removeListener(int id)
     std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
-}  // namespace tavro::plugin
+}  // namespace tavro::runtime

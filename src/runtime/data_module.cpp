@@ -1,4 +1,4 @@
-#include "plugin/data_module.h"
+#include "runtime/data_module.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +11,12 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/value.h"
-#include "plugin/installation_settings.h"
+#include "runtime/installation_settings.h"
 #include "textfmt/format_settings.h"
 
-namespace tavro::plugin {
+namespace tavro::runtime {
+
+TDataModule_Library* DataModule_Library = nullptr;
 
 bool Localizer::loadFromIni(const QString& path)
 {
@@ -140,12 +142,12 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database)
     const InstallationSettings settings = InstallationSettings::load();
     db::Query q(QStringLiteral("Data_Base"), database.session());
     // The role password is bound, never written into the statement.
-    q.setSql(db::embeddedStatement(QStringLiteral("plugin/set_role")));
+    q.setSql(db::embeddedStatement(QStringLiteral("runtime/set_role")));
     q.paramByName(QStringLiteral("ROLE_PASSWORD")).setText(settings.rolePassword);
     q.execSql();
-    q.setSql(db::embeddedStatement(QStringLiteral("plugin/set_nls")));
+    q.setSql(db::embeddedStatement(QStringLiteral("runtime/set_nls")));
     q.execSql();
-    q.setSql(db::embeddedStatement(QStringLiteral("plugin/set_empresa")));
+    q.setSql(db::embeddedStatement(QStringLiteral("runtime/set_empresa")));
     q.paramByName(QStringLiteral("empresa"))
         .setFloat(defaultCompanyOf(database.paramValue(QStringLiteral("DEFAULT COMPANY"))));
     q.execSql();
@@ -154,9 +156,9 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database)
 void TDataModule_Library::SetEmpresa(double codigo_empresa)
 {
     db::Query q(QStringLiteral("Data_Base"), Database1->session());
-    q.setSql(db::embeddedStatement(QStringLiteral("plugin/set_empresa")));
+    q.setSql(db::embeddedStatement(QStringLiteral("runtime/set_empresa")));
     q.paramByName(QStringLiteral("empresa")).setFloat(codigo_empresa);
     q.execSql();
 }
 
-}  // namespace tavro::plugin
+}  // namespace tavro::runtime

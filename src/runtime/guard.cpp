@@ -1,8 +1,8 @@
-#include "plugin/guard.h"
+#include "runtime/guard.h"
 
-#include "plugin/application.h"
+#include "runtime/exception_handler.h"
 
-namespace tavro::plugin {
+namespace tavro::runtime {
 
 QString exceptionMessage(const std::exception_ptr& error)
 {
@@ -23,8 +23,8 @@ void runGuarded(const std::function<void()>& body)
         body();
     } catch (const SilentAbort&) {
     } catch (...) {
-        Application::instance().handleException(std::current_exception());
+        handleException(std::current_exception());
     }
 }
 
-}  // namespace tavro::plugin
+}  // namespace tavro::runtime
