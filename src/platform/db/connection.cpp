@@ -174,6 +174,11 @@ std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const
     values.reserve(translation->parameters.size());
     types.reserve(translation->parameters.size());
     for (const std::string& name : translation->parameters) {
+        if (const auto literal = translation->boundLiterals.find(name); literal != translation->boundLiterals.end()) {
+            values.emplace_back(QString::fromStdString(literal->second));
+            types.push_back(FieldType::Text);
+            continue;
+        }
         const Param* param = params.find(QString::fromStdString(name));
         if (!param || !param->isBound()) {
             const std::string shown = param ? param->name().toStdString() : name;

@@ -11,15 +11,19 @@ namespace tavro::db::sql {
 
 struct Catalog;
 
+// The parameter a password written in SET ROLE ... IDENTIFIED BY is bound as.
+inline constexpr const char* kPasswordParameter = "IDENTIFIED BY";
+
 struct Context {
     Dialect target = Dialect::SQLite;
-    std::vector<std::string> parameters;              // upper-cased, in order of first use
-    int derivedTables = 0;                            // names generated for unnamed inline views
-    const Catalog* catalog = nullptr;                 // column types of the target database; null: not known
-    std::map<std::string, ValueType> parameterTypes;  // by parameter key, as bound
-    bool unknownTables = false;                       // a table the catalog does not hold was named
-    std::vector<RuntimeSite> sites;                   // where the target may fail at run time
-    const std::string* source = nullptr;              // the Oracle text, for messages
+    std::vector<std::string> parameters;               // upper-cased, in order of first use
+    std::map<std::string, std::string> boundLiterals;  // parameters the text gave a value to
+    int derivedTables = 0;                             // names generated for unnamed inline views
+    const Catalog* catalog = nullptr;                  // column types of the target database; null: not known
+    std::map<std::string, ValueType> parameterTypes;   // by parameter key, as bound
+    bool unknownTables = false;                        // a table the catalog does not hold was named
+    std::vector<RuntimeSite> sites;                    // where the target may fail at run time
+    const std::string* source = nullptr;               // the Oracle text, for messages
 
     // The Oracle text of an expression as written, shortened when long, for
     // messages; the offset alone for one a pass made.

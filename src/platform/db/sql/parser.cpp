@@ -386,8 +386,14 @@ private:
             st.password = e;
         } else if (tok.kind == TokenKind::String || tok.kind == TokenKind::Identifier ||
                    tok.kind == TokenKind::QuotedIdentifier) {
-            // The password text itself is never echoed in a message.
-            st.password = makeExpr(ExprKind::String, tok.text);
+            // The password text itself is never echoed in a message, nor
+            // written into the statement the server runs (and may log): it is
+            // bound, under a name no parameter of the text can have.
+            const std::string name = kPasswordParameter;
+            auto e = makeExpr(ExprKind::Param, name);
+            e->paramIndex = ctx_.parameterSlot(name);
+            ctx_.boundLiterals[name] = tok.text;
+            st.password = e;
         } else {
             throw DatabaseError(ErrorCategory::Syntax, "SET ROLE needs a password after IDENTIFIED BY");
         }

@@ -44,6 +44,7 @@ std::shared_ptr<const Translation> translateUncached(const std::string& oracleSq
         result->statements = printer.print(st);
     }
     result->parameters = ctx.parameters;
+    result->boundLiterals = std::move(ctx.boundLiterals);
     result->returnsRows = st.kind == StatementKind::Query;
     result->unknownTables = ctx.unknownTables;
     std::stable_sort(ctx.sites.begin(), ctx.sites.end(),

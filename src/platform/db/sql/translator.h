@@ -91,6 +91,9 @@ struct Translation {
     std::vector<std::string> statements;
     // Upper-cased parameter names; placeholder N refers to parameters[N-1].
     std::vector<std::string> parameters;
+    // Values the text itself gives to some of those parameters (a password
+    // written in SET ROLE), bound like the others so no statement holds them.
+    std::map<std::string, std::string> boundLiterals;
     // True when the last statement returns rows.
     bool returnsRows = false;
     // The built-in functions called, divisions and conversions of text to

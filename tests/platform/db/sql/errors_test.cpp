@@ -219,6 +219,23 @@ TEST(SetRoleErrors, PasswordNeverInTheMessage)
     }
 }
 
+// A password written in the text is bound too: the server runs, and may log,
+// only the placeholder.
+TEST(SetRole, AWrittenPasswordIsBoundNotPrinted)
+{
+    for (const Dialect target : {Dialect::SQLite, Dialect::PostgreSQL})
+        for (const char* sql :
+             {"SET ROLE TAVRO_USER IDENTIFIED BY Segredo42", "SET ROLE TAVRO_USER IDENTIFIED BY 'Segredo42'",
+              "SET ROLE TAVRO_USER IDENTIFIED BY \"Segredo42\""}) {
+            SCOPED_TRACE(sql);
+            auto t = translate(sql, target);
+            ASSERT_EQ(t->statements.size(), 1U);
+            EXPECT_EQ(t->statements.front().find("Segredo42"), std::string::npos) << t->statements.front();
+            ASSERT_EQ(t->parameters.size(), 1U);
+            EXPECT_EQ(t->boundLiterals.at(t->parameters.front()), "Segredo42");
+        }
+}
+
 TEST(SetRole, PasswordStaysABindParameter)
 {
     auto t = translate("SET ROLE TAVRO_USER IDENTIFIED BY :SENHA", Dialect::SQLite);
