@@ -136,7 +136,7 @@ int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out
         const QStringList params = {QStringLiteral("DATABASE NAME=") + o.database,
                                     QStringLiteral("LANGUAGE=") + o.language,
                                     QStringLiteral("DEFAULT COMPANY=") + o.company};
-        plugin::storeSessionRows(*host.handle(), params);
+        const auto sessionRows = plugin::storeSessionRows(*host.handle(), params);
         out << "stored " << params.size() << " session parameters as *BDE* rows of tavro.tavro_session\n";
         {
             plugin::PluginLibrary plugin(o.plugin);

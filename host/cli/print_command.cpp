@@ -169,9 +169,10 @@ int run(CommandLine& line)
         routines::openHostDatabase(database, request.db);
         // The session's rows, as the host's main window stores them, so the
         // plug-in's session works for the same company.
+        std::optional<plugin::StoredSessionRows> sessionRows;
         if (request.companyGiven)
-            plugin::storeSessionRows(*database.handle(),
-                                     {QStringLiteral("DEFAULT COMPANY=") + QString::number(request.company)});
+            sessionRows.emplace(plugin::storeSessionRows(
+                *database.handle(), {QStringLiteral("DEFAULT COMPANY=") + QString::number(request.company)}));
 
         // Invoice numbers of the company become internal keys; unknown ones
         // are reported. The engine layer's numbers are doubles, so the number

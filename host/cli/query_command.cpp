@@ -299,8 +299,9 @@ int runScreen(const QueryRequest& request, QTextStream& out, QTextStream& err)
     routines::installConnectionSetup(session);
     db::Database host(session, routines::kHostDatabase);
     routines::openHostDatabase(host, request.db);
-    plugin::storeSessionRows(*host.handle(), {QStringLiteral("DATABASE NAME=") + request.db,
-                                              QStringLiteral("LANGUAGE=1"), QStringLiteral("DEFAULT COMPANY=1")});
+    const auto sessionRows =
+        plugin::storeSessionRows(*host.handle(), {QStringLiteral("DATABASE NAME=") + request.db,
+                                                  QStringLiteral("LANGUAGE=1"), QStringLiteral("DEFAULT COMPANY=1")});
 
     Transcript transcript;
     ui::ScopedDialogService dialogs(std::make_unique<CommandLineDialogs>(request.exportFile, transcript));

@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/params.h"
+#include "platform/db/redaction.h"
 #include "platform/textprinter/textprintererror.h"
 
 namespace tavro::host::plugin {
@@ -104,20 +105,33 @@ QString defaultPluginPath()
         QDir(executable.absolutePath()).absoluteFilePath(QStringLiteral("../lib/libtavro_plugin.so")));
 }
 
-void storeSessionRows(db::Connection& connection, const QStringList& params)
+StoredSessionRows::~StoredSessionRows()
 {
+    if (!connection_)
+        return;
+    try {
+        connection_->run(QStringLiteral("delete from tavro.tavro_session where name like '*BDE*%'"), db::Params());
+    } catch (const db::DatabaseError&) {
+        // A lost connection took its rows along, or the next start removes them.
+    }
+}
+
+StoredSessionRows storeSessionRows(db::Connection& connection, const QStringList& params)
+{
+    StoredSessionRows stored(connection);
     db::Params p;
     p.rebuild({QStringLiteral("NAME"), QStringLiteral("C_VALUE"), QStringLiteral("N_VALUE")});
     int order = 0;
     for (const QString& line : params) {
         const qsizetype eq = line.indexOf(u'=');
         p.byName(QStringLiteral("NAME")).setText(QStringLiteral("*BDE*") + (eq < 0 ? line : line.left(eq)));
-        p.byName(QStringLiteral("C_VALUE")).setText(eq < 0 ? QString() : line.mid(eq + 1));
+        p.byName(QStringLiteral("C_VALUE")).setText(eq < 0 ? QString() : db::withoutSecrets(line.mid(eq + 1)));
         p.byName(QStringLiteral("N_VALUE")).setFloat(++order);
         connection.run(QStringLiteral("insert into tavro.tavro_session (name, c_value, n_value) "
                                       "values (:NAME, :C_VALUE, :N_VALUE)"),
                        p);
     }
+    return stored;
 }
 
 PluginLibrary::PluginLibrary(const QString& path) : path_(path)

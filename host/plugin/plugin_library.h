@@ -3,6 +3,7 @@
 // resolve every export, hand it the host's session and connection, call its
 // screen and its prints, and call LibExit before unloading it.
 #include <optional>
+#include <utility>
 
 #include <QString>
 #include <QStringList>
@@ -29,9 +30,28 @@ const char* exportName(MirrorLayout layout);
 // next to the directory of the running executable.
 QString defaultPluginPath();
 
+// The host's "*BDE*" rows of tavro.tavro_session while they live: the plug-in
+// consumes them on DBSync, and whatever it left (a library that did not load,
+// a DBSync that failed) goes when this is destroyed. A process that dies
+// leaves them to the next connection's clean-up of dead server processes.
+class StoredSessionRows {
+public:
+    explicit StoredSessionRows(db::Connection& connection) : connection_(&connection) {}
+    ~StoredSessionRows();
+    StoredSessionRows(StoredSessionRows&& other) noexcept : connection_(std::exchange(other.connection_, nullptr)) {}
+    StoredSessionRows(const StoredSessionRows&) = delete;
+    StoredSessionRows& operator=(const StoredSessionRows&) = delete;
+    StoredSessionRows& operator=(StoredSessionRows&&) = delete;
+
+private:
+    db::Connection* connection_;
+};
+
 // The host's connection parameters, stored as "*BDE*" rows of
 // tavro.tavro_session (in list order) for the plug-in to take over on DBSync.
-void storeSessionRows(db::Connection& connection, const QStringList& params);
+// No password is stored: the plug-in adopts the open connection, so the
+// database name it is told is only a name.
+[[nodiscard]] StoredSessionRows storeSessionRows(db::Connection& connection, const QStringList& params);
 
 // The loaded plug-in. Loading resolves every export or fails with a clear
 // message; LibExit runs (once) and the library is unloaded on destruction.

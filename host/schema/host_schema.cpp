@@ -448,6 +448,9 @@ std::vector<std::string> postgresCreateTables()
             std::string cols;
             for (const Column& c : t.columns)
                 cols += (cols.empty() ? "" : ", ") + lower(c.name);
+            // Every look-up is by the connection's own process, then the first column.
+            out.push_back("CREATE INDEX IF NOT EXISTS " + lower(t.name) + "_data_backend ON " + data +
+                          " (backend_pid, " + lower(t.columns.front().name) + ")");
             out.push_back("CREATE OR REPLACE VIEW " + postgresTableName(t) + " AS SELECT " + cols + " FROM " + data +
                           " WHERE backend_pid = pg_backend_pid()");
             continue;
@@ -465,11 +468,18 @@ std::vector<std::string> postgresCreateIndexes()
 std::vector<std::string> postgresCreateConnectionTables()
 {
     // A new connection starts with no rows of its own; rows left behind by an
-    // earlier server process that had the same process id are dropped.
+    // earlier server process that had the same process id, and by every server
+    // process that has ended (a killed client never cleans up), are dropped.
+    // A database whose schema is not made yet has nothing to clear, and is
+    // asked first so the server logs no error for it.
     std::vector<std::string> out;
     for (const Table& t : hostTables())
-        if (t.connectionPrivate)
-            out.push_back("DELETE FROM " + postgresTableName(t) + "_data WHERE backend_pid = pg_backend_pid()");
+        if (t.connectionPrivate) {
+            const std::string data = postgresTableName(t) + "_data";
+            out.push_back("DO $clear$ BEGIN IF to_regclass('" + data + "') IS NOT NULL THEN DELETE FROM " + data +
+                          " d WHERE d.backend_pid = pg_backend_pid() OR NOT EXISTS (SELECT 1 FROM pg_stat_activity a "
+                          "WHERE a.pid = d.backend_pid); END IF; END $clear$");
+        }
     return out;
 }
 

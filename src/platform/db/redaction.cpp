@@ -18,7 +18,8 @@ bool endsWord(QChar c)
 
 // The user info of every word that has one: the text between the word's
 // scheme (if any) and its last '@', when it holds a ':'.
-QString redactUserInfo(const QString& text, QStringList* found = nullptr)
+// With drop, the password goes together with its ':' instead of becoming "***".
+QString redactUserInfo(const QString& text, QStringList* found = nullptr, bool drop = false)
 {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:/{0,3}"));
     QString out;
@@ -47,7 +48,10 @@ QString redactUserInfo(const QString& text, QStringList* found = nullptr)
             if (colon >= 0 && colon < at) {
                 if (found)
                     *found << word.mid(colon + 1, at - colon - 1);
-                word.replace(colon + 1, at - colon - 1, kHidden);
+                if (drop)
+                    word.remove(colon, at - colon);
+                else
+                    word.replace(colon + 1, at - colon - 1, kHidden);
             }
         }
         out += word;
@@ -105,6 +109,19 @@ QString redactSecrets(const QString& text, const QString& connectionText)
         if (!piece.isEmpty() && piece != kHidden)
             out.replace(piece, kHidden);
     return redactSecrets(out);
+}
+
+QString withoutSecrets(const QString& connectionText)
+{
+    static const QRegularExpression pairAndSeparator(
+        QStringLiteral(R"((^|[^A-Za-z0-9_])password\s*=\s*(?:'(?:[^'\\]|\\.)*'?|"[^"]*"?|[^\s&;]*)[&;]?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = redactUserInfo(connectionText, nullptr, true);
+    out.replace(pairAndSeparator, QStringLiteral("\\1"));
+    // A query that held only the password loses its '?' too.
+    if (out.endsWith(u'?') || out.endsWith(u'&') || out.endsWith(u';'))
+        out.chop(1);
+    return out;
 }
 
 std::string redactSecrets(const std::string& text)

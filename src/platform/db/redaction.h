@@ -21,5 +21,9 @@ QString redactSecrets(const QString& text);
 // messages about that connection.
 QString redactSecrets(const QString& text, const QString& connectionText);
 std::string redactSecrets(const std::string& text);
+// The connection text with its passwords left out altogether (user info
+// "user:PW@" becomes "user@", password=VALUE pairs go): for a name that is
+// shown or stored but never used to connect.
+QString withoutSecrets(const QString& connectionText);
 
 }  // namespace tavro::db

@@ -43,8 +43,9 @@ TEST(HostApp, SessionRowsAndSyncThroughTheLoadedPlugin)
     {
         host::plugin::PluginLibrary plugin(besideTest("../lib/libtavro_plugin.so"));
         EXPECT_EQ(plugin.path(), besideTest("../lib/libtavro_plugin.so"));
-        host::plugin::storeSessionRows(*host.connection(), {"DATABASE NAME=" + host.path(), "LANGUAGE=3",
-                                                            "DEFAULT COMPANY=12", "EMPTY=", "NO EQUALS"});
+        const auto sessionRows =
+            host::plugin::storeSessionRows(*host.connection(), {"DATABASE NAME=" + host.path(), "LANGUAGE=3",
+                                                                "DEFAULT COMPANY=12", "EMPTY=", "NO EQUALS"});
         EXPECT_EQ(host.sessionRowNames(), QStringList({"*BDE*DATABASE NAME", "*BDE*LANGUAGE", "*BDE*DEFAULT COMPANY",
                                                        "*BDE*EMPTY", "*BDE*NO EQUALS"}));
         plugin.dbSync(host.connection());

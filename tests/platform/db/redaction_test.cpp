@@ -50,6 +50,25 @@ TEST(Redaction, TakesTheSecretOutOfEveryShape)
     }
 }
 
+// A name that is stored keeps no trace of the password, not even "***".
+TEST(Redaction, WithoutSecretsLeavesThePasswordOutAltogether)
+{
+    const RedactionCase cases[] = {
+        {"postgresql://alice:pw@h:5432/db", "postgresql://alice@h:5432/db"},
+        {"postgresql://alice:p@ss/w:x@h/db", "postgresql://alice@h/db"},
+        {"postgresql://alice@h/db?password=pw&sslmode=disable", "postgresql://alice@h/db?sslmode=disable"},
+        {"postgresql://alice@h/db?sslmode=disable&password=pw", "postgresql://alice@h/db?sslmode=disable"},
+        {"postgresql://alice@h/db?password='p w'", "postgresql://alice@h/db"},
+        {"postgresql://h/db", "postgresql://h/db"},
+        {"/tmp/demo.db", "/tmp/demo.db"},
+    };
+    for (const RedactionCase& c : cases) {
+        const QString stored = tavro::db::withoutSecrets(QString::fromUtf8(c.in));
+        EXPECT_EQ(stored.toStdString(), c.out) << c.in;
+        EXPECT_FALSE(stored.contains(QLatin1String("pw")) || stored.contains(QLatin1String("***"))) << c.in;
+    }
+}
+
 TEST(Redaction, PiecesOfTheConnectionsPasswordQuotedByAParser)
 {
     struct Case {
