@@ -9,7 +9,10 @@ CommandLine::CommandLine(QString command, QString summary, QTextStream& out, QTe
 {
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    parser_.addHelpOption();
+    // Qt's own help option also offers --help-all for Qt's generic options,
+    // which no command passes on to Qt: only -h and --help are offered.
+    parser_.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                                         QStringLiteral("Displays help on commandline options.")));
     parser_.addVersionOption();
 }
 

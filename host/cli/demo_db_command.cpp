@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include "host/cli/commands.h"
+#include "host/cli/terminal_progress.h"
 #include "host/demo/demo_data.h"
 #include "platform/db/error.h"
 #include "platform/db/redaction.h"
@@ -52,7 +53,10 @@ int run(CommandLine& line)
             demo::checkReplaceableTarget(path);
         QElapsedTimer timer;
         timer.start();
+        TerminalProgress progress(line.err(), QStringLiteral("tavro-host demo-db"), QStringLiteral("invoices"));
+        options.progress = [&progress](int written, int total) { progress.report(written, total); };
         const auto summary = demo::createDemoDatabase(path, options);
+        progress.finish();
         long long rows = 0;
         for (const auto& [table, count] : summary)
             rows += count;

@@ -1,6 +1,5 @@
 // tavro-host print: mirror invoices through the plug-in, headless, the way the
 // mirror-invoice window prints them (CLAUSULA_IN, DBSync, the export, LibExit).
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,6 +9,7 @@
 
 #include "TF_Espelho_Nota_Saida.h"
 #include "host/cli/commands.h"
+#include "host/cli/invoice_list.h"
 #include "host/cli/print_command.h"
 #include "host/mirror_window/mirror_host.h"
 #include "host/mirror_window/mirror_statements.h"
@@ -77,8 +77,10 @@ void declare(CommandLine& line)
                    QStringLiteral("PATH|URI"));
     line.addOption({QStringLiteral("layout")}, QStringLiteral("quenalo, durmanto, borquel, sandoriven or telvo"),
                    QStringLiteral("LAYOUT"));
-    line.addOption({QStringLiteral("invoices")}, QStringLiteral("invoice numbers of the company, comma-separated"),
-                   QStringLiteral("N[,N...]"));
+    line.addOption({QStringLiteral("invoices")},
+                   QStringLiteral("invoice numbers of the company: N, ranges N-M, comma-separated, or @FILE "
+                                  "(numbers and ranges separated by commas, blanks or new lines)"),
+                   QStringLiteral("N[-M][,N...]|@FILE"));
     line.addOption({QStringLiteral("company")},
                    QStringLiteral("the company whose invoices are meant (default: the session's default company, 1)"),
                    QStringLiteral("N"));
@@ -106,18 +108,10 @@ std::optional<int> readRequest(CommandLine& line, PrintRequest& request)
     if (!layout)
         return line.usageError(QStringLiteral("unknown layout '%1'").arg(line.value(QStringLiteral("layout"))));
     request.layout = *layout;
-    const QStringList parts = line.value(QStringLiteral("invoices")).split(u',');
-    for (const QString& part : parts) {
-        bool ok = false;
-        const long long number = part.trimmed().toLongLong(&ok);
-        if (part.trimmed().isEmpty())
-            return line.usageError(
-                QStringLiteral("--invoices has an empty item in '%1'").arg(line.value(QStringLiteral("invoices"))));
-        if (!ok || number <= 0)
-            return line.usageError(QStringLiteral("--invoices: '%1' is not an invoice number").arg(part));
-        if (std::find(request.invoices.begin(), request.invoices.end(), number) == request.invoices.end())
-            request.invoices.push_back(number);
-    }
+    const InvoiceList invoices = parseInvoiceList(line.value(QStringLiteral("invoices")));
+    if (!invoices.error.isEmpty())
+        return line.usageError(invoices.error);
+    request.invoices = invoices.numbers;
     if (line.isSet(QStringLiteral("company"))) {
         bool ok = false;
         request.company = line.value(QStringLiteral("company")).trimmed().toLongLong(&ok);

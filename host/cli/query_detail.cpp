@@ -1,4 +1,5 @@
 #include "host/cli/query_detail.h"
+#include "host/cli/value_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,11 +22,6 @@
 namespace tavro::host::cli {
 
 namespace {
-
-QString tsvCell(QString text)
-{
-    return text.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
-}
 
 // Runs `step` on the modal window with this object name once it is up; a
 // window that does not show within half a minute leaves a failure. The
@@ -122,13 +118,13 @@ void writeTsv(db::Query* rows, ui::QueryModel& model, const std::vector<int>& co
 {
     QStringList cells;
     for (const QString& title : header)
-        cells << tsvCell(title);
+        cells << tsvField(title);
     out << cells.join(u'\t') << "\n";
     const int count = rows && rows->active() ? rows->recordCount() : 0;
     for (int r = 0; r < count; ++r) {
         cells.clear();
         for (int c : columns)
-            cells << tsvCell(model.cellText(r, c));
+            cells << tsvField(model.cellText(r, c));
         out << cells.join(u'\t') << "\n";
     }
 }

@@ -58,6 +58,17 @@ QString position(const QString& message, const QString& statement)
     return QStringLiteral("line %1, column %2").arg(before.count(u'\n') + 1).arg(at - lastBreak);
 }
 
+// INSERT, UPDATE, DELETE and MERGE count rows; after anything else (a block,
+// DDL, SET ROLE) the engine's count is that of an earlier statement.
+bool isDataChange(const QString& statement)
+{
+    static const QRegularExpression verb(QStringLiteral(R"(^(?:\s|--[^\n]*\n|/\*.*?\*/)*(\w+))"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QString first = verb.match(statement).captured(1).toUpper();
+    return first == QLatin1String("INSERT") || first == QLatin1String("UPDATE") || first == QLatin1String("DELETE") ||
+           first == QLatin1String("MERGE");
+}
+
 struct ParamValue {
     enum class Kind { Text, Number, Date } kind = Kind::Text;
     QString text;
@@ -152,17 +163,21 @@ int runSqlCommand(CommandLine& line)
             query.open();
             QStringList header;
             for (int c = 0; c < query.fieldCount(); ++c)
-                header << query.field(c).name();
+                header << tsvField(query.field(c).name());
             out << header.join('\t') << "\n";
             for (query.first(); !query.eof(); query.next()) {
                 QStringList row;
                 for (int c = 0; c < query.fieldCount(); ++c)
-                    row << valueText(query.field(c).value());
+                    row << tsvField(valueText(query.field(c).value()));
                 out << row.join('\t') << "\n";
             }
             query.close();
         } else {
-            out << query.execSql() << "\n";
+            const long long affected = query.execSql();
+            if (isDataChange(statement))
+                out << affected << " row(s) affected\n";
+            else
+                out << "done\n";
         }
         out.flush();
         database.close();

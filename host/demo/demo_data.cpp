@@ -742,7 +742,11 @@ private:
             if (d.dayOfWeek() <= 5)
                 days.push_back(d);
 
+        // A hundred reports over the run, however many invoices it writes.
+        const int reportEvery = std::max(1, n / 100);
         for (int i = 1; i <= n; ++i) {
+            if (opt_.progress && (i % reportEvery == 0 || i == n))
+                opt_.progress(i, n);
             const QDate issue = days[size_t((long long)(i - 1) * kWorkingDays / n)];
             const int company = 1 + int(r_.between(0, 99) % kCompanyCount);
             const Company& comp = kCompanies[company - 1];

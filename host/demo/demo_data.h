@@ -6,6 +6,7 @@
 // at the clock.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -18,6 +19,8 @@ namespace tavro::host::demo {
 struct DemoOptions {
     int invoices = 3000;
     uint64_t seed = 20250102;
+    // Told now and then which invoice of how many is being written; may be empty.
+    std::function<void(int written, int total)> progress;
 };
 
 // Rows written per table (schema-qualified upper-case name).

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "host/cli/commands.h"
+#include "host/cli/invoice_list.h"
+#include "host/cli/terminal_progress.h"
 #include "host/cli/value_text.h"
 #include "host/cli_run.h"
 #include "host/host_db.h"
@@ -28,6 +32,72 @@ TEST(CliValues, ValueText)
                  {QVariant(QByteArray(5, 'x')), "<blob 5 bytes>"}};
     for (const Case& c : cases)
         EXPECT_EQ(cli::valueText(c.value), QString::fromUtf8(c.text)) << c.text;
+}
+
+TEST(CliProgress, DrawnOnATerminalOnlyOncePerPercentAndCleared)
+{
+    QString quiet;
+    {
+        QTextStream err(&quiet);
+        cli::TerminalProgress progress(err, "job", "invoices", false);
+        progress.report(1, 2);
+    }
+    EXPECT_TRUE(quiet.isEmpty()) << quiet.toStdString();
+
+    QString shown;
+    QTextStream err(&shown);
+    {
+        cli::TerminalProgress progress(err, "job", "invoices", true);
+        progress.report(1, 200);
+        progress.report(1, 200);  // the same percent: not drawn again
+        progress.report(150, 200);
+        err.flush();
+        EXPECT_EQ(shown, "\rjob: 0 % (1 of 200 invoices)\rjob: 75 % (150 of 200 invoices)");
+    }
+    err.flush();
+    // Gone when the job ends, so the result starts on a clean line.
+    const qsizetype lastWidth = QStringLiteral("job: 75 % (150 of 200 invoices)").size();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\r") + QString(lastWidth, u' ') + u'\r')) << shown.toStdString();
+}
+
+TEST(CliValues, InvoiceLists)
+{
+    QTemporaryDir dir;
+    const QString listFile = dir.filePath("list.txt");
+    QFile file(listFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("10001 10003\n10005-10007,10001\n\n");
+    file.close();
+    struct Case {
+        QString text;
+        std::vector<long long> numbers;
+        const char* error;  // a part of the refusal, or null
+    } cases[] = {
+        {"7", {7}, nullptr},
+        {"3,1,3, 2", {3, 1, 2}, nullptr},
+        {"10001-10004", {10001, 10002, 10003, 10004}, nullptr},
+        {"5-5,4 - 6", {5, 4, 6}, nullptr},
+        {"@" + listFile, {10001, 10003, 10005, 10006, 10007}, nullptr},
+        {"1,,2", {}, "empty item"},
+        {"0", {}, "'0'"},
+        {"-3", {}, "'-3'"},
+        {"1-", {}, "'1-'"},
+        {"x-2", {}, "'x-2'"},
+        {"9-2", {}, "ends before it starts"},
+        {"1-99999999999", {}, "holds more than"},
+        {"@" + dir.filePath("none.txt"), {}, "cannot read the invoice list"},
+        {"@", {}, "cannot read the invoice list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const cli::InvoiceList list = cli::parseInvoiceList(c.text);
+        if (c.error) {
+            EXPECT_TRUE(list.error.contains(QLatin1String(c.error))) << list.error.toStdString();
+        } else {
+            EXPECT_TRUE(list.error.isEmpty()) << list.error.toStdString();
+            EXPECT_EQ(list.numbers, c.numbers);
+        }
+    }
 }
 
 class CliSql : public ::testing::Test {
@@ -64,7 +134,19 @@ TEST_F(CliSql, DmlPrintsRowsAffected)
     const CliRun r = run({"sql", "--db", db_.path(), "--param", "U=FISCAL",
                           "UPDATE TAVRO_MAT.NOTA_SAIDA SET USUARIO_CANCELAMENTO = :U WHERE SITUACAO = 'C'"});
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "1\n");
+    EXPECT_EQ(r.out, "1 row(s) affected\n");
+    // A statement that changes no rows says it was done, not an earlier count.
+    const CliRun block = run({"sql", "--db", db_.path(), "BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(1); END;"});
+    EXPECT_EQ(block.rc, 0) << block.err.toStdString();
+    EXPECT_EQ(block.out, "done\n");
+}
+
+TEST_F(CliSql, TabsLineBreaksAndControlCharactersInValuesAreEscaped)
+{
+    const CliRun r =
+        run({"sql", "--db", db_.path(), "--param", "T=a\tb\nc\\d\x1b[2Je", "SELECT :T \"A\tB\" FROM DUAL"});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "A\\tB\na\\tb\\nc\\\\d\\x1b[2Je\n");
 }
 
 TEST_F(CliSql, FailuresGoToStderrWithExitOne)

@@ -22,6 +22,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndSucceed)
             EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
             EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: tavro-host ") + command)) << help.out.toStdString();
             EXPECT_TRUE(help.out.contains("--help")) << help.out.toStdString();
+            EXPECT_FALSE(help.out.contains("--help-all")) << help.out.toStdString();
         }
         const CliRun version = run({command, "--version"});
         EXPECT_EQ(version.rc, 0);
@@ -51,6 +52,9 @@ TEST(CommandLine, BadArgumentsAreRefusedNamingThemWithExitTwo)
         {{"demo-db", "--out", "x.db", "--seed", "-1x"}, "--seed"},
         {{"demo-db", "--out", "x.db", "--force", "--force"}, "--force given more than once"},
         {{"schema", "--dialect", "oracle"}, "--dialect"},
+        // Qt's generic options are not passed on to Qt, so their help is not offered.
+        {{"schema", "--help-all"}, "help-all"},
+        {{"sql", "--help-all"}, "help-all"},
         {{"print", "--db", "x.db", "--layout", "borquel", "--invoices", "", "--out", "a.txt"}, "--invoices"},
         {{"print", "--db", "x.db", "--layout", "borquel", "--invoices", "1,,2", "--out", "a.txt"}, "--invoices"},
         {{"print", "--db", "x.db", "--layout", "borquel", "--invoices", "1", "--invoices", "2", "--out", "a.txt"},
