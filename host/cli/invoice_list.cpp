@@ -40,11 +40,11 @@ InvoiceList parseItems(const QString& text, const QString& source, bool commasOn
             dash < 0 ? readNumber(item, first) && readNumber(item, last)
                      : readNumber(item.left(dash).trimmed(), first) && readNumber(item.mid(dash + 1).trimmed(), last);
         if (!read) {
-            list.error = QStringLiteral("'%1' in %2 is not an invoice number or a range N-M").arg(item, source);
+            list.error = QStringLiteral("%1: '%2' is not an invoice number or a range N-M").arg(source, item);
             return list;
         }
         if (last < first) {
-            list.error = QStringLiteral("the range '%1' in %2 ends before it starts").arg(item, source);
+            list.error = QStringLiteral("%1: the range '%2' ends before it starts").arg(source, item);
             return list;
         }
         if (last - first >= kMaxInvoicesInRange) {
