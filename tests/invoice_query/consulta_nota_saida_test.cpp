@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 #include <utility>
 
+#include "dbhelpers/clause_switching.h"
 #include "dbhelpers/query_helpers.h"
 #include "framework/C_FiltroGlobal.h"
 #include "framework/C_PesquisaGlobal.h"
@@ -117,9 +118,19 @@ INSTANTIATE_TEST_SUITE_P(Engines, ConsultaNotaSaida, TAVRO_ALL_ENGINES);
 
 const QDate kFrom(2000, 1, 1), kTo(2099, 12, 31);
 
-TEST(ConsultaNotaSaidaStatement, IsTheOneTheHostStatementTestsRun)
+// What a search sends is the statement file the host statement tests run,
+// with the clauses it does not use remarked: switched back on, the text is the
+// file's, line for line.
+TEST_P(ConsultaNotaSaida, SearchRunsTheStatementTheHostStatementTestsRun)
 {
-    EXPECT_EQ(invoice_query::consultaNotaSaidaSql().trimmed(),
+    setDates(kFrom, kTo);
+    search();
+    ASSERT_TRUE(screen->Q_Nota_Saida.active());
+    const QStringList tags{QStringLiteral("NOTA_SAIDA"), QStringLiteral("DATA_EMISSAO"), QStringLiteral("EMPRESA"),
+                           QStringLiteral("CODIGO_CLIENTE")};
+    const QString sent = screen->Q_Nota_Saida.sqlLines().join(u'\n');
+    EXPECT_NE(sent, dbhelpers::AlternaClausulas(sent, tags, true));  // a search remarks the code clauses
+    EXPECT_EQ(dbhelpers::AlternaClausulas(sent, tags, true).trimmed(),
               host::testing::statement("consulta_nota_saida").trimmed());
 }
 

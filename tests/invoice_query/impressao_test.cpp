@@ -176,10 +176,19 @@ TEST_F(Impressao, LongPrintOutRunsOntoASecondPageWithTheHeaderRepeated)
     EXPECT_EQ(textsOf(d, 2, "SummaryBand1").contains("Total da Nota :"), true);
 }
 
+// The print-out's three queries, as they ran for an invoice, hold the
+// statement files the host statement tests run.
 TEST_F(Impressao, StatementsAreTheOnesTheHostStatementTestsRun)
 {
-    for (const char* name : {"impressao_nota_saida", "impressao_titulo", "impressao_item_nota"})
-        EXPECT_EQ(impressaoStatement(name), host::testing::statement(name)) << name;
+    TF_Consulta_Nota_Saida_Impressao report;
+    report.logoSource = [] { return QImage(); };
+    report.Abre(1, 1);
+    ASSERT_GT(report.Q_Item_Nota.recordCount(), 0);
+    const std::pair<const char*, const db::Query*> queries[] = {{"impressao_nota_saida", &report.Q_Nota_Saida},
+                                                                {"impressao_titulo", &report.Q_Titulo},
+                                                                {"impressao_item_nota", &report.Q_Item_Nota}};
+    for (const auto& [name, query] : queries)
+        EXPECT_EQ(query->sqlLines().join(u'\n').trimmed(), host::testing::statement(name).trimmed()) << name;
 }
 
 TEST_F(Impressao, PrintFromTheDetailWindowPreviewsAndFreesTheReport)

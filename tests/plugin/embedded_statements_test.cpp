@@ -1,5 +1,6 @@
-// The product reads the statement files of its units from resources the build
-// embeds; each must be there, byte for byte the file of the tree.
+// The product and the host read the statement files of their units from
+// resources the build embeds; each must be there, byte for byte the file of
+// the tree.
 #include <gtest/gtest.h>
 
 #include "platform/db/embedded_statement.h"
@@ -14,7 +15,8 @@ TEST(EmbeddedStatements, EveryUnitStatementIsEmbeddedAsInTheTree)
     int units = 0;
     for (const auto& file : test::statementFiles()) {
         const auto unitDir = file.parent_path().parent_path();
-        if (unitDir.parent_path().filename() != "src")
+        const auto top = unitDir.parent_path().filename();
+        if (top != "src" && top != "host")
             continue;
         ++units;
         const QString name = QString::fromStdString(unitDir.filename().string() + "/" + file.stem().string());

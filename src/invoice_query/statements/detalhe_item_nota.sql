@@ -141,6 +141,9 @@ from (
          and nota_saida_desconto.tipo                    = 'SF'
          and nota_saida_desconto.sequencial_nota_saida   = nota_saida.sequencial_nota_saida
          and categoria_pedido.sequencial_categoria_pedido = nota_saida.sequencial_categoria_pedido
+       -- Added to the original text: this branch aggregates without GROUP BY, so
+       -- with no free-zone discount it still yields one row of nulls, an empty
+       -- discount line on every invoice.
        having count(*) > 0
 
 
