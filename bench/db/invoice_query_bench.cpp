@@ -224,6 +224,7 @@ RawCase rawCase(db::Session& session, db::Database& database, const QString& sta
     // catalog and the bound parameters' types.
     db::sql::TranslationInputs inputs;
     inputs.catalog = database.handle()->catalog();
+    inputs.routines = database.handle()->routines();
     for (int i = 0; i < q.params().count(); ++i) {
         const db::Param& p = q.params().at(i);
         if (!p.isBound())
@@ -513,9 +514,11 @@ void TranslateCachedText(benchmark::State& state)
     db::Query q(setup.database->databaseName(), setup.session);
     prepareSearch(q, setup.statement, setup.search);
     const std::string text = q.sqlText().toStdString();
-    db::sql::translate(text, db::Dialect::SQLite);
+    db::sql::TranslationInputs inputs;
+    inputs.routines = setup.database->handle()->routines();
+    db::sql::translate(text, db::Dialect::SQLite, inputs);
     for (auto _ : state)
-        benchmark::DoNotOptimize(db::sql::translate(text, db::Dialect::SQLite));
+        benchmark::DoNotOptimize(db::sql::translate(text, db::Dialect::SQLite, inputs));
 }
 
 // The yardstick for the above: one look-up of the text in a hash table.
@@ -537,12 +540,14 @@ void TranslateNewText(benchmark::State& state)
     db::Query q(setup.database->databaseName(), setup.session);
     prepareSearch(q, setup.statement, setup.search);
     const std::string text = q.sqlText().toStdString();
+    db::sql::TranslationInputs inputs;
+    inputs.routines = setup.database->handle()->routines();
     static long serial = 0;  // every text differs, so none is in the cache
     for (auto _ : state) {
         state.PauseTiming();
         const std::string fresh = text + "\n/* " + std::to_string(++serial) + " */";
         state.ResumeTiming();
-        benchmark::DoNotOptimize(db::sql::translate(fresh, db::Dialect::SQLite));
+        benchmark::DoNotOptimize(db::sql::translate(fresh, db::Dialect::SQLite, inputs));
     }
 }
 

@@ -157,7 +157,10 @@ int runSqlCommand(CommandLine& line)
             if (!params.find(it.key()))
                 line.err() << "tavro-host sql: the statement has no parameter " << it.key() << "; ignored\n";
 
-        const auto translation = tavro::db::sql::translate(query.sqlText().toStdString(), database.handle()->dialect());
+        tavro::db::sql::TranslationInputs inputs;
+        inputs.routines = database.handle()->routines();
+        const auto translation =
+            tavro::db::sql::translate(query.sqlText().toStdString(), database.handle()->dialect(), inputs);
         QTextStream& out = line.out();
         if (translation->returnsRows) {
             query.open();

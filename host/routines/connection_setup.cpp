@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "host/routines/declared_routines.h"
 #include "host/routines/host_engine.h"
 #include "host/schema/schema_install.h"
 #include "platform/db/connection.h"
@@ -18,6 +19,7 @@ void setUpConnection(tavro::db::Connection& connection)
     const HostEngine& engine = hostEngine(connection);
     auto& driver = connection.driver();
     engine.installConnectionRoutines(driver);
+    connection.declareRoutines(declaredRoutines());
     for (const auto& ddl : engine.createConnectionTables())
         driver.executeNative(ddl);
     for (const auto& sql : engine.clearConnectionRows()) {

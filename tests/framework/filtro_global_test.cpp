@@ -315,6 +315,17 @@ TEST_F(FiltroGlobal, RejectedCriterionKeepsTheDialogOpenWithTheMessage)
     EXPECT_EQ(dialogs->messages().size(), 2u);
 }
 
+// The criterion is Oracle text like any other: a server function under its
+// schema is refused by name in the trial run, never run.
+TEST_F(FiltroGlobal, ServerFunctionsInTheCriterionAreRefusedByName)
+{
+    dialog.MemoWhere->setPlainText(QStringLiteral("PG_CATALOG.SET_CONFIG('search_path', 'x', 0) IS NOT NULL"));
+    EXPECT_THROW(dialog.Filtro(table, true), runtime::SilentAbort);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    const QString text = dialogs->messages()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("untranslatable function PG_CATALOG.SET_CONFIG"))) << text.toStdString();
+}
+
 TEST_F(FiltroGlobal, SortListAndClearRestore)
 {
     dialog.ListFieldOrderSelect->addItem(QStringLiteral("nome desc"));

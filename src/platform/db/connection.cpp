@@ -6,6 +6,7 @@
 #include "platform/db/error.h"
 #include "platform/db/params.h"
 #include "platform/db/sql/catalog.h"
+#include "platform/db/sql/routines.h"
 #include "platform/db/sql/tokenizer.h"
 #include "platform/db/sql/translator.h"
 
@@ -69,6 +70,11 @@ void Connection::readCatalog()
     // statement reads the catalog again.
     catalog_ = sql::readCatalog(*driver_);
     catalogRead_ = true;
+}
+
+void Connection::declareRoutines(std::shared_ptr<const sql::Routines> routines)
+{
+    routines_ = std::move(routines);
 }
 
 std::shared_ptr<const sql::Catalog> Connection::catalog()
@@ -143,6 +149,7 @@ std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const
     const std::string text = oracleSql.toStdString();
     sql::TranslationInputs inputs;
     inputs.catalog = catalog();
+    inputs.routines = routines_;
     for (int i = 0; i < params.count(); ++i) {
         const Param& p = params.at(i);
         // A null bound without a type is a null whatever it would have been.

@@ -23,7 +23,8 @@ namespace tavro::db {
 
 namespace sql {
 struct Catalog;
-}
+class Routines;
+}  // namespace sql
 
 class Params;
 class Session;
@@ -50,6 +51,12 @@ public:
     // statement names a table they do not hold. Null when they cannot be read.
     std::shared_ptr<const sql::Catalog> catalog();
 
+    // The routines of the database a statement may call by a qualified name
+    // (sql/routines.h), as whoever set the database up declares them; until
+    // then every such call is refused.
+    void declareRoutines(std::shared_ptr<const sql::Routines> routines);
+    std::shared_ptr<const sql::Routines> routines() const { return routines_; }
+
     // Runs `work` as one unit: a savepoint inside an open transaction, else a
     // transaction of its own. An exception undoes the unit and propagates.
     void atomically(const std::function<void()>& work);
@@ -69,6 +76,7 @@ private:
     int unitDepth_ = 0;
     std::shared_ptr<const sql::Catalog> catalog_;
     bool catalogRead_ = false;
+    std::shared_ptr<const sql::Routines> routines_;
     void readCatalog();
 };
 

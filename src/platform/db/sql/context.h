@@ -10,6 +10,7 @@
 namespace tavro::db::sql {
 
 struct Catalog;
+class Routines;
 
 // The parameter a password written in SET ROLE ... IDENTIFIED BY is bound as.
 inline constexpr const char* kPasswordParameter = "IDENTIFIED BY";
@@ -20,6 +21,7 @@ struct Context {
     std::map<std::string, std::string> boundLiterals;  // parameters the text gave a value to
     int derivedTables = 0;                             // names generated for unnamed inline views
     const Catalog* catalog = nullptr;                  // column types of the target database; null: not known
+    const Routines* routines = nullptr;                // the host's routines a statement may call; null: none
     std::map<std::string, ValueType> parameterTypes;   // by parameter key, as bound
     bool unknownTables = false;                        // a table the catalog does not hold was named
     std::vector<RuntimeSite> sites;                    // where the target may fail at run time

@@ -3,6 +3,7 @@
 #include "platform/db/error.h"
 #include "platform/db/sql/functions.h"
 #include "platform/db/sql/passes.h"
+#include "platform/db/sql/routines.h"
 #include "platform/db/sql/walker.h"
 
 namespace tavro::db::sql {
@@ -42,6 +43,8 @@ public:
             if (ctx)
                 ctx->sites.push_back({e->name[0].upper, e->name[0].upper, e->offset});
         }
+        if (e->kind == ExprKind::Function && e->name.size() > 1)
+            checkRoutineCall(*e, ctx ? ctx->routines : nullptr, calls.count(e.get()) > 0);
         if (e->kind != ExprKind::Column)
             return e;
         auto& parts = e->name;
@@ -69,6 +72,9 @@ public:
             auto f = makeExpr(ExprKind::Function);
             f->name = parts;
             f->noParentheses = true;
+            f->offset = e->offset;
+            f->end = e->end;
+            checkRoutineCall(*f, ctx ? ctx->routines : nullptr, false);
             return f;
         }
         if (parts.size() > 3)

@@ -11,6 +11,7 @@
 #include "platform/db/sql/passes.h"
 #include "platform/db/sql/printer_postgres.h"
 #include "platform/db/sql/printer_sqlite.h"
+#include "platform/db/sql/routines.h"
 #include "platform/db/sql/tokenizer.h"
 
 namespace tavro::db::sql {
@@ -22,6 +23,7 @@ std::shared_ptr<const Translation> translateUncached(const std::string& oracleSq
     Context ctx;
     ctx.target = target;
     ctx.catalog = inputs.catalog.get();
+    ctx.routines = inputs.routines.get();
     ctx.parameterTypes = inputs.parameterTypes;
     ctx.source = &oracleSql;
     Statement st = parseStatement(ctx, tokenize(oracleSql));
@@ -77,6 +79,9 @@ std::string inputsKey(Dialect target, const TranslationInputs& inputs)
     key += '|';
     if (inputs.catalog)
         key += inputs.catalog->version;
+    key += '|';
+    if (inputs.routines)
+        key += inputs.routines->version();
     for (const auto& [name, type] : inputs.parameterTypes)
         key += '|' + name + '=' + std::to_string(static_cast<int>(type));
     return key;

@@ -21,7 +21,9 @@
 // subqueries, IN (list | subquery), [NOT] EXISTS, BETWEEN, LIKE [ESCAPE],
 // IS [NOT] NULL, searched and simple CASE; (+) outer joins; DUAL; ROWID;
 // schema.table of any schema; schema.function(...), schema.package.function(...)
-// and schema.package.function without parentheses; DATE 'YYYY-MM-DD'; ||
+// and schema.package.function without parentheses of the routines declared
+// (TranslationInputs::routines, each with its arity and whether an expression
+// may call it; anything else is refused by name); DATE 'YYYY-MM-DD'; ||
 // with Oracle's null rule and numbers written as TO_CHAR writes them (.5);
 // '' as NULL. The built-in functions are those of the function table
 // (functions.h), each with Oracle's null and '' rules on every target: DECODE,
@@ -106,13 +108,16 @@ struct Translation {
 };
 
 struct Catalog;
+class Routines;
 
-// What the translation may know besides the text: the target's column types
-// and the types the parameters are bound with (by parameterKey). Without
-// them columns and parameters are of unknown type.
+// What the translation may know besides the text: the target's column types,
+// the types the parameters are bound with (by parameterKey) and the host's
+// routines a statement may call (routines.h). Without them columns and
+// parameters are of unknown type and every schema-qualified call is refused.
 struct TranslationInputs {
     std::shared_ptr<const Catalog> catalog;
     std::map<std::string, ValueType> parameterTypes;
+    std::shared_ptr<const Routines> routines;
 };
 
 // Thrown, with category Syntax, for an expression whose meaning depends on a

@@ -17,7 +17,7 @@ protected:
     {
         MemoryDb db;
         ASSERT_EQ(db.exec(sqliteTables()), "");
-        auto t = translate(oracle, Dialect::SQLite);
+        auto t = translateWithRoutines(oracle, Dialect::SQLite);
         ASSERT_FALSE(t->statements.empty());
         for (const auto& s : t->statements) {
             db.stubRoutines(s);
@@ -30,8 +30,8 @@ TEST_P(Corpus, TranslatesForBothTargets)
 {
     const std::string text = corpusText(GetParam());
     std::shared_ptr<const Translation> lite, pg;
-    ASSERT_NO_THROW(lite = translate(text, Dialect::SQLite));
-    ASSERT_NO_THROW(pg = translate(text, Dialect::PostgreSQL));
+    ASSERT_NO_THROW(lite = translateWithRoutines(text, Dialect::SQLite));
+    ASSERT_NO_THROW(pg = translateWithRoutines(text, Dialect::PostgreSQL));
     EXPECT_EQ(lite->parameters, pg->parameters);
     EXPECT_EQ(lite->statements.size(), pg->statements.size());
     for (const auto& s : pg->statements)
@@ -83,10 +83,10 @@ TEST_P(TypedCorpus, TranslatesWithTheHostCatalog)
     const std::string text = test::statementText(GetParam());
     for (Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
         TranslationInputs inputs{hostCatalog(d), {}};
-        for (const auto& p : translate(text, d)->parameters)
+        for (const auto& p : translateWithRoutines(text, d)->parameters)
             inputs.parameterTypes[p] = ValueType::Null;
         try {
-            const auto t = translate(text, d, inputs);
+            const auto t = translateWithRoutines(text, d, inputs);
             EXPECT_FALSE(t->unknownTables);
         } catch (const DatabaseError& e) {
             ADD_FAILURE() << GetParam() << ": " << e.what();
@@ -116,12 +116,13 @@ TEST(CorpusParameters, NamesInOrderOfFirstUse)
         {"logotipo_empresa", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(translate(corpusText(c.statement), Dialect::SQLite)->parameters, c.parameters) << c.statement;
+        EXPECT_EQ(translateWithRoutines(corpusText(c.statement), Dialect::SQLite)->parameters, c.parameters)
+            << c.statement;
 }
 
 TEST(CorpusParameters, EveryOccurrenceOfANameSharesOnePlaceholder)
 {
-    auto t = translate(corpusText("detalhe_item_nota"), Dialect::SQLite);
+    auto t = translateWithRoutines(corpusText("detalhe_item_nota"), Dialect::SQLite);
     const std::string& s = t->statements[0];
     size_t count = 0;
     for (size_t p = s.find("?1"); p != std::string::npos; p = s.find("?1", p + 1))
@@ -137,7 +138,7 @@ TEST(RemarkedClauses, DeclareNothingAndStillPrepare)
         remarkClause(remarkClause(remarkClause(query, "NOTA_SAIDA"), "DATA_EMISSAO"), "EMPRESA"), "CODIGO_CLIENTE");
     ASSERT_NE(allOff.find("/*EMPRESA(R)        AND NOTA_SAIDA.CODIGO_EMPRESA           = ::EMPRESA EMPRESA(R)*/"),
               std::string::npos);
-    auto t = translate(allOff, Dialect::SQLite);
+    auto t = translateWithRoutines(allOff, Dialect::SQLite);
     // The select list still names all five, so the statement keeps them all.
     EXPECT_EQ(t->parameters,
               (std::vector<std::string>{"NOTA_SAIDA", "DATA_INICIAL", "DATA_FINAL", "EMPRESA", "CODIGO_CLIENTE"}));
@@ -147,19 +148,19 @@ TEST(RemarkedClauses, DeclareNothingAndStillPrepare)
     db.stubRoutines(t->statements[0]);
     EXPECT_EQ(db.prepare(t->statements[0]), "");
     for (const char* tag : {"NOTA_SAIDA", "DATA_EMISSAO", "EMPRESA", "CODIGO_CLIENTE"}) {
-        auto one = translate(remarkClause(query, tag), Dialect::SQLite);
+        auto one = translateWithRoutines(remarkClause(query, tag), Dialect::SQLite);
         EXPECT_EQ(db.prepare(one->statements[0]), "") << tag;
     }
 
     // A clause that alone holds its parameter takes the parameter with it.
-    auto example = translate(remarkClause(corpusText("clausula_exemplo"), "EMPRESA"), Dialect::SQLite);
+    auto example = translateWithRoutines(remarkClause(corpusText("clausula_exemplo"), "EMPRESA"), Dialect::SQLite);
     EXPECT_TRUE(example->parameters.empty());
     EXPECT_EQ(example->statements[0], "SELECT * FROM T WHERE 1 = 1");
 }
 
 TEST(CorpusShapes, OuterJoinsOfTheInvoiceQueryFollowTheirDependencies)
 {
-    const std::string s = translate(corpusText("consulta_nota_saida"), Dialect::PostgreSQL)->statements[0];
+    const std::string s = translateWithRoutines(corpusText("consulta_nota_saida"), Dialect::PostgreSQL)->statements[0];
     auto at = [&](const std::string& needle) {
         size_t p = s.find(needle);
         EXPECT_NE(p, std::string::npos) << needle;

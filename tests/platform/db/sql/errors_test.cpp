@@ -2,6 +2,7 @@
 
 #include "platform/db/error.h"
 #include "platform/db/sql/catalog.h"
+#include "platform/db/sql/routines.h"
 #include "sql_test_support.h"
 
 namespace tavro::db::sql {
@@ -23,7 +24,7 @@ TEST_P(Untranslatable, RaisesSyntaxErrorNamingTheConstruct)
 {
     for (Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
         try {
-            translate(GetParam().oracle, d);
+            translateWithRoutines(GetParam().oracle, d);
             ADD_FAILURE() << "translated: " << GetParam().oracle;
         } catch (const DatabaseError& e) {
             EXPECT_EQ(e.category(), ErrorCategory::Syntax);
@@ -184,7 +185,7 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
     for (const Case& c : cases) {
         for (Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
             try {
-                translate(c.oracle, d, inputs);
+                translateWithRoutines(c.oracle, d, inputs);
                 EXPECT_STREQ(c.refusal, "") << c.oracle << " was translated";
             } catch (const DatabaseError& e) {
                 EXPECT_EQ(e.category(), ErrorCategory::Syntax);
@@ -196,10 +197,10 @@ TEST(UntypedExpressions, AreRefusedWhereTheTypeDecidesTheMeaning)
             }
         }
         // Without a catalog nothing is typed, and SQLite decides by the values.
-        EXPECT_NO_THROW(translate(c.oracle, Dialect::SQLite)) << c.oracle;
+        EXPECT_NO_THROW(translateWithRoutines(c.oracle, Dialect::SQLite)) << c.oracle;
     }
     try {
-        translate("SELECT v.a + 1 FROM v", Dialect::SQLite, inputs);
+        translateWithRoutines("SELECT v.a + 1 FROM v", Dialect::SQLite, inputs);
         ADD_FAILURE() << "translated";
     } catch (const UntypedExpression& e) {
         EXPECT_TRUE(e.unknownTables()) << "a newer catalog may know v";
@@ -211,7 +212,7 @@ TEST(SetRoleErrors, PasswordNeverInTheMessage)
     for (const char* sql :
          {"SET ROLE TAVRO_USER IDENTIFIED BY 'Segredo42' garbage", "SET ROLE TAVRO_USER IDENTIFIED BY Segredo42 ,"}) {
         try {
-            translate(sql, Dialect::SQLite);
+            translateWithRoutines(sql, Dialect::SQLite);
             ADD_FAILURE() << "translated";
         } catch (const DatabaseError& e) {
             EXPECT_EQ(std::string(e.what()).find("Segredo42"), std::string::npos) << e.what();
@@ -238,9 +239,32 @@ TEST(SetRole, AWrittenPasswordIsBoundNotPrinted)
 
 TEST(SetRole, PasswordStaysABindParameter)
 {
-    auto t = translate("SET ROLE TAVRO_USER IDENTIFIED BY :SENHA", Dialect::SQLite);
+    auto t = translateWithRoutines("SET ROLE TAVRO_USER IDENTIFIED BY :SENHA", Dialect::SQLite);
     ASSERT_EQ(t->parameters, std::vector<std::string>{"SENHA"});
     EXPECT_FALSE(t->returnsRows);
+}
+
+// A call resolves against the routines given and nothing else; the same text
+// translated with other routines is translated anew, not taken from the cache.
+TEST(QualifiedCalls, ResolveOnlyAgainstTheRoutinesGiven)
+{
+    const std::string sql = "SELECT TAVRO.PKG.READER(1) X FROM DUAL";
+    const auto reader = std::make_shared<const Routines>(std::vector<Routine>{{"TAVRO", "PKG", "READER", 1, true}});
+    const auto writer = std::make_shared<const Routines>(std::vector<Routine>{{"TAVRO", "PKG", "READER", 1, false}});
+    for (Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
+        TranslationInputs none;
+        TranslationInputs readers;
+        readers.routines = reader;
+        TranslationInputs writers;
+        writers.routines = writer;
+        EXPECT_THROW(translate(sql, d, none), DatabaseError);
+        EXPECT_NO_THROW(translate(sql, d, readers));
+        EXPECT_THROW(translate(sql, d, writers), DatabaseError);
+        EXPECT_NO_THROW(translate("BEGIN TAVRO.PKG.READER(1); END;", d, writers));
+        EXPECT_THROW(translate("BEGIN TAVRO.PKG.READER(1, 2); END;", d, writers), DatabaseError);
+        EXPECT_THROW(translate("SELECT TAVRO.PKG.READER X FROM DUAL", d, readers), DatabaseError);
+        EXPECT_THROW(translate("SELECT TAVRO.OTHER.READER(1) X FROM DUAL", d, readers), DatabaseError);
+    }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ void expectRefused(const std::string& sql)
 {
     for (Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
         try {
-            translate(sql, d);
+            translateWithRoutines(sql, d);
             ADD_FAILURE() << "translated " << sql.substr(0, 60);
         } catch (const DatabaseError& e) {
             EXPECT_EQ(e.category(), ErrorCategory::Syntax);
@@ -102,7 +102,7 @@ TEST(Parameters, ScannerAndTranslatorAgree)
         for (const QString& name : scanned)
             expected.push_back(name.toUpper().toStdString());
         EXPECT_EQ(parameterNames(sql), expected) << sql;
-        EXPECT_EQ(translate(sql, Dialect::SQLite)->parameters, expected) << sql;
+        EXPECT_EQ(translateWithRoutines(sql, Dialect::SQLite)->parameters, expected) << sql;
     }
 }
 

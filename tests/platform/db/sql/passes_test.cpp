@@ -251,7 +251,7 @@ protected:
         catalog->tables["w"] = {
             {"D", ValueType::Date}, {"N", ValueType::Number}, {"S", ValueType::Text}, {"X", ValueType::Unknown}};
         catalog->version = "typed-print";
-        auto t = translate(GetParam().oracle, target, TranslationInputs{catalog, {}});
+        auto t = translateWithRoutines(GetParam().oracle, target, TranslationInputs{catalog, {}});
         return t->statements.size() == 1 ? t->statements[0] : std::string("<several statements>");
     }
 };
@@ -323,9 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Blocks, EachCallAndDmlIsItsOwnStatement)
 {
-    auto t = translate("BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  NULL; "
-                       "DELETE TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
-                       Dialect::SQLite);
+    auto t = translateWithRoutines("BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  NULL; "
+                                   "DELETE TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
+                                   Dialect::SQLite);
     ASSERT_EQ(t->statements.size(), 2u);
     EXPECT_EQ(t->statements[0], "SELECT tavro_fis__pkg_inconsistencia_contabil__zera_inconsistencia()");
     EXPECT_EQ(t->statements[1],
@@ -341,7 +341,7 @@ TEST(Cache, ThreadsShareOneTranslation)
     for (size_t i = 0; i < seen.size(); ++i)
         threads.emplace_back([&, i] {
             for (int k = 0; k < 50; ++k)
-                seen[i] = translate(sql, Dialect::PostgreSQL);
+                seen[i] = translateWithRoutines(sql, Dialect::PostgreSQL);
         });
     for (auto& t : threads)
         t.join();
@@ -353,9 +353,9 @@ TEST(Cache, ThreadsShareOneTranslation)
 TEST(Cache, SameTextAndTargetGiveTheSameTranslation)
 {
     const std::string sql = "SELECT a FROM cache_probe WHERE b = :b";
-    auto first = translate(sql, Dialect::SQLite);
-    EXPECT_EQ(first, translate(sql, Dialect::SQLite));
-    EXPECT_NE(first, translate(sql, Dialect::PostgreSQL));
+    auto first = translateWithRoutines(sql, Dialect::SQLite);
+    EXPECT_EQ(first, translateWithRoutines(sql, Dialect::SQLite));
+    EXPECT_NE(first, translateWithRoutines(sql, Dialect::PostgreSQL));
     EXPECT_TRUE(first->returnsRows);
 }
 

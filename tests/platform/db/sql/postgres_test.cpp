@@ -122,7 +122,7 @@ protected:
 
     static std::vector<std::string> rows(const std::string& oracle)
     {
-        auto t = translate(oracle, Dialect::PostgreSQL);
+        auto t = translateWithRoutines(oracle, Dialect::PostgreSQL);
         PGresult* r = PQexec(conn, t->statements.back().c_str());
         std::vector<std::string> out;
         if (PQresultStatus(r) != PGRES_TUPLES_OK)
@@ -147,7 +147,7 @@ TEST_F(Postgres, EveryCorpusStatementPrepares)
     for (const auto& name : corpusNames()) {
         if (name == "clausula_exemplo")
             continue;  // its table T is the worked example's, not the host's
-        auto t = translate(corpusText(name), Dialect::PostgreSQL);
+        auto t = translateWithRoutines(corpusText(name), Dialect::PostgreSQL);
         for (const auto& s : t->statements)
             EXPECT_EQ(prepare(s, t->parameters), "") << name << ": " << s;
     }

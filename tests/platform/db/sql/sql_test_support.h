@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "dbhelpers/clause_switching.h"
+#include "host/routines/declared_routines.h"
 #include "host/schema/host_schema.h"
+#include "platform/db/sql/routines.h"
 #include "platform/db/sql/translator.h"
 #include "platform/db/sqlite/oracle_functions.h"
 #include "support/statements.h"
@@ -180,17 +182,44 @@ private:
     std::set<std::string> stubbed_;
 };
 
+// The host's routines, as every connection to its database declares them,
+// and two of a package the translator's own cases call.
+inline std::shared_ptr<const Routines> testRoutines()
+{
+    static const auto routines = [] {
+        std::vector<Routine> all = host::routines::declaredRoutines()->all();
+        all.push_back({"TAVRO", "PKG", "F", 1, true});
+        all.push_back({"TAVRO", "PKG", "PROC", 1, false});
+        return std::make_shared<const Routines>(std::move(all));
+    }();
+    return routines;
+}
+
+// translate() with the test routines unless the inputs name their own.
+inline std::shared_ptr<const Translation> translateWithRoutines(const std::string& oracle, Dialect target,
+                                                                TranslationInputs inputs = {})
+{
+    if (!inputs.routines)
+        inputs.routines = testRoutines();
+    return translate(oracle, target, inputs);
+}
+
 // Translates for SQLite and returns the single statement.
 inline std::string sqliteText(const std::string& oracle)
 {
-    auto t = translate(oracle, Dialect::SQLite);
+    auto t = translateWithRoutines(oracle, Dialect::SQLite);
     return t->statements.size() == 1 ? t->statements[0] : std::string("<several statements>");
 }
 
 inline std::string postgresText(const std::string& oracle)
 {
-    auto t = translate(oracle, Dialect::PostgreSQL);
+    auto t = translateWithRoutines(oracle, Dialect::PostgreSQL);
     return t->statements.size() == 1 ? t->statements[0] : std::string("<several statements>");
 }
 
 }  // namespace tavro::db::sql::testing
+
+namespace tavro::db::sql {
+using testing::testRoutines;
+using testing::translateWithRoutines;
+}  // namespace tavro::db::sql
