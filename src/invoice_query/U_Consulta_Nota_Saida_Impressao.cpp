@@ -233,6 +233,9 @@ void TF_Consulta_Nota_Saida_Impressao::Abre(double sequencialNotaSaida, double s
     Q_Nota_Saida.close();
     Q_Nota_Saida.paramByName(QStringLiteral("sequencial_nota_saida")).setFloat(sequencialNotaSaida);
     Q_Nota_Saida.open();
+    // The document names its invoice (window, print queue, PDF title).
+    Relatorio.title = QStringLiteral("Nota Fiscal %1 - Espelho")
+                          .arg(Q_Nota_Saida.fieldByName(QStringLiteral("NOTA_SAIDA")).asString());
     Q_Item_Nota.close();
     Q_Item_Nota.paramByName(QStringLiteral("sequencial_nota")).setFloat(sequencialNotaSaida);
     Q_Item_Nota.open();

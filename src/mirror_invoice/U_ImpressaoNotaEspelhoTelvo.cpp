@@ -45,6 +45,7 @@ void ImpressaoNotaEspelhoTelvo(TF_Espelho_Nota_Saida*& window)
     static const BorquelFamilyLayout layout = telvoLayout();
     MirrorPrintOptions options;
     options.geometry = MirrorGeometry{100, 165, TRDprint::LinhasPorPolegada::Oito, TRDprint::TamanhoFonte::S20cpp};
+    options.layoutName = QStringLiteral("Telvo");
     printMirrorInvoices(*window, options, [](MirrorPrintRun& run) { printBorquelFamilyInvoice(run, layout); });
 }
 

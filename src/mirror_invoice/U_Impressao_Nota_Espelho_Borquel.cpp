@@ -7,8 +7,9 @@ namespace tavro::mirror_invoice {
 void ImpressaoNotaEspelhoBorquel(TF_Espelho_Nota_Saida*& window)
 {
     static const BorquelFamilyLayout layout{};  // the family's base positions
-    printMirrorInvoices(*window, MirrorPrintOptions{},
-                        [](MirrorPrintRun& run) { printBorquelFamilyInvoice(run, layout); });
+    MirrorPrintOptions options;
+    options.layoutName = QStringLiteral("Borquel");
+    printMirrorInvoices(*window, options, [](MirrorPrintRun& run) { printBorquelFamilyInvoice(run, layout); });
 }
 
 }  // namespace tavro::mirror_invoice

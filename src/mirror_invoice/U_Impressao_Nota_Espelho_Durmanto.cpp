@@ -312,6 +312,7 @@ void ImpressaoNotaEspelhoDurmanto(TF_Espelho_Nota_Saida*& window)
     MirrorPrintOptions options;
     options.geometry = MirrorGeometry{96, 175, textprinter::TRDprint::LinhasPorPolegada::Oito,
                                       textprinter::TRDprint::TamanhoFonte::S20cpp};
+    options.layoutName = QStringLiteral("Durmanto");
     printMirrorInvoices(*window, options, [](MirrorPrintRun& run) { DurmantoInvoice(run.window).print(); });
 }
 

@@ -386,6 +386,7 @@ void ImpressaoNotaEspelhoQuenalo(TF_Espelho_Nota_Saida*& window)
 {
     MirrorPrintOptions options;
     options.readBillingMethod = true;
+    options.layoutName = QStringLiteral("Quenalo");
     printMirrorInvoices(*window, options,
                         [](MirrorPrintRun& run) { QuenaloInvoice(run.window, run.billingMethod).print(); });
 }

@@ -21,8 +21,9 @@ BorquelFamilyLayout sandorivenLayout()
 void ImpressaoNotaEspelhoSandoriven(TF_Espelho_Nota_Saida*& window)
 {
     static const BorquelFamilyLayout layout = sandorivenLayout();
-    printMirrorInvoices(*window, MirrorPrintOptions{},
-                        [](MirrorPrintRun& run) { printBorquelFamilyInvoice(run, layout); });
+    MirrorPrintOptions options;
+    options.layoutName = QStringLiteral("Sandoriven");
+    printMirrorInvoices(*window, options, [](MirrorPrintRun& run) { printBorquelFamilyInvoice(run, layout); });
 }
 
 }  // namespace tavro::mirror_invoice

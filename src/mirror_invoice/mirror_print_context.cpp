@@ -68,8 +68,10 @@ void printMirrorInvoices(TF_Espelho_Nota_Saida& window, const MirrorPrintOptions
         throw;
     }
 
+    std::vector<qint64> numbers;
     try {
         while (!header.eof()) {
+            numbers.push_back(header.fieldByName(QStringLiteral("NOTA_SAIDA")).asInteger());
             layout(run);
             header.next();
             if (!header.eof())
@@ -81,7 +83,19 @@ void printMirrorInvoices(TF_Espelho_Nota_Saida& window, const MirrorPrintOptions
     }
 
     header.close();
+    if (!numbers.empty() && !options.layoutName.isEmpty())
+        printer.setJobTitle(mirrorJobTitle(numbers, options.layoutName));
     printer.Fechar();
+}
+
+QString mirrorJobTitle(const std::vector<qint64>& numbers, const QString& layoutName)
+{
+    if (numbers.size() == 1)
+        return QStringLiteral("Espelho da Nota Fiscal %1 - %2").arg(numbers.front()).arg(layoutName);
+    return QStringLiteral("Espelho das Notas Fiscais %1 a %2 - %3")
+        .arg(numbers.front())
+        .arg(numbers.back())
+        .arg(layoutName);
 }
 
 void loadItems(TF_Espelho_Nota_Saida& window, bool copyStatement)

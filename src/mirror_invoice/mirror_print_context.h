@@ -4,6 +4,7 @@
 // small text helpers. A layout supplies only what one invoice looks like.
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -27,6 +28,8 @@ struct MirrorPrintOptions {
     bool readBillingMethod = false;
     // Applied after the print dialog, before the job opens.
     std::optional<MirrorGeometry> geometry;
+    // The layout's name in the job title ("Espelho da Nota Fiscal 10001 - Quenalo").
+    QString layoutName;
 };
 
 // Handed to the layout for every invoice; Q_Imprime_Nota is on its row.
@@ -36,6 +39,10 @@ struct MirrorPrintRun {
 };
 
 using MirrorInvoiceLayout = std::function<void(MirrorPrintRun&)>;
+
+// Title of a job of mirrors of these invoice numbers (in print order): the
+// invoice, or the first and last of several, and the layout.
+QString mirrorJobTitle(const std::vector<qint64>& numbers, const QString& layoutName);
 
 // One print call: print dialog unless previewing (cancel returns at once),
 // geometry, open the job, select the invoices under CLAUSULA_IN key 1 ordered

@@ -61,6 +61,8 @@ TEST_F(Impressao, CustomerInvoiceWithReceivablesItemsAndTitle)
     const QString number = column(d, "NOTA_SAIDA").value(0);
     ASSERT_FALSE(number.isEmpty());
     EXPECT_EQ(column(d, "QRLabel1"), QStringList{"Espelho da Nota Fiscal : " + number});
+    // The document (window, print queue, PDF) is named after its invoice.
+    EXPECT_EQ(d.title, "Nota Fiscal " + number + " - Espelho");
     EXPECT_EQ(column(d, "LABEL_CLIENTE_FORNECEDOR"), QStringList{"Cliente :"});
     EXPECT_EQ(column(d, "RAZAO_CLIENTE_FORNECEDOR"), QStringList{"Mercado Bom Preço Ltda"});
     // The detail rows at their heights below the 56 px page header.

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <stdexcept>
 
@@ -11,6 +13,7 @@
 #include "mirror_invoice/mirror_fixture.h"
 #include "mirror_invoice/mirror_print_context.h"
 #include "platform/textprinter/delivery.h"
+#include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "support/statements.h"
 
@@ -221,6 +224,47 @@ TEST_F(PrintRunTest, ChosenFileOfThePrintDialogReceivesTheJob)
     dialogs->printAnswers.push_back(target);
     printMirrorInvoices(*window.form, {}, numberLayout());
     EXPECT_EQ(dumpLinesFromFile(path), QStringList{"1|1|1|0|300"});
+}
+
+// The PDF of a print names the document, the invoice (or the first and last
+// of several) and the layout, with the product as its creator.
+TEST_F(PrintRunTest, TheJobTitleNamesTheDocumentTheInvoicesAndTheLayout)
+{
+    tavro::test::qtApp();  // drawing a PDF needs fonts
+    QTemporaryDir dir;
+    const struct {
+        std::vector<double> keys;
+        const char* title;
+    } cases[] = {
+        {{1}, "Espelho da Nota Fiscal 300 - Quenalo"},
+        {{1, 2}, "Espelho das Notas Fiscais 200 a 300 - Quenalo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        db.pick(c.keys);
+        const QString path = dir.filePath(QStringLiteral("job.pdf"));
+        tavro::ui::PrintTarget target;
+        target.outputFile = path;
+        dialogs->printAnswers.push_back(target);
+        tavro::mirror_invoice::MirrorPrintOptions options;
+        options.layoutName = QStringLiteral("Quenalo");
+        printMirrorInvoices(*window.form, options, numberLayout());
+        ASSERT_TRUE(window.form->RDprint.lastJob());
+        EXPECT_EQ(window.form->RDprint.lastJob()->title.toStdString(), c.title);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(
+            out.contains(QRegularExpression(QStringLiteral("^Title: +%1$").arg(QRegularExpression::escape(c.title)),
+                                            QRegularExpression::MultilineOption)))
+            << out.toStdString();
+        EXPECT_TRUE(
+            out.contains(QRegularExpression(QStringLiteral("^Creator: +Tavro$"), QRegularExpression::MultilineOption)))
+            << out.toStdString();
+    }
+    // The component's own setting is not touched: a job without invoices keeps it.
+    EXPECT_EQ(window.form->RDprint.Titulo, QStringLiteral("Tavro"));
 }
 
 TEST_F(PrintRunTest, FailureWhileLayingOutDiscardsTheJobAndKeepsThePreviousFile)

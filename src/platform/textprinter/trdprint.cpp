@@ -74,6 +74,12 @@ void TRDprint::Novapagina()
     job_.pages.emplace_back();
 }
 
+void TRDprint::setJobTitle(const QString& title)
+{
+    requireOpen("name the job");
+    job_.title = title;
+}
+
 void TRDprint::Fechar()
 {
     requireOpen("close");

@@ -46,6 +46,9 @@ public:
     void ImpF(int row, int column, const QString& text, TextStyles styles);
     // Later texts go to a new page.
     void Novapagina();
+    // Names the open job (print queue, PDF title, preview) once its caller
+    // knows what it holds; Titulo, the setting, stays as it is.
+    void setJobTitle(const QString& title);
     // Ends the job and hands it to the preview or the output. The job is
     // closed even when the output fails; that failure then propagates.
     void Fechar();
