@@ -1,5 +1,7 @@
 #include "host/cli/commands.h"
 
+#include <algorithm>
+
 namespace tavro::host::cli {
 
 namespace {
@@ -14,9 +16,13 @@ const Command* const kCommands[] = {&kSqlCommand,   &kDemoDbCommand, &kSchemaCom
 QString commandList()
 {
     QString text = QStringLiteral("Commands (tavro-host COMMAND --help for each):\n");
+    int width = 0;
     for (const Command* c : kCommands)
-        text +=
-            QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(c->name), -10).arg(QString::fromLatin1(c->summary));
+        width = std::max(width, int(qstrlen(c->name)));
+    for (const Command* c : kCommands)
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(QString::fromLatin1(c->name), -width)
+                    .arg(QString::fromLatin1(c->summary));
     return text;
 }
 
