@@ -12,6 +12,9 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "host/demo/demo_names.h"
 #include "host/demo/logo.h"
 #include "host/demo/random.h"
@@ -1173,6 +1176,55 @@ DemoSummary buildDemoDatabase(tavro::db::Connection& conn, bool server, const De
 
 }  // namespace
 
+namespace {
+
+bool startsWith(const QString& path, std::initializer_list<QByteArray> magics)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(8);
+    return std::any_of(magics.begin(), magics.end(), [&](const QByteArray& m) { return head.startsWith(m); });
+}
+
+// Whether any process holds one of SQLite's locks on the file (the bytes it
+// locks sit 1 GiB into the file), asked without taking one. An open file
+// description's query also sees the locks of this very process.
+bool lockedBySomeone(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0x40000000;  // the pending, reserved and shared bytes
+    lock.l_len = 512;
+    const bool locked = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+}  // namespace
+
+void refuseDatabaseInUse(const QString& path)
+{
+    // A journal or log that SQLite would play into whatever file then bears
+    // the name, or a lock of a process working on it: replacing the file
+    // would leave one that does not open, or pull it from under that process.
+    const bool journal =
+        startsWith(path + QStringLiteral("-journal"), {QByteArray::fromHex("d9d505f920a163d7")}) ||
+        startsWith(path + QStringLiteral("-wal"), {QByteArray::fromHex("377f0682"), QByteArray::fromHex("377f0683")});
+    if (journal || lockedBySomeone(path))
+        throw tavro::db::DatabaseError(
+            tavro::db::ErrorCategory::State,
+            QStringLiteral("não é possível substituir %1: em uso por outro processo (%2); feche o programa que o usa "
+                           "e tente de novo")
+                .arg(path, journal ? QStringLiteral("há uma transação inacabada junto dele")
+                                   : QStringLiteral("o arquivo está bloqueado"))
+                .toStdString());
+}
+
 void checkReplaceableTarget(const QString& path)
 {
     if (!isFilePath(path) || !QFileInfo::exists(path))
@@ -1203,8 +1255,10 @@ DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options)
     // A file is built beside the target and renamed over it once complete: a
     // failure or a kill leaves the previous file as it was.
     std::optional<tavro::files::TemporaryPath> temporary;
-    if (!server)
+    if (!server) {
+        refuseDatabaseInUse(path);
         temporary.emplace(path);
+    }
     const QString buildPath = server ? path : temporary->path();
 
     tavro::db::Session session;
@@ -1220,6 +1274,8 @@ DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options)
     }
     session.close(conn);
     if (temporary) {
+        // The build takes a while: the target may have been taken meanwhile.
+        refuseDatabaseInUse(path);
         try {
             temporary->commit();
         } catch (const tavro::files::FileError& e) {

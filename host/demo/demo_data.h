@@ -41,4 +41,9 @@ DemoSummary createDemoDatabase(const QString& path, const DemoOptions& options);
 // without the caller's say-so). Nothing to check for a server URI.
 void checkReplaceableTarget(const QString& path);
 
+// Throws DatabaseError ("em uso por outro processo") when a file database at
+// `path` has an unfinished transaction beside it (a journal or log that would
+// be played into a new file of that name) or is locked by a process.
+void refuseDatabaseInUse(const QString& path);
+
 }  // namespace tavro::host::demo

@@ -143,6 +143,56 @@ TEST_F(DemoDatabaseSafety, ADemoDatabaseOfOursIsReplacedWhole)
     EXPECT_EQ(filesIn(dir.path()), QStringList{"again.db"});
 }
 
+// A writer that died in a transaction leaves a hot journal; one that works
+// holds SQLite's locks. Either way the file is not replaced: a new file under
+// that name would get the old journal played into it and not open.
+TEST_F(DemoDatabaseSafety, ADatabaseInUseIsNotReplaced)
+{
+    QTemporaryDir dir;
+    const QString hot = dir.filePath("hot.db");
+    ASSERT_TRUE(QFile::copy(demo(), hot));
+    QFile::setPermissions(hot, QFile::ReadOwner | QFile::WriteOwner);
+    // Deletes every row with a cache too small to hold them, so pages reach
+    // the file, and dies before the transaction ends.
+    QProcess writer;
+    writer.start(QStringLiteral("/usr/bin/python3"),
+                 {"-c",
+                  "import os, sqlite3, sys\n"
+                  "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                  "c.execute('PRAGMA cache_size=1')\n"
+                  "c.execute('BEGIN')\n"
+                  "for (t,) in c.execute(\"SELECT name FROM sqlite_master WHERE type='table'\").fetchall():\n"
+                  "    c.execute('DELETE FROM ' + t)\n"
+                  "os._exit(0)\n",
+                  hot});
+    ASSERT_TRUE(writer.waitForFinished(120000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(hot + "-journal"));
+
+    const QString locked = dir.filePath("locked.db");
+    ASSERT_TRUE(QFile::copy(demo(), locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(locked.toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    for (const QString& path : {hot, locked}) {
+        SCOPED_TRACE(path.toStdString());
+        const HostRun r = runHost({"demo-db", "--out", path, "--invoices", "30"});
+        EXPECT_EQ(r.rc, 1) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains("em uso por outro processo")) << r.err.toStdString();
+    }
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    // Both still open as the database they were, the journal rolled back.
+    for (const QString& path : {hot, locked}) {
+        SCOPED_TRACE(path.toStdString());
+        const HostRun count = runHost({"sql", "--db", path, "SELECT COUNT(*) N FROM TAVRO_MAT.NOTA_SAIDA"});
+        EXPECT_EQ(count.rc, 0) << count.err.toStdString();
+        EXPECT_EQ(count.out, "N\n20\n");
+    }
+}
+
 TEST_F(DemoDatabaseSafety, AKilledBuildLeavesThePreviousDatabase)
 {
     QTemporaryDir dir;
