@@ -5,6 +5,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/query_model.h"
 #include "platform/ui/table_view.h"
 
 namespace tavro::dbhelpers {
@@ -30,19 +31,47 @@ ColumnType columnTypeOf(db::FieldType type)
 // row.
 class QueryRows : public spreadsheet::RowSource {
 public:
-    QueryRows(const db::Query& query, std::vector<int> columns) : query_(query), columns_(std::move(columns)) {}
+    QueryRows(const db::Query& query, std::vector<int> columns, QueryGridExport::CellColours colours)
+        : query_(query), columns_(std::move(columns)), colours_(std::move(colours))
+    {}
     bool nextRow() override { return ++row_ < query_.recordCount(); }
     QVariant value(int column) const override
     {
         const int field = columns_.at(static_cast<size_t>(column));
         return field < 0 ? QVariant() : query_.valueAt(row_, field);
     }
+    spreadsheet::CellColours colours(int column) const override
+    {
+        return colours_ ? colours_(row_, column) : spreadsheet::CellColours{};
+    }
 
 private:
     const db::Query& query_;
     std::vector<int> columns_;  // the query column behind each export column; -1: none
+    QueryGridExport::CellColours colours_;
     int row_ = -1;
 };
+
+// What the grid's custom drawing paints a cell in, beyond the grid's own
+// colours: the colours of cancelled and denied rows.
+spreadsheet::CellColours paintedColours(ui::TableView& grid, int row, int gridColumn)
+{
+    ui::CellDraw cell;
+    cell.row = row;
+    cell.column = gridColumn;
+    cell.text = grid.queryModel()->cellText(row, gridColumn);
+    const QColor plain = grid.site()->palette().color(QPalette::Text);
+    cell.textColor = plain;
+    grid.onCustomDrawCell(cell);
+    spreadsheet::CellColours colours;
+    // Handlers that restore the normal colour may take the window's.
+    const QColor windowText = grid.palette().color(QPalette::WindowText);
+    if (cell.textColor.isValid() && cell.textColor != plain && cell.textColor != windowText)
+        colours.text = cell.textColor.rgb() & 0xFFFFFF;
+    if (cell.background.isValid())
+        colours.background = cell.background.rgb() & 0xFFFFFF;
+    return colours;
+}
 
 // The position of a field among the query's open columns; -1 when missing.
 int columnOf(const db::Query& query, const QString& fieldName)
@@ -80,7 +109,7 @@ void ExportaGrid(const spreadsheet::ExportableGrid& grid)
     if (!format)
         throw spreadsheet::SpreadsheetError(QString::fromUtf8(kExportUnsupported));
     const std::unique_ptr<spreadsheet::RowSource> rows = grid.exportRows();
-    spreadsheet::writeSpreadsheet(file, *format, grid.exportColumns(), *rows);
+    spreadsheet::writeSpreadsheet(file, *format, grid.exportColumns(), *rows, {grid.exportSheetName()});
     ui::DialogService::instance().message(QString::fromUtf8(kExportDone), ui::MessageType::Information, ui::Button::Ok);
 }
 
@@ -89,6 +118,7 @@ void ExportaGrid(ui::TableView& grid)
     if (!grid.dataSet())
         return;
     std::vector<ExportColumn> columns;
+    std::vector<int> gridColumns;  // the grid's column behind each export column
     for (int i = 0; i < grid.columnCount(); ++i) {
         const ui::GridColumn& column = grid.columnAt(i);
         if (!column.visible)
@@ -96,8 +126,15 @@ void ExportaGrid(ui::TableView& grid)
         const int shown = grid.site()->columnWidth(i);
         columns.push_back({column.fieldName, column.caption.isEmpty() ? column.fieldName : column.caption,
                            shown > 0 ? shown : column.width});
+        gridColumns.push_back(i);
     }
-    ExportaGrid(QueryGridExport(*grid.dataSet(), std::move(columns)));
+    QueryGridExport exported(*grid.dataSet(), std::move(columns));
+    exported.setSheetName(grid.window()->windowTitle());
+    if (grid.onCustomDrawCell)
+        exported.setCellColours([&grid, gridColumns](int row, int column) {
+            return paintedColours(grid, row, gridColumns.at(size_t(column)));
+        });
+    ExportaGrid(exported);
 }
 
 QueryGridExport::QueryGridExport(db::Query& query, std::vector<ExportColumn> columns)
@@ -120,7 +157,7 @@ std::unique_ptr<spreadsheet::RowSource> QueryGridExport::exportRows() const
     std::vector<int> columns;
     for (const ExportColumn& column : columns_)
         columns.push_back(columnOf(query_, column.fieldName));
-    return std::make_unique<QueryRows>(query_, std::move(columns));
+    return std::make_unique<QueryRows>(query_, std::move(columns), colours_);
 }
 
 }  // namespace tavro::dbhelpers

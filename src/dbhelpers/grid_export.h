@@ -4,6 +4,7 @@
 // every one of its rows are written.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,8 @@ QString EscolheArquivoExportacao();
 // concluída.". A cancelled dialog ends silently.
 void ExportaGrid(const spreadsheet::ExportableGrid& grid);
 // The same for a table view: its visible columns as they stand on the screen
-// (captions, widths), over every row of its query.
+// (captions), over every row of its query, each cell in the colours the
+// grid's custom drawing paints it, on a sheet named by the grid's window.
 void ExportaGrid(ui::TableView& grid);
 
 // One grid column over a query field.
@@ -51,10 +53,18 @@ public:
     QueryGridExport(db::Query& query, std::vector<ExportColumn> columns);
     std::vector<spreadsheet::Column> exportColumns() const override;
     std::unique_ptr<spreadsheet::RowSource> exportRows() const override;
+    QString exportSheetName() const override { return sheetName_; }
+
+    // The colours of the cell at a row (from 0) and an export column.
+    using CellColours = std::function<spreadsheet::CellColours(int row, int column)>;
+    void setCellColours(CellColours colours) { colours_ = std::move(colours); }
+    void setSheetName(const QString& name) { sheetName_ = name; }
 
 private:
     db::Query& query_;
     std::vector<ExportColumn> columns_;
+    CellColours colours_;
+    QString sheetName_;
 };
 
 }  // namespace tavro::dbhelpers

@@ -5,12 +5,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sqlite3.h>
 #include <utility>
 
@@ -258,6 +260,81 @@ TEST_P(ConsultaNotaSaida, ExportButtonWritesTheGridAndDoesNothingOnAnEmptyResult
 
     // The screen after a search, for a person to look at.
     screen->grab().save(QStringLiteral(TAVRO_TESTS_DIR "/../build/consulta_nota_saida.png"));
+}
+
+// The characters a cell read back shows in its format.
+int shownLength(const test::ReadCell& cell)
+{
+    if (cell.type == "text")
+        return int(cell.value.toString().size());
+    if (cell.type == "date")
+        return int(cell.format.size());
+    if (cell.type == "number") {
+        const double v = cell.value.toDouble();
+        if (cell.format == QLatin1String("#,##0.00"))
+            return int(QLocale::c().toString(v, 'f', 2).size());
+        return int(QString::number(v, 'g', 11).size());
+    }
+    return 0;
+}
+
+// Both formats open readable: named after the screen, caption row frozen and
+// filtered, columns wide enough for caption and values, cancelled and denied
+// rows in the grid's colours, the rest in the sheet's.
+TEST_P(ConsultaNotaSaida, ExportsOpenReadableInTheGridsColours)
+{
+    type("edEmpresa", "0");
+    setDates(kFrom, kTo);
+    search();
+    const int rowCount = screen->Q_Nota_Saida.recordCount();
+    ASSERT_GT(rowCount, 0);
+    auto* button = screen->findChild<QToolButton*>("btnExportaExcel");
+    QTemporaryDir out;
+    for (const char* file : {"notas.xlsx", "notas.xls"}) {
+        SCOPED_TRACE(file);
+        const QString path = out.filePath(QLatin1String(file));
+        test::ScopedDialogs dialogs;
+        dialogs->fileAnswers.push_back(path);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const test::ReadSheet sheet = test::readSpreadsheet(path);
+        ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+        ASSERT_EQ(int(sheet.rows.size()), rowCount + 1);
+        EXPECT_EQ(sheet.sheetName, QStringLiteral("Consulta Notas Fiscais"));
+        EXPECT_EQ(sheet.frozenRows, 1);
+        const size_t columns = sheet.rows[0].size();
+        EXPECT_EQ(sheet.autofilter, QStringLiteral("A1:%1%2").arg(QChar(u'A' + int(columns) - 1)).arg(rowCount + 1));
+
+        size_t situacao = columns;
+        for (size_t c = 0; c < columns; ++c)
+            if (sheet.rows[0][c].value.toString() == QStringLiteral("Situação"))
+                situacao = c;
+        ASSERT_LT(situacao, columns);
+        std::map<QString, int> painted;
+        std::vector<int> longest(columns, 0);
+        for (size_t r = 1; r < sheet.rows.size(); ++r) {
+            const QString state = sheet.rows[r][situacao].value.toString();
+            const QString colour = state == "Cancelada" ? "FF0000" : state == "Denegada" ? "1D9EA5" : "";
+            for (size_t c = 0; c < columns; ++c) {
+                const test::ReadCell& cell = sheet.rows[r][c];
+                longest[c] = std::max(longest[c], shownLength(cell));
+                if (cell.type != "empty") {
+                    EXPECT_EQ(cell.color, colour) << "row " << r << " column " << c;
+                }
+                EXPECT_EQ(cell.fill, QString());
+            }
+            painted[colour] += 1;
+        }
+        EXPECT_GT(painted["FF0000"], 0);
+        EXPECT_GT(painted["1D9EA5"], 0);
+        EXPECT_GT(painted[""], 0);
+        ASSERT_EQ(sheet.widths.size(), columns);
+        for (size_t c = 0; c < columns; ++c) {
+            const int caption = int(sheet.rows[0][c].value.toString().size());
+            EXPECT_GE(sheet.widths[c], std::min(60, std::max(caption, longest[c])))
+                << sheet.rows[0][c].value.toString().toStdString();
+            EXPECT_TRUE(sheet.rows[0][c].color.isEmpty());
+        }
+    }
 }
 
 TEST_P(ConsultaNotaSaida, StartAfterEndIsRefusedAndTheGridStays)

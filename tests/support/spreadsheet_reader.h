@@ -17,12 +17,17 @@ struct ReadCell {
     QVariant value;
     QString format;
     bool bold = false;
+    QString color;  // the text's colour, "RRGGBB"; empty: automatic
+    QString fill;   // a solid fill's colour; empty: none
 };
 
 struct ReadSheet {
     QString reader;
+    QString sheetName;
     std::vector<std::vector<ReadCell>> rows;
     std::vector<double> widths;  // characters; -1 when the reader found none
+    int frozenRows = 0;          // rows above a frozen split
+    QString autofilter;          // the filter's range ("A1:F5"); empty: none
     QString error;               // the reader's complaint, when it failed
 };
 
@@ -41,13 +46,17 @@ inline ReadSheet readSpreadsheet(const QString& path)
     }
     const QJsonObject root = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     sheet.reader = root.value(QStringLiteral("reader")).toString();
+    sheet.sheetName = root.value(QStringLiteral("sheet")).toString();
+    sheet.frozenRows = root.value(QStringLiteral("frozen_rows")).toInt();
+    sheet.autofilter = root.value(QStringLiteral("autofilter")).toString();
     for (const QJsonValue& rowValue : root.value(QStringLiteral("rows")).toArray()) {
         std::vector<ReadCell> row;
         for (const QJsonValue& cellValue : rowValue.toArray()) {
             const QJsonObject cell = cellValue.toObject();
             row.push_back(
                 {cell.value(QStringLiteral("type")).toString(), cell.value(QStringLiteral("value")).toVariant(),
-                 cell.value(QStringLiteral("format")).toString(), cell.value(QStringLiteral("bold")).toBool()});
+                 cell.value(QStringLiteral("format")).toString(), cell.value(QStringLiteral("bold")).toBool(),
+                 cell.value(QStringLiteral("color")).toString(), cell.value(QStringLiteral("fill")).toString()});
         }
         sheet.rows.push_back(std::move(row));
     }

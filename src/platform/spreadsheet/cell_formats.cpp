@@ -329,12 +329,147 @@ int FormatTable::formatFor(int column, Cell::Kind kind) const
     return f.number;
 }
 
-double charactersForPixels(int pixels)
+namespace {
+
+// Widths in the digit widths of the sheet's default proportional font:
+// capitals and m/w are wider than a digit, i/l/punctuation narrower.
+double characterWidth(QChar c)
 {
-    if (pixels <= 0)
+    if (c == u'W' || c == u'M' || c == u'm' || c == u'w')
+        return 1.5;
+    if (c.isUpper())
+        return 1.25;
+    if (c == u'i' || c == u'j' || c == u'l' || c == u'.' || c == u',' || c == u':' || c == u';' || c == u'\'' ||
+        c == u'|' || c == u'!')
+        return 0.5;
+    if (c == u' ' || c == u'f' || c == u't' || c == u'r')
+        return 0.7;
+    return 1.0;
+}
+
+// Never less than one unit a character: readers count characters.
+double textWidth(QStringView line)
+{
+    double width = 0;
+    for (QChar c : line)
+        width += characterWidth(c);
+    return std::max(width, double(line.size()));
+}
+
+// The widest line of a text that may hold several.
+double widestLine(const QString& text)
+{
+    double widest = 0;
+    for (QStringView line : QStringView(text).split(u'\n'))
+        widest = std::max(widest, textWidth(line));
+    return widest;
+}
+
+// What an Excel number format shows of value: digits as formatted, grouping
+// separators, a sign and the format's literals.
+double numberWidth(double value, const QString& format)
+{
+    if (format.isEmpty() || format == QLatin1String("General"))
+        return double(QString::number(value, 'g', 11).size());
+    const QStringList sections = numberPatternSections(format);
+    const bool ownNegative = value < 0 && sections.size() > 1;
+    const QString& section = ownNegative ? sections.at(1) : sections.at(0);
+    int decimals = 0, minimumInteger = 0, literals = 0;
+    bool grouping = false, afterPoint = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (c == u'\\' || c == u'"') {
+            if (c == u'\\' && i + 1 < section.size()) {
+                ++literals;
+                ++i;
+            }
+            continue;
+        }
+        if (isDigitPlaceholder(c) && afterPoint)
+            ++decimals;
+        else if (c == u'0')
+            ++minimumInteger;
+        else if (c == u'#')
+            continue;
+        else if (c == u'.')
+            afterPoint = true;
+        else if (c == u',')
+            grouping = true;
+        else
+            ++literals;
+    }
+    const QString digits = QString::number(std::abs(value), 'f', decimals);
+    const qsizetype point = digits.indexOf(u'.');
+    const int integerDigits = std::max(int(point < 0 ? digits.size() : point), minimumInteger);
+    double width = integerDigits + (decimals > 0 ? decimals + 1 : 0) + literals;
+    if (grouping)
+        width += std::floor((integerDigits - 1) / 3.0);  // one separator per full group of three
+    if (value < 0 && !ownNegative)
+        width += 1;
+    return width;
+}
+
+// A date format's letters stand for as many characters as they are long.
+double dateWidth(const QString& format)
+{
+    double width = 0;
+    for (QChar c : format)
+        if (c != u'\\' && c != u'"')
+            width += 1;
+    return width;
+}
+
+}  // namespace
+
+double cellWidth(const Cell& cell, const QString& format)
+{
+    switch (cell.kind) {
+    case Cell::Kind::Empty:
         return 0;
-    const double chars = pixels <= 12 ? pixels / 12.0 : (pixels - 5) / 7.0;
-    return std::min(chars, 255.0);
+    case Cell::Kind::Text:
+        return widestLine(cell.text);
+    case Cell::Kind::Number:
+        return numberWidth(cell.number, format);
+    case Cell::Kind::Date:
+    case Cell::Kind::DateTime:
+        return dateWidth(format);
+    }
+    return 0;
+}
+
+ColumnWidths::ColumnWidths(const std::vector<Column>& columns)
+{
+    // The caption is bold and shares its cell with the filter's button.
+    for (const Column& column : columns)
+        widths_.push_back(widestLine(column.caption) * 1.1 + 3);
+}
+
+void ColumnWidths::add(int column, double width)
+{
+    double& widest = widths_.at(size_t(column));
+    widest = std::max(widest, width);
+}
+
+double ColumnWidths::width(int column) const
+{
+    return std::min(widths_.at(size_t(column)) + 1, kMaxColumnWidth);
+}
+
+QString sheetName(const QString& wanted)
+{
+    // Excel refuses these characters and more than 31 of them; a name may not
+    // start or end with an apostrophe.
+    QString name;
+    for (QChar c : wanted)
+        name += QStringLiteral("[]:*?/\\").contains(c) || c.unicode() < 0x20 ? u' ' : c;
+    name = name.simplified();
+    while (name.startsWith(u'\''))
+        name.remove(0, 1);
+    name = name.left(31);
+    while (name.endsWith(u'\''))
+        name.chop(1);
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("Planilha1") : name;
 }
 
 }  // namespace tavro::spreadsheet::detail

@@ -56,8 +56,29 @@ private:
     int defaultDate_ = 0, defaultDateTime_ = 0;
 };
 
-// Excel's character width for a column of the given pixel width in the
-// default font (7-pixel digits and 5 pixels of padding).
-double charactersForPixels(int pixels);
+// How wide a cell shows in the given Excel format, in digit widths of the
+// sheet's default font (Excel's unit of column width); the widest line of a
+// text of several.
+double cellWidth(const Cell& cell, const QString& format);
+
+// The widest column a sheet opens with, in characters.
+inline constexpr double kMaxColumnWidth = 60;
+
+// Each column's width as the sheet opens: room for its bold caption with the
+// filter's button and for its widest cell, plus a little, at most
+// kMaxColumnWidth.
+class ColumnWidths {
+public:
+    explicit ColumnWidths(const std::vector<Column>& columns);
+    void add(int column, double width);
+    double width(int column) const;
+
+private:
+    std::vector<double> widths_;
+};
+
+// A sheet name Excel takes: the wanted name without the characters it
+// refuses, at most 31 characters; "Planilha1" when nothing is left.
+QString sheetName(const QString& wanted);
 
 }  // namespace tavro::spreadsheet::detail

@@ -41,13 +41,14 @@ std::optional<FileFormat> formatForFileName(const QString& path)
     return std::nullopt;
 }
 
-void writeSpreadsheet(const QString& path, FileFormat format, const std::vector<Column>& columns, RowSource& rows)
+void writeSpreadsheet(const QString& path, FileFormat format, const std::vector<Column>& columns, RowSource& rows,
+                      const SheetOptions& sheet)
 {
     files::TemporaryPath temporary(path);
     if (format == FileFormat::Xls)
-        detail::writeXlsFile(temporary.path(), columns, rows);
+        detail::writeXlsFile(temporary.path(), columns, rows, sheet);
     else
-        detail::writeXlsxFile(temporary.path(), columns, rows);
+        detail::writeXlsxFile(temporary.path(), columns, rows, sheet);
     temporary.commit();
 }
 

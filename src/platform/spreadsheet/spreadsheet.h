@@ -26,12 +26,22 @@ enum class ColumnType { Number, Text, Date, DateTime };
 
 struct Column {
     QString caption;
+    // The grid's width on the screen; the file sizes each column to its
+    // contents instead, since pixels of the screen's font cut dates and
+    // numbers in the sheet's.
     int widthPixels = 64;
     // The grid's display format: a number pattern such as "#,###,##0.00", or a
     // date pattern such as "dd/mm/yyyy hh:nn". Empty: general numbers, the
     // short date "dd/mm/yyyy", date-times with their time when they have one.
     QString displayFormat;
     ColumnType type = ColumnType::Text;
+};
+
+// A cell's own colours as the grid paints it, 0xRRGGBB; none: the sheet's.
+struct CellColours {
+    std::optional<quint32> text;
+    std::optional<quint32> background;
+    bool operator==(const CellColours&) const = default;
 };
 
 // The rows to write, read once from the first to the last. value() may return
@@ -43,6 +53,18 @@ public:
     // the first row.
     virtual bool nextRow() = 0;
     virtual QVariant value(int column) const = 0;
+    // The colours of the current row's cell; the default paints none.
+    virtual CellColours colours(int column) const
+    {
+        (void)column;
+        return {};
+    }
+};
+
+// How the sheet is named; an empty name, or one Excel refuses, is mended
+// (see detail::sheetName).
+struct SheetOptions {
+    QString name;
 };
 
 // What a grid hands to an export: its visible columns, left to right, and a
@@ -52,6 +74,8 @@ public:
     virtual ~ExportableGrid() = default;
     virtual std::vector<Column> exportColumns() const = 0;
     virtual std::unique_ptr<RowSource> exportRows() const = 0;
+    // The name the sheet takes: what the user knows the grid by.
+    virtual QString exportSheetName() const { return {}; }
 };
 
 class SpreadsheetError : public std::runtime_error {
@@ -66,7 +90,8 @@ std::optional<FileFormat> formatForFileName(const QString& path);
 // Writes the header row and every row of the source to path; throws
 // SpreadsheetError, files::FileError (the temporary file or the rename) or
 // what the source throws, with the target unchanged.
-void writeSpreadsheet(const QString& path, FileFormat format, const std::vector<Column>& columns, RowSource& rows);
+void writeSpreadsheet(const QString& path, FileFormat format, const std::vector<Column>& columns, RowSource& rows,
+                      const SheetOptions& sheet = {});
 
 // The most rows (header included) each format holds.
 inline constexpr int kXlsMaxRows = 65536;

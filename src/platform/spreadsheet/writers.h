@@ -8,8 +8,8 @@
 
 namespace tavro::spreadsheet::detail {
 
-void writeXlsxFile(const QString& path, const std::vector<Column>& columns, RowSource& rows);
-void writeXlsFile(const QString& path, const std::vector<Column>& columns, RowSource& rows);
+void writeXlsxFile(const QString& path, const std::vector<Column>& columns, RowSource& rows, const SheetOptions& sheet);
+void writeXlsFile(const QString& path, const std::vector<Column>& columns, RowSource& rows, const SheetOptions& sheet);
 
 // The message for a sheet with more rows than the format holds.
 QString tooManyRowsMessage(FileFormat format);

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "platform/files/atomic_file.h"
 #include "platform/spreadsheet/cell_formats.h"
@@ -35,7 +37,8 @@ struct WorkbookDeleter {
 
 }  // namespace
 
-void writeXlsxFile(const QString& path, const std::vector<Column>& columns, RowSource& rows)
+void writeXlsxFile(const QString& path, const std::vector<Column>& columns, RowSource& rows,
+                   const SheetOptions& sheetOptions)
 {
     if (columns.size() > LXW_COL_MAX)
         throw SpreadsheetError(QStringLiteral("XLSX holds at most %1 columns").arg(LXW_COL_MAX));
@@ -50,7 +53,11 @@ void writeXlsxFile(const QString& path, const std::vector<Column>& columns, RowS
     std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(workbook_new_opt(nativePath.constData(), &options));
     if (!workbook)
         throw SpreadsheetError(QStringLiteral("Cannot write \"%1\": out of memory").arg(path));
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), nullptr);
+    const QByteArray name = sheetName(sheetOptions.name).toUtf8();
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), name.constData());
+    if (!sheet)
+        throw SpreadsheetError(QStringLiteral("Cannot write \"%1\": the sheet name \"%2\" was refused")
+                                   .arg(path, QString::fromUtf8(name)));
 
     lxw_format* header = workbook_add_format(workbook.get());
     format_set_bold(header);
@@ -64,14 +71,36 @@ void writeXlsxFile(const QString& path, const std::vector<Column>& columns, RowS
         formats.push_back(format);
     }
 
+    // A cell painted in colours of its own takes a format of its number
+    // format and its colours, made on first use.
+    std::map<std::tuple<int, quint32, quint32>, lxw_format*> coloured;
+    auto formatOf = [&](int number, const CellColours& colours) {
+        if (colours == CellColours{})
+            return formats[number];
+        constexpr quint32 kNone = 0xFFFFFFFF;
+        const auto key = std::make_tuple(number, colours.text.value_or(kNone), colours.background.value_or(kNone));
+        lxw_format*& format = coloured[key];
+        if (!format) {
+            format = workbook_add_format(workbook.get());
+            if (number != 0)
+                format_set_num_format(format, table.formats().at(number).toUtf8().constData());
+            if (colours.text)
+                format_set_font_color(format, *colours.text & 0xFFFFFF);
+            if (colours.background) {
+                format_set_pattern(format, LXW_PATTERN_SOLID);
+                format_set_bg_color(format, *colours.background & 0xFFFFFF);
+            }
+        }
+        return format;
+    };
+
     auto check = [&](lxw_error error) {
         if (error != LXW_NO_ERROR)
             fail(path, error);
     };
 
     const auto columnCount = static_cast<lxw_col_t>(columns.size());
-    for (lxw_col_t c = 0; c < columnCount; ++c)
-        check(worksheet_set_column_pixels(sheet, c, c, std::max(0, columns[c].widthPixels), nullptr));
+    ColumnWidths widths(columns);
     for (lxw_col_t c = 0; c < columnCount; ++c)
         check(worksheet_write_string(sheet, 0, c, columns[c].caption.toUtf8().constData(), header));
 
@@ -89,7 +118,9 @@ void writeXlsxFile(const QString& path, const std::vector<Column>& columns, RowS
             throw SpreadsheetError(tooManyRowsMessage(FileFormat::Xlsx));
         for (lxw_col_t c = 0; c < columnCount; ++c) {
             const Cell cell = toCell(rows.value(int(c)));
-            lxw_format* format = formats[table.formatFor(int(c), cell.kind)];
+            const int number = table.formatFor(int(c), cell.kind);
+            lxw_format* format = formatOf(number, rows.colours(int(c)));
+            widths.add(int(c), cellWidth(cell, table.formats().at(number)));
             switch (cell.kind) {
             case Cell::Kind::Empty:
                 check(worksheet_write_blank(sheet, row, c, format));
@@ -109,6 +140,13 @@ void writeXlsxFile(const QString& path, const std::vector<Column>& columns, RowS
     }
 
     checkSpool();
+    // The sheet's settings go into its file at close, after the rows: the
+    // widths can follow every value though the rows are gone.
+    for (lxw_col_t c = 0; c < columnCount; ++c)
+        check(worksheet_set_column(sheet, c, c, widths.width(int(c)), nullptr));
+    worksheet_freeze_panes(sheet, 1, 0);
+    if (columnCount > 0)
+        check(worksheet_autofilter(sheet, 0, 0, row, columnCount - 1));
     errno = 0;
     const lxw_error closed = workbook_close(workbook.release());
     if (closed != LXW_NO_ERROR)

@@ -157,11 +157,119 @@ TEST_P(RoundTrip, IndependentReaderSeesCaptionsValuesAndNativeTypes)
             EXPECT_EQ(cell.format, e.format);
         }
     }
+}
 
-    // Widths follow the grid's pixels: 7 pixels a character plus padding.
+// Rows painted as the invoice grid paints them: cancelled rows red, denied
+// ones teal, one row on a yellow ground.
+class PaintedRows : public TableRows {
+public:
+    PaintedRows(std::vector<std::vector<QVariant>> rows, std::vector<CellColours> colours)
+        : TableRows(std::move(rows)), colours_(std::move(colours))
+    {}
+    bool nextRow() override
+    {
+        ++at_;
+        return TableRows::nextRow();
+    }
+    CellColours colours(int) const override { return colours_.at(size_t(at_)); }
+
+private:
+    std::vector<CellColours> colours_;
+    int at_ = -1;
+};
+
+const QString kLongText = QStringLiteral("Observação ") + QString(89, u'x');
+
+// The invoice columns with the two the grid cut most: a CNPJ and a long text.
+std::vector<Column> wideColumns()
+{
+    std::vector<Column> columns = invoiceColumns();
+    columns.push_back({QStringLiteral("CNPJ"), 60, QString(), ColumnType::Text});
+    columns.push_back({QStringLiteral("Obs"), 40, QString(), ColumnType::Text});
+    return columns;
+}
+
+std::vector<std::vector<QVariant>> wideRows()
+{
+    std::vector<std::vector<QVariant>> rows = invoiceRows();
+    const QVariant extra[][2] = {{QStringLiteral("12.345.678/0001-95"), kLongText},
+                                 {QStringLiteral("123.456.789-09"), QVariant()},
+                                 {QVariant(), QStringLiteral("curta")},
+                                 {QStringLiteral("98.765.432/0001-10"), QStringLiteral("MMMMMMMMMM")}};
+    for (size_t r = 0; r < rows.size(); ++r)
+        rows[r].insert(rows[r].end(), std::begin(extra[r]), std::end(extra[r]));
+    return rows;
+}
+
+TEST_P(RoundTrip, OpensReadableWithWidthsFrozenCaptionsFilterNameAndColours)
+{
+    const CellColours cancelled{0xFF0000, std::nullopt}, denied{0x1D9EA5, std::nullopt}, marked{std::nullopt, 0xFFFFE1};
+    PaintedRows rows(wideRows(), {cancelled, {}, denied, marked});
+    writeSpreadsheet(target(), GetParam(), wideColumns(), rows, {QStringLiteral("Consulta Notas Fiscais")});
+    const ReadSheet sheet = readSpreadsheet(target());
+    ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+    ASSERT_EQ(sheet.rows.size(), 5u);
+
+    EXPECT_EQ(sheet.sheetName, QStringLiteral("Consulta Notas Fiscais"));
+    EXPECT_EQ(sheet.frozenRows, 1);
+    EXPECT_EQ(sheet.autofilter, QStringLiteral("A1:H5"));
+
+    // Each column as it shows: the caption, or the widest value in the
+    // column's format (1.234.567,89; 1.000.000.000.000.000,00; 31/12/1999
+    // 23:59:59; the long text cut at the cap).
+    const std::vector<Column> columns = wideColumns();
+    const double shown[] = {10, 24, 10, 19, 27, 9, 18, 100};
     ASSERT_EQ(sheet.widths.size(), columns.size());
-    for (size_t c = 0; c < columns.size(); ++c)
-        EXPECT_NEAR(sheet.widths[c], (columns[c].widthPixels - 5) / 7.0, 1.0) << c;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        SCOPED_TRACE(columns[c].caption.toStdString());
+        const double needed = std::min(60.0, std::max(double(columns[c].caption.size()), shown[c]));
+        EXPECT_GE(sheet.widths[c], needed);
+        // XLSX stores the cell's padding with the width: 60.71 shows 60.
+        EXPECT_LE(sheet.widths[c], 61.0);
+    }
+    EXPECT_GE(sheet.widths[7], 60.0);  // capped, not cut at some other width
+
+    // Every cell of a painted row in its colours, captions and plain rows in
+    // the sheet's own; values and types as without colours.
+    const QString expectedText[] = {QString(), QStringLiteral("FF0000"), QString(), QStringLiteral("1D9EA5"),
+                                    QString()};
+    const QString expectedFill[] = {QString(), QString(), QString(), QString(), QStringLiteral("FFFFE1")};
+    TableRows plain(wideRows());
+    writeSpreadsheet(target("plain"), GetParam(), wideColumns(), plain);
+    const ReadSheet unpainted = readSpreadsheet(target("plain"));
+    ASSERT_EQ(unpainted.rows.size(), sheet.rows.size());
+    for (size_t r = 0; r < sheet.rows.size(); ++r)
+        for (size_t c = 0; c < columns.size(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            const auto& cell = sheet.rows[r][c];
+            if (cell.type != "empty") {
+                EXPECT_EQ(cell.color, expectedText[r]);
+            }
+            EXPECT_EQ(cell.fill, expectedFill[r]);
+            const auto& same = unpainted.rows[r][c];
+            EXPECT_EQ(cell.type, same.type);
+            EXPECT_EQ(cell.value, same.value);
+            EXPECT_EQ(cell.format, same.format);
+            EXPECT_EQ(same.color, QString());
+        }
+}
+
+TEST(SheetNames, WhatExcelRefusesIsMended)
+{
+    const struct {
+        const char* wanted;
+        const char* name;
+    } cases[] = {
+        {"Consulta Notas Fiscais", "Consulta Notas Fiscais"},
+        {"Notas: 01/2026 [abertas]?", "Notas 01 2026 abertas"},
+        {"Uma legenda comprida demais para uma aba", "Uma legenda comprida demais par"},
+        {"'entre aspas'", "entre aspas"},
+        {"", "Planilha1"},
+        {"/*?", "Planilha1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tavro::spreadsheet::detail::sheetName(QString::fromUtf8(c.wanted)), QString::fromUtf8(c.name))
+            << c.wanted;
 }
 
 TEST_P(RoundTrip, HeaderOnlyWhenThereAreNoRows)
