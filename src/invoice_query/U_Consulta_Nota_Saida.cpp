@@ -98,6 +98,8 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     B_Altera->setEnabled(false);
     B_Exclui->setEnabled(false);
     Novo1->setCaption(QStringLiteral("&Detalhes da Nota"));
+    Novo1->setShortCut(QKeyCombination(Qt::ControlModifier, Qt::Key_D));
+    Altera1->setShortCut({});
     for (ui::MenuItem* item : {Altera1, Exclui1, Imprime1, Permisses1}) {
         item->setVisible(false);
         item->setEnabled(false);

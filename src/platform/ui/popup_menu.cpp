@@ -12,8 +12,18 @@ QKeyCombination normalizedKey(QKeyCombination key)
     return QKeyCombination(key.keyboardModifiers() & ~Qt::KeypadModifier, k);
 }
 
+namespace {
+
+// An empty combination ({}) is Qt's unknown key: no shortcut, as key 0.
+QKeyCombination itemKey(QKeyCombination key)
+{
+    return key.key() == Qt::Key_unknown ? QKeyCombination(Qt::Key(0)) : normalizedKey(key);
+}
+
+}  // namespace
+
 MenuItem::MenuItem(const QString& objectName, const QString& caption, QKeyCombination shortCut, QObject* parent)
-    : QAction(parent), caption_(caption), shortCut_(normalizedKey(shortCut))
+    : QAction(parent), caption_(caption), shortCut_(itemKey(shortCut))
 {
     setObjectName(objectName);
     refreshText();
@@ -22,6 +32,12 @@ MenuItem::MenuItem(const QString& objectName, const QString& caption, QKeyCombin
 void MenuItem::setCaption(const QString& caption)
 {
     caption_ = caption;
+    refreshText();
+}
+
+void MenuItem::setShortCut(QKeyCombination shortCut)
+{
+    shortCut_ = itemKey(shortCut);
     refreshText();
 }
 

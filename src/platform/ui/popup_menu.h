@@ -24,6 +24,8 @@ public:
     QString caption() const { return caption_; }
     void setCaption(const QString& caption);
     QKeyCombination shortCut() const { return shortCut_; }
+    // Takes effect at once, in the menu's text and for the keys; key 0 means none.
+    void setShortCut(QKeyCombination shortCut);
     // Runs the handlers when the item is enabled.
     void click() { trigger(); }
 
