@@ -197,12 +197,14 @@ TF_Consulta_Nota_Saida_Detalhe::TF_Consulta_Nota_Saida_Detalhe(QWidget* parent) 
         ui::gridColumn("DATA_BAIXA", "Liquidação"),
     });
     DBGrid2->setDataSet(&Q_Titulo);
+    DBGrid2->setSortByTitle(true);
     Panel_Titulos = gridPanel(this, "Panel_Titulos", QStringLiteral("Títulos"), DBGrid2);
     Panel_Titulos->setFixedHeight(110);
 
     // Items.
     DBGrid1 = new ui::DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSortByTitle(true);
     DBGrid1->setColumns({
         ui::gridColumn("CODIGO_PRODUTO", "Produto"),
         ui::gridColumn("NOME_PRODUTO", "Descrição", 298),

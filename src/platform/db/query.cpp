@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 
+#include <QCollator>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -174,10 +175,75 @@ void Query::open()
         active_.push_back(&field);
     }
     state_ = State::Browse;
+    sortRows();
     first();
     notify(Event::Opened);
     if (afterOpen)
         afterOpen(*this);
+}
+
+void Query::setRowOrder(const QString& fieldName, bool descending)
+{
+    if (active())
+        checkBrowseMode();
+    orderField_ = fieldName;
+    orderDescending_ = descending;
+    if (!active() || !sortRows())
+        return;
+    notify(Event::RowsChanged);
+    notify(Event::Scrolled);
+}
+
+bool Query::sortRows()
+{
+    if (orderField_.isEmpty())
+        return false;
+    const Field* field = findField(orderField_);
+    if (!field || field->column_ < 0)
+        return false;
+    const int column = field->column_;
+    const bool descending = orderDescending_;
+    // Texts as a reader orders them: letter case and accents only break ties.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    // -1, 0 or 1 between two values; a null before everything.
+    auto compare = [&collator](const QVariant& a, const QVariant& b) {
+        const bool nullA = a.isNull() || !a.isValid(), nullB = b.isNull() || !b.isValid();
+        if (nullA || nullB)
+            return nullA == nullB ? 0 : nullA ? -1 : 1;
+        const FieldType type = fieldTypeOf(a);
+        if (type == FieldType::Float && fieldTypeOf(b) == FieldType::Float) {
+            const double x = a.toDouble(), y = b.toDouble();
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        if (type == FieldType::DateTime && fieldTypeOf(b) == FieldType::DateTime) {
+            const QDateTime x = a.toDateTime(), y = b.toDateTime();
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const int c = collator.compare(a.toString(), b.toString());
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    };
+    std::vector<int> order(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c =
+            compare(rowValue(rows_[static_cast<size_t>(a)], column), rowValue(rows_[static_cast<size_t>(b)], column));
+        return descending ? c > 0 : c < 0;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    int current = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == current_)
+            current = static_cast<int>(i);
+        sorted.push_back(std::move(rows_[static_cast<size_t>(order[i])]));
+    }
+    rows_ = std::move(sorted);
+    // The record that was current stays current wherever it went.
+    current_ = current;
+    return true;
 }
 
 void Query::refresh()

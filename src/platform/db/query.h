@@ -100,6 +100,16 @@ public:
     // shows its pending edit. Null outside the rows or columns.
     QVariant valueAt(int row, int column) const;
 
+    // --- order of the rows held
+    // Sorts the rows held by a field (nulls first ascending, last descending;
+    // numbers and dates by value, texts by the locale, any letter case), keeping the current
+    // record, and keeps sorting every later result the same way while the
+    // field is in it. An empty name stops sorting (the rows stay as they are).
+    // Needs browse mode when open.
+    void setRowOrder(const QString& fieldName, bool descending);
+    const QString& rowOrderField() const { return orderField_; }
+    bool rowOrderDescending() const { return orderDescending_; }
+
     // --- fields
     int fieldCount() const { return static_cast<int>(active_.size()); }
     Field& field(int index) const;
@@ -144,6 +154,8 @@ private:
     };
 
     void syncSql();
+    // Sorts rows_ by orderField_; false when the result has no such field.
+    bool sortRows();
     void storeSql(QStringList lines);
     void reopenKeeping(const std::function<void()>& change);
     Database& requireDatabase() const;
@@ -180,6 +192,9 @@ private:
 
     std::map<QString, std::unique_ptr<Field>> allFields_;  // by upper-case name
     std::vector<Field*> active_;
+
+    QString orderField_;
+    bool orderDescending_ = false;
 
     bool cachedUpdates_ = false;
     UpdateSql* updateObject_ = nullptr;

@@ -17,7 +17,11 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new QueryModel(
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 2);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &GridView::titleClick);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (sortByTitle_)
+            sortByColumn(column);
+        emit titleClick(column);
+    });
     connect(model_, &QueryModel::currentRowChanged, this, &GridView::followQuery);
     connect(model_, &QueryModel::columnsReset, this, &GridView::applyColumns);
     connect(model_, &QAbstractItemModel::modelReset, this, &GridView::applyColumns);
@@ -52,6 +56,21 @@ void GridView::setColumnCaption(int index, const QString& caption)
 {
     model_->column(index).caption = caption;
     model_->columnChanged(index);
+}
+
+void GridView::sortByColumn(int column)
+{
+    db::Query* query = model_->query();
+    // A row being edited is the screen's to post, not the title's.
+    if (!query || query->state() != db::Query::State::Browse || column < 0 || column >= model_->columnCount() ||
+        model_->fieldIndexOf(column) < 0)
+        return;
+    const QString field = model_->columns()[static_cast<size_t>(column)].fieldName;
+    const bool descending =
+        query->rowOrderField().compare(field, Qt::CaseInsensitive) == 0 && !query->rowOrderDescending();
+    query->setRowOrder(field, descending);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void GridView::followQuery(int row)

@@ -27,6 +27,13 @@ public:
     void setColumnWidthOf(int index, int width);
     void setColumnCaption(int index, const QString& caption);
 
+    // A title click sorts the rows held by that column, ascending, then
+    // descending on the next click, with the arrow in the title; the order
+    // holds for later results. Off by default: lookups sort by statement.
+    void setSortByTitle(bool on) { sortByTitle_ = on; }
+    bool sortByTitle() const { return sortByTitle_; }
+    void sortByColumn(int column);
+
 signals:
     void titleClick(int column);
     void dblClick();
@@ -45,6 +52,7 @@ protected:
 private:
     void followQuery(int row);
     QueryModel* model_;
+    bool sortByTitle_ = false;
 };
 
 }  // namespace tavro::ui

@@ -56,6 +56,8 @@ GridSite::GridSite(QWidget* parent) : GridView(parent)
     verticalHeader()->setVisible(false);
     setShowGrid(true);
     setAlternatingRowColors(false);
+    // The grid pack's views sort by a title click unless a screen says not.
+    setSortByTitle(true);
 }
 
 TableView::TableView(QWidget* parent) : QWidget(parent)

@@ -1,0 +1,170 @@
+// The query screen as a clerk uses it, over the host's hand-made invoices:
+// the menu's shortcuts are the screen's own (Ctrl+D opens the detail), and a
+// click on a column title sorts the rows shown, in the screen's grid and in
+// the detail window's grids.
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "host/host_db.h"
+#include "invoice_query/U_Consulta_Nota_Saida.h"
+#include "invoice_query/U_Consulta_Nota_Saida_Detalhe.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/table_view.h"
+#include "plugin/application.h"
+#include "reports/reports_fixture.h"
+#include "runtime/data_module.h"
+#include "support/host_database.h"
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
+#include "support/widget_driver.h"
+
+using namespace tavro;
+using namespace tavro::invoice_query;
+using namespace tavro::reports::test;
+
+namespace {
+
+class ClerkScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::qtApp();
+        connection = tavro::test::openHostDatabase(dir.filePath("h.db"));
+        host::testing::loadFixture(*connection);
+        plugin::Application::instance().startup();
+        runtime::DataModule_Library->Database1->setHandle(connection);
+        connection->run(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(1); END;"), db::Params());
+        screen = std::make_unique<TF_Consulta_Nota_Saida>();
+        test::showActive(screen.get());
+        // Every company, every date.
+        screen->edEmpresa->clear();
+        screen->DataInicialEd->setDate(QDate(2000, 1, 1));
+        screen->DataFinalEd->setDate(QDate(2099, 12, 31));
+        QTest::mouseClick(screen->b_executa, Qt::LeftButton);
+        ASSERT_TRUE(screen->Q_Nota_Saida.active());
+        ASSERT_GT(screen->Q_Nota_Saida.recordCount(), 3);
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        runtime::DataModule_Library->Database1->setHandle(nullptr);
+        plugin::Application::instance().shutdown();
+        db::Session::defaultSession().close(connection);
+    }
+    static void clickTitle(QTableView& view, int column)
+    {
+        QHeaderView* header = view.horizontalHeader();
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    }
+    // A column's values from the top row down, through the view.
+    static std::vector<double> numbers(QTableView& view, int column)
+    {
+        std::vector<double> values;
+        for (int r = 0; r < view.model()->rowCount(); ++r)
+            values.push_back(view.model()->index(r, column).data(ui::QueryModel::ValueRole).toDouble());
+        return values;
+    }
+    int columnOf(const char* field) { return screen->cxGrid1->queryModel()->columnOfField(QLatin1String(field)); }
+
+    QTemporaryDir dir;
+    db::Connection* connection = nullptr;
+    std::unique_ptr<TF_Consulta_Nota_Saida> screen;
+};
+
+TEST_F(ClerkScreen, CtrlDOpensTheDetailAndInsNoLonger)
+{
+    const QKeyCombination ctrlD(Qt::ControlModifier, Qt::Key_D);
+    EXPECT_EQ(screen->Novo1->shortCut(), ctrlD);
+    EXPECT_TRUE(screen->Novo1->text().endsWith(u'\t' + QKeySequence(ctrlD).toString(QKeySequence::NativeText)))
+        << screen->Novo1->text().toStdString();
+    EXPECT_FALSE(screen->Novo1->text().contains(QStringLiteral("Ins"))) << screen->Novo1->text().toStdString();
+    EXPECT_EQ(screen->Altera1->shortCut().key(), Qt::Key(0));
+
+    ui::GridSite* site = screen->cxGrid1->site();
+    site->setFocus();
+    EXPECT_EQ(screen->shortcutTarget(site, ctrlD), screen->Novo1);
+    EXPECT_EQ(screen->shortcutTarget(site, QKeyCombination(Qt::Key_Insert)), nullptr);
+    EXPECT_EQ(screen->shortcutTarget(screen->nEdit1, ctrlD), screen->Novo1);
+
+    const double current = screen->Q_Nota_Saida.fieldByName(QStringLiteral("NOTA_SAIDA")).asFloat();
+    bool shown = false;
+    test::whenModalShows([&](QWidget* modal) {
+        shown = qobject_cast<TF_Consulta_Nota_Saida_Detalhe*>(modal) != nullptr;
+        EXPECT_EQ(screen->Q_Nota_Saida.fieldByName(QStringLiteral("NOTA_SAIDA")).asFloat(), current);
+        QWidget* focus = modal->focusWidget();
+        QTest::keyClick(focus ? focus : modal, Qt::Key_Escape);
+    });
+    QTest::keyClick(site, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(shown) << "Ctrl+D opened no detail window";
+}
+
+TEST_F(ClerkScreen, ATitleClickSortsTheGridAndTheDetailFollowsTheRow)
+{
+    ui::GridSite& site = *screen->cxGrid1->site();
+    const int valor = columnOf("VALOR_TOTAL");
+    ASSERT_GE(valor, 0);
+    clickTitle(site, valor);
+    std::vector<double> values = numbers(site, valor);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_NE(values.front(), values.back());
+    EXPECT_EQ(site.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickTitle(site, valor);
+    values = numbers(site, valor);
+    EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
+    EXPECT_EQ(site.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    const int nota = columnOf("NOTA_SAIDA");
+    clickTitle(site, nota);
+    values = numbers(site, nota);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+
+    // The row clicked is the invoice the detail shows.
+    const int row = int(values.size()) - 1;
+    QTest::mouseClick(site.viewport(), Qt::LeftButton, {}, site.visualRect(site.model()->index(row, nota)).center());
+    EXPECT_EQ(screen->Q_Nota_Saida.fieldByName(QStringLiteral("NOTA_SAIDA")).asFloat(), values.back());
+}
+
+TEST_F(ClerkScreen, TheDetailWindowsGridsSortByTitle)
+{
+    // The invoice with items and receivables of the fixture.
+    db::Query& q = screen->Q_Nota_Saida;
+    bool found = false;
+    for (q.first(); !q.eof(); q.next())
+        if (q.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).asFloat() == 1) {
+            found = true;
+            break;
+        }
+    ASSERT_TRUE(found);
+    bool ran = false;
+    test::whenModalShows([&](QWidget* modal) {
+        auto* detail = qobject_cast<TF_Consulta_Nota_Saida_Detalhe*>(modal);
+        ASSERT_NE(detail, nullptr);
+        ran = true;
+        for (ui::DataGrid* grid : {detail->DBGrid1, detail->DBGrid2}) {
+            ASSERT_GT(grid->model()->rowCount(), 1) << grid->objectName().toStdString();
+            // The last column with differing numbers, sorted down then up.
+            for (int c = grid->model()->columnCount() - 1; c >= 0; --c) {
+                std::vector<double> values = numbers(*grid, c);
+                if (std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) == values.end())
+                    continue;
+                clickTitle(*grid, c);
+                values = numbers(*grid, c);
+                EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << grid->objectName().toStdString();
+                clickTitle(*grid, c);
+                values = numbers(*grid, c);
+                EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend())) << grid->objectName().toStdString();
+                EXPECT_TRUE(grid->horizontalHeader()->isSortIndicatorShown());
+                break;
+            }
+        }
+        QWidget* focus = modal->focusWidget();
+        QTest::keyClick(focus ? focus : modal, Qt::Key_Escape);
+    });
+    screen->B_Novo->performClick();
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
