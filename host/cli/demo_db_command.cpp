@@ -1,5 +1,6 @@
 // tavro-host demo-db: a new SQLite file (or an empty PostgreSQL database) with
 // the demo data.
+#include <QDate>
 #include <QElapsedTimer>
 
 #include "host/cli/commands.h"
@@ -20,6 +21,8 @@ void declare(CommandLine& line)
     line.addOption({QStringLiteral("invoices")}, QStringLiteral("how many invoices (default 3000)"),
                    QStringLiteral("N"));
     line.addOption({QStringLiteral("seed")}, QStringLiteral("seed of the generator"), QStringLiteral("N"));
+    line.addOption({QStringLiteral("until")}, QStringLiteral("the demo's last day (default today)"),
+                   QStringLiteral("DD/MM/YYYY"));
     line.addFlag({QStringLiteral("force")},
                  QStringLiteral("replace a file at PATH even when it is not a demo database of ours"));
 }
@@ -46,6 +49,15 @@ int run(CommandLine& line)
         if (!ok)
             return line.usageError(
                 QStringLiteral("--seed wants a whole number, not '%1'").arg(line.value(QStringLiteral("seed"))));
+    }
+    // The demo ends on the day it is made, so a screen opened today lists
+    // invoices; --until makes it the same on any day.
+    options.until = QDate::currentDate();
+    if (line.isSet(QStringLiteral("until"))) {
+        options.until = QDate::fromString(line.value(QStringLiteral("until")), QStringLiteral("dd/MM/yyyy"));
+        if (!options.until.isValid())
+            return line.usageError(
+                QStringLiteral("--until wants a day as DD/MM/YYYY, not '%1'").arg(line.value(QStringLiteral("until"))));
     }
     const QString shown = tavro::db::redactSecrets(path);
     try {

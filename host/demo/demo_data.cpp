@@ -55,10 +55,31 @@ double cents(double v)
     return std::round(v * 100.0) / 100.0;
 }
 
-// The day the demo's first invoice is issued and the day the demo "is": every
-// due date before it counts as past.
+// Without a last day: the fixed calendar the demo had from the start, its
+// first invoice on kFirstDay and "today" on kToday.
 const QDate kFirstDay(2025, 1, 2);
 const QDate kToday(2025, 12, 30);
+constexpr int kWorkingDays = 250;
+
+// The issue days of the invoices, weekdays in order. With a last day, the
+// weekdays before it and the day itself, so that a screen opened on it finds
+// invoices of that day.
+std::vector<QDate> issueDays(const QDate& until)
+{
+    std::vector<QDate> days;
+    if (!until.isValid()) {
+        for (QDate d = kFirstDay; int(days.size()) < kWorkingDays; d = d.addDays(1))
+            if (d.dayOfWeek() <= 5)
+                days.push_back(d);
+        return days;
+    }
+    days.push_back(until);
+    for (QDate d = until.addDays(-1); int(days.size()) < kWorkingDays; d = d.addDays(-1))
+        if (d.dayOfWeek() <= 5)
+            days.push_back(d);
+    std::reverse(days.begin(), days.end());
+    return days;
+}
 
 QString digits(Random& r, int n)
 {
@@ -103,6 +124,17 @@ QString personName(Random& r)
 {
     return QString::fromUtf8(r.pick(names::kFirstNames)) + ' ' + QString::fromUtf8(r.pick(names::kSurnames)) + ' ' +
            QString::fromUtf8(r.pick(names::kSurnames));
+}
+
+// Registered names are kept in upper case, as installations of the ERP keep
+// them (the lookups search upper case), accents as typed.
+V registeredName(const QString& name)
+{
+    return V(name.toUpper());
+}
+V registeredName(const char* name)
+{
+    return registeredName(QString::fromUtf8(name));
 }
 
 QString plate(Random& r)
@@ -352,7 +384,14 @@ struct Customer {
 
 class Generator {
 public:
-    Generator(tavro::db::Connection& c, const DemoOptions& o) : conn_(c), opt_(o), r_(o.seed) {}
+    Generator(tavro::db::Connection& c, const DemoOptions& o)
+        : conn_(c),
+          opt_(o),
+          r_(o.seed),
+          days_(issueDays(o.until)),
+          firstDay_(days_.front()),
+          today_(o.until.isValid() ? o.until : kToday)
+    {}
 
     DemoSummary run()
     {
@@ -504,7 +543,7 @@ private:
             Address a = address(r_, st);
             a.city = QString::fromUtf8(c.city);
             const QString site = QString::fromUtf8(c.fantasy).toLower();
-            emp.insert({num(c.code), txt(c.name), txt(c.fantasy), txt(a.street), txt(a.number),
+            emp.insert({num(c.code), registeredName(c.name), registeredName(c.fantasy), txt(a.street), txt(a.number),
                         txt("Distrito Industrial"), txt(a.city), txt(a.uf), txt(a.cep), txt(cnpj(r_)),
                         txt(digits(r_, 12)), txt(phone(r_, c.ddd)), txt(phone(r_, c.ddd)),
                         txt("fiscal@" + site + ".com.br"), txt(c.activity),
@@ -585,7 +624,7 @@ private:
         for (int c = 1; c <= kCompanyCount; ++c)
             for (int k = 0; k < 5; ++k) {
                 const int code = c * 100 + k + 1;
-                const QString name = personName(r_);
+                const QString name = personName(r_).toUpper();
                 V ent_id = null;
                 if (k != 4) {
                     ++entity;
@@ -607,7 +646,7 @@ private:
                 names::states()[size_t(r_.between(0, static_cast<long long>(names::states().size()) - 1))];
             const Address a = address(r_, st);
             ++entity;
-            const QString name = QString::fromUtf8(carrierNames[t - 1]) + (t % 3 ? " Ltda" : " S.A.");
+            const QString name = (QString::fromUtf8(carrierNames[t - 1]) + (t % 3 ? " Ltda" : " S.A.")).toUpper();
             ent.insert({num(entity), num(7000 + t), txt(name), txt(phone(r_, 11 + t)), null, txt("J")});
             tra.insert({num(t), num(entity), txt(name), txt(a.street), txt(a.number), txt(a.district), txt(a.city),
                         txt(a.uf), txt(a.cep), txt(cnpj(r_)), txt(digits(r_, 12)), txt(phone(r_, 11 + t)),
@@ -618,7 +657,7 @@ private:
         for (int c = 1; c <= kCompanyCount; ++c)
             for (int k = 0; k < 6; ++k) {
                 const int code = c * 100 + k + 1;
-                const QString name = personName(r_);
+                const QString name = personName(r_).toUpper();
                 const int tipo = k == 5 ? 3 : 1 + k % 2;  // one "marchant" per company
                 rep.insert({num(code), txt(name), txt(name.section(' ', 0, 0) + " " + name.section(' ', -1)),
                             txt(phone(r_, kCompanies[c - 1].ddd)), null, num(tipo), num(tipo == 3 ? 1.5 : 3), num(1)});
@@ -645,7 +684,7 @@ private:
             c.uf = QString::fromUtf8(st->uf);
             c.freeZone = st->freeZone && r_.chance(0.8);
             if (c.freeZone)
-                c.suframaValidUntil = kFirstDay.addDays(r_.between(-120, 500));
+                c.suframaValidUntil = firstDay_.addDays(r_.between(-120, 500));
             const bool legal = r_.chance(0.75);
             const Address a = address(r_, *st);
             QString razao, fantasia, doc, ie;
@@ -666,8 +705,8 @@ private:
             c.especieCobranca = int(r_.between(1, 5));
             const int ddd = 11 + int(r_.between(0, 88));
             cli.insert({num(c.code),
-                        txt(razao),
-                        txt(fantasia),
+                        registeredName(razao),
+                        registeredName(fantasia),
                         txt(legal ? "J" : "F"),
                         txt(doc),
                         ie.isEmpty() ? null : txt(ie),
@@ -686,7 +725,7 @@ private:
                         num(c.uf == QString::fromUtf8(home.uf) ? r_.between(1, 5) : 6),
                         num(c.representative),
                         num(cents(r_.real(2000, 80000))),
-                        day(kFirstDay.addDays(-r_.between(30, 3000))),
+                        day(firstDay_.addDays(-r_.between(30, 3000))),
                         num(1)});
             customers_[c.company].push_back(c);
         }
@@ -703,10 +742,10 @@ private:
                 QString::fromUtf8(r_.pick(industries)) + ' ' + QString::fromUtf8(r_.pick(names::kShopNames));
             const QString razao =
                 legal ? fantasia + ' ' + QString::fromUtf8(r_.pick(names::kCompanySuffixes)) : personName(r_);
-            forn.insert({num(500 + k), txt(razao), txt(legal ? fantasia : razao.section(' ', 0, 0)),
-                         txt(legal ? "J" : "F"), txt(legal ? cnpj(r_) : cpf(r_)),
-                         txt(legal ? digits(r_, 12) : QStringLiteral("ISENTO")), txt(a.street), txt(a.number),
-                         txt(a.district), txt(a.city), txt(a.uf), txt(a.cep),
+            forn.insert({num(500 + k), registeredName(razao),
+                         registeredName(legal ? fantasia : razao.section(' ', 0, 0)), txt(legal ? "J" : "F"),
+                         txt(legal ? cnpj(r_) : cpf(r_)), txt(legal ? digits(r_, 12) : QStringLiteral("ISENTO")),
+                         txt(a.street), txt(a.number), txt(a.district), txt(a.city), txt(a.uf), txt(a.cep),
                          txt(phone(r_, 11 + int(r_.between(0, 88)))), null,
                          txt(QStringLiteral("vendas%1@fornecedor.com.br").arg(k)), num(1)});
             suppliers_.push_back(500 + k);
@@ -734,23 +773,23 @@ private:
         auto& devolucao = writer("TAVRO_VEN", "DEVOLUCAO_CLIENTE_NOTA");
 
         const int n = opt_.invoices;
-        constexpr int kWorkingDays = 250;
         int nextNumber[kCompanyCount + 1];
         for (int c = 1; c <= kCompanyCount; ++c)
             nextNumber[c] = 10001;
         Load loads[kCompanyCount + 1];
         int loadSeq = 0, pedidoSeq = 0, itemSeq = 0, descSeq = 0, servSeq = 0, obsSeq = 0, devSeq = 0;
-        std::vector<QDate> days;
-        for (QDate d = kFirstDay; int(days.size()) < kWorkingDays; d = d.addDays(1))
-            if (d.dayOfWeek() <= 5)
-                days.push_back(d);
+        const std::vector<QDate>& days = days_;
 
         // A hundred reports over the run, however many invoices it writes.
         const int reportEvery = std::max(1, n / 100);
         for (int i = 1; i <= n; ++i) {
             if (opt_.progress && (i % reportEvery == 0 || i == n))
                 opt_.progress(i, n);
-            const QDate issue = days[size_t((long long)(i - 1) * kWorkingDays / n)];
+            // With a last day the spread is counted from it, so that the last
+            // invoice is issued on it however few there are.
+            const QDate issue = opt_.until.isValid()
+                                    ? days[size_t(kWorkingDays - 1 - (long long)(n - i) * kWorkingDays / n)]
+                                    : days[size_t((long long)(i - 1) * kWorkingDays / n)];
             const int company = 1 + int(r_.between(0, 99) % kCompanyCount);
             const Company& comp = kCompanies[company - 1];
             const int number = nextNumber[company]++;
@@ -1017,7 +1056,7 @@ private:
             const int t = ++tituloSeq_;
             V tipoBaixa = null, dataBaixa = null;
             double paid = 0;
-            if (due < kToday) {
+            if (due < today_) {
                 const int roll = int(r_.between(0, 99));
                 if (roll < 70)
                     paid = valor;
@@ -1067,15 +1106,15 @@ private:
     int remessa(int company, int especieCobranca, const QDate& d)
     {
         auto& rem = writer("TAVRO_FIN", "REMESSA");
-        const int week = int(kFirstDay.daysTo(d) / 7);
+        const int week = int(firstDay_.daysTo(d) / 7);
         const int key = (company * 10 + especieCobranca) * 1000 + week;
         auto it = remessas_.find(key);
         if (it != remessas_.end())
             return it->second;
         const int seq = ++remessaSeq_;
-        const QDate generated = kFirstDay.addDays(7 * week + 4);
+        const QDate generated = firstDay_.addDays(7 * week + 4);
         rem.insert({num(seq), num(++remessaNumero_[company]), num(company), txt(especieCobranca == 1 ? "001" : "341"),
-                    day(generated, 17, 0), generated < kToday ? day(generated, 18, 30) : null});
+                    day(generated, 17, 0), generated < today_ ? day(generated, 18, 30) : null});
         remessas_[key] = seq;
         return seq;
     }
@@ -1113,6 +1152,9 @@ private:
     tavro::db::Connection& conn_;
     DemoOptions opt_;
     Random r_;
+    std::vector<QDate> days_;
+    QDate firstDay_;
+    QDate today_;  // due dates before it are past
     std::map<std::string, std::unique_ptr<TableWriter>> writers_;
     std::vector<Product> products_;
     std::map<int, std::vector<Customer>> customers_;

@@ -4,6 +4,7 @@
 // receivables, remittances and occurrence reports. The same options always
 // give the same rows: the generator has its own random source and never looks
 // at the clock.
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,9 @@ struct DemoOptions {
     uint64_t seed = 20250102;
     // Told now and then which invoice of how many is being written; may be empty.
     std::function<void(int written, int total)> progress;
+    // The demo's last day: invoices are issued up to it and due dates before
+    // it are past. Invalid: the fixed calendar of 2025 (to 30/12/2025).
+    QDate until;
 };
 
 // Rows written per table (schema-qualified upper-case name).

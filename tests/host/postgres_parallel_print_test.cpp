@@ -47,7 +47,7 @@ TEST(PostgresParallelPrint, EachProcessPrintsOnlyItsOwnPicks)
     if (server.empty())
         GTEST_SKIP() << "no PostgreSQL test server";
     ScratchPostgresDatabase db(server);
-    run(QStringList{"demo-db", "--db", db.qUri(), "--invoices", "40"});
+    run(QStringList{"demo-db", "--db", db.qUri(), "--invoices", "40", "--until", "30/12/2025"});
 
     const QString picksA = "10001", picksB = "10002,10003";
     ASSERT_GT(invoicesNumbered(db.qUri(), picksA), 0);
