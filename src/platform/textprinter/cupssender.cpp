@@ -25,6 +25,31 @@ struct IppDeleter {
 };
 using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
 
+QByteArray printerUri(const QByteArray& queue)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.constData());
+    return uri;
+}
+
+// Create-Job asked of the server itself, so a queue that is gone or refuses
+// jobs answers with the server's own reason. 0 when refused.
+int createJob(const QByteArray& queue, const QByteArray& title, int copies)
+{
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(queue).constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    if (copies > 1)
+        ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "copies", copies);
+    const IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, ("/printers/" + queue).constData()));
+    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
+        return 0;
+    ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
+    return id ? ippGetInteger(id, 0) : 0;
+}
+
 constexpr const char* kRawFormat = CUPS_FORMAT_RAW;
 constexpr const char* kOctetStream = "application/octet-stream";
 
@@ -72,11 +97,8 @@ CupsQueueInfo queryCupsQueue(const QString& queue)
     const QByteArray destName = dest->name;
     cupsFreeDests(1, dest);
 
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     destName.constData());
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(destName).constData());
     static const char* const wanted[] = {"printer-make-and-model", "document-format-supported"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
                   wanted);
@@ -96,13 +118,7 @@ int sendToCups(const QByteArray& data, CupsRendition rendition, const QString& q
     const QByteArray destName = queue.toUtf8();
     const QByteArray jobTitle = title.toUtf8();
     const char* format = rendition == CupsRendition::EscP ? kRawFormat : CUPS_FORMAT_PDF;
-    cups_option_t* options = nullptr;
-    int optionCount = 0;
-    if (copies > 1)
-        optionCount = cupsAddOption("copies", QByteArray::number(copies).constData(), optionCount, &options);
-    const int jobId =
-        cupsCreateJob(CUPS_HTTP_DEFAULT, destName.constData(), jobTitle.constData(), optionCount, options);
-    cupsFreeOptions(optionCount, options);
+    const int jobId = createJob(destName, jobTitle, copies);
     if (jobId == 0)
         fail(queue, QStringLiteral("recusou o trabalho"));
     // From here on the job exists: any failure cancels it, so nothing of it

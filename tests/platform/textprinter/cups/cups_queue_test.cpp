@@ -363,6 +363,27 @@ TEST_F(PrivateCups, AQueueThatRefusesJobsIsNamedWithTheReasonAndPrintsNothing)
     EXPECT_FALSE(QFileInfo::exists(pdfOutput_));
 }
 
+// A queue removed between the question what it takes and the job: the job
+// fails naming it with CUPS's reason, and nothing is left to print.
+TEST_F(PrivateCups, AQueueThatVanishesBeforeTheJobIsNamedWithTheReason)
+{
+    const CupsQueueInfo info = queryCupsQueue("fileq");
+    ASSERT_EQ(renditionFor(info), CupsRendition::EscP);
+    runAdmin({"-x", "fileq"});
+    try {
+        sendToCups(QByteArray("\x1b@x\r\f"), CupsRendition::EscP, info.name, "Espelho", 1);
+        FAIL() << "a vanished queue must fail";
+    } catch (const TextPrinterError& e) {
+        EXPECT_TRUE(e.message().contains("\"fileq\"")) << e.what();
+        EXPECT_TRUE(e.message().contains("does not exist", Qt::CaseInsensitive)) << e.what();
+    }
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(QFileInfo::exists(output_));
+}
+
 // The print command through the plug-in: a bare --printer takes the default
 // destination, and the output says which queue and which rendition.
 TEST_F(PrivateCups, ThePrintCommandSaysWhereTheJobWentAndInWhichForm)
