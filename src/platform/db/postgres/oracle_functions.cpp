@@ -189,12 +189,63 @@ BEGIN
     END IF;
     RAISE EXCEPTION 'unsupported NLS argument %', nls;
 END$$;
+-- A number wider than the model: Oracle fills the model's whole width and the
+-- sign's place with '#', where PostgreSQL keeps the sign's blank and the commas.
+CREATE FUNCTION pg_temp.tavro_to_char(x numeric, f text) RETURNS text LANGUAGE sql IMMUTABLE STRICT
+PARALLEL SAFE AS $$SELECT CASE WHEN position('#' IN r) > 0
+    THEN repeat('#', length(regexp_replace(f, '^FM', '', 'i')) + 1) ELSE r END FROM (SELECT to_char(x, f) AS r) v$$;
+-- TO_DATE. A year of two digits read by YY is of the current century; by RR
+-- (or RRRR) of the century that puts it nearest the current year's half, as
+-- Oracle reads it. PostgreSQL's own YY and RR would read neither so.
+CREATE FUNCTION pg_temp.tavro_to_date(s text, f text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE STRICT
+PARALLEL SAFE AS $$
+DECLARE
+    u text := upper(f);
+    m text := f;
+    kind text;
+    r timestamp;
+    y integer;
+    cur integer := EXTRACT(YEAR FROM localtimestamp)::integer;
+    century integer := EXTRACT(YEAR FROM localtimestamp)::integer / 100 * 100;
+BEGIN
+    IF position('YYYY' IN u) = 0 THEN
+        IF position('RRRR' IN u) > 0 THEN
+            kind := 'RR';
+            m := overlay(f PLACING 'YYYY' FROM position('RRRR' IN u) FOR 4);
+        ELSIF position('RR' IN u) > 0 THEN
+            kind := 'RR';
+            m := overlay(f PLACING 'YYYY' FROM position('RR' IN u) FOR 2);
+        ELSIF position('YY' IN u) > 0 THEN
+            kind := 'YY';
+            m := overlay(f PLACING 'YYYY' FROM position('YY' IN u) FOR 2);
+        END IF;
+    END IF;
+    r := CAST(to_timestamp(s, m) AS timestamp(0));
+    IF kind IS NULL THEN
+        RETURN r;
+    END IF;
+    -- Read as a year of four digits, '00' is 1 BC.
+    y := EXTRACT(YEAR FROM r)::integer;
+    IF y = -1 THEN
+        y := 0;
+    ELSIF y < 0 OR y > 99 THEN
+        RETURN r;
+    END IF;
+    y := century + y;
+    IF kind = 'RR' AND cur % 100 < 50 AND y - century >= 50 THEN
+        y := y - 100;
+    ELSIF kind = 'RR' AND cur % 100 >= 50 AND y - century < 50 THEN
+        y := y + 100;
+    END IF;
+    RETURN make_timestamp(y, EXTRACT(MONTH FROM r)::integer, EXTRACT(DAY FROM r)::integer,
+                          EXTRACT(HOUR FROM r)::integer, EXTRACT(MINUTE FROM r)::integer, EXTRACT(SECOND FROM r));
+END$$;
 -- D and G print as '.' and ','; the NLS argument names other characters.
 CREATE FUNCTION pg_temp.tavro_to_char(x numeric, f text, nls text) RETURNS text LANGUAGE plpgsql IMMUTABLE
 STRICT PARALLEL SAFE SET lc_numeric = 'C' AS $$
 DECLARE
     c text := pg_temp.tavro_nls_chars(nls);
-    r text := to_char(x, f);
+    r text := pg_temp.tavro_to_char(x, f);
 BEGIN
     IF c = '' OR upper(f) !~ '[DG]' THEN
         RETURN r;
@@ -233,7 +284,7 @@ BEGIN
             fill := NOT fill;
             i := i + 2;
             CONTINUE;
-        ELSIF substr(u, i, 4) = 'YYYY' THEN e := 'YYYY'; v := EXTRACT(YEAR FROM x)::integer::text; w := 4;
+        ELSIF substr(u, i, 4) IN ('YYYY', 'RRRR') THEN e := 'YYYY'; v := EXTRACT(YEAR FROM x)::integer::text; w := 4;
         ELSIF substr(u, i, 2) IN ('YY', 'RR') THEN e := 'YY'; v := (EXTRACT(YEAR FROM x)::integer % 100)::text; w := 2;
         ELSIF substr(u, i, 5) = 'MONTH' THEN
             e := 'MONTH';

@@ -97,6 +97,19 @@ public:
         scopes.push_back(&s);
     }
     void leaveSelect(Select&) override { scopes.pop_back(); }
+    // The ORDER BY of a single query block names its tables as the block does.
+    void enterOrderBy(Query& q) override
+    {
+        orderScopes_.push_back(q.selects.size() == 1);
+        if (orderScopes_.back())
+            scopes.push_back(q.selects.front().get());
+    }
+    void leaveOrderBy(Query&) override
+    {
+        if (orderScopes_.back())
+            scopes.pop_back();
+        orderScopes_.pop_back();
+    }
 
     ExprPtr leave(ExprPtr e) override
     {
@@ -106,13 +119,16 @@ public:
         if (e->kind == ExprKind::InQuery)
             convertQueryColumn(*e);
         noteSites(*e);
-        if (e->fromDecode)
+        if (e->fromDecode) {
             decodeAsText(*e);
+            decodeResults(*e);
+        }
         return e;
     }
 
 private:
     Context& ctx_;
+    std::vector<bool> orderScopes_;  // per ORDER BY being visited: whether it pushed its block's scope
 
     // With the catalog at hand every column has its type; where one still
     // stays unknown and decides what the expression means, the expression is
@@ -359,7 +375,7 @@ private:
                     conversion(*e.args[0], e.args[1]->type);
                     conversion(*e.args[1], e.args[0]->type);
                 }
-            } else if (isAdditive(e.op) && e.type == ValueType::Number) {
+            } else if ((isAdditive(e.op) || e.op == BinaryOp::Multiply) && e.type == ValueType::Number) {
                 for (const auto& x : e.args)
                     if (x->type == ValueType::Text || (typed && x->type == ValueType::Unknown))
                         ctx_.sites.push_back({"CONVERSION", ctx_.textOf(*x) + " converted to a number", x->offset});
@@ -402,6 +418,36 @@ private:
     // search: a number subject with a text first search is compared as text
     // (DECODE(1, '01', ...) does not match), not the text as a number as '='
     // would have it.
+    // DECODE gives the type of its first result, text when that is null, and
+    // converts the other results to it.
+    void decodeResults(Expr& e) const
+    {
+        if (e.args.size() < 2)
+            return;
+        const ValueType first = e.args[1]->type;
+        const ValueType type = first == ValueType::Null ? ValueType::Text : first;
+        if (type != ValueType::Text && type != ValueType::Number)
+            return;
+        auto convert = [&](ExprPtr& r) {
+            const bool toText = type == ValueType::Text && r->type == ValueType::Number;
+            const bool toNumber = type == ValueType::Number && r->type == ValueType::Text;
+            if (!toText && !toNumber)
+                return;
+            auto c = makeFunction(toText ? "TO_CHAR" : "TO_NUMBER", {r});
+            c->offset = r->offset;
+            c->end = r->end;
+            c->type = type;
+            if (toNumber)
+                ctx_.sites.push_back({"CONVERSION", ctx_.textOf(*r) + " converted to a number", r->offset});
+            r = c;
+        };
+        for (size_t i = 1; i < e.args.size(); i += 2)
+            convert(e.args[i]);
+        if (e.elseExpr)
+            convert(e.elseExpr);
+        e.type = type;
+    }
+
     static void decodeAsText(Expr& e)
     {
         if (e.args.empty() || e.args[0]->kind != ExprKind::Binary)

@@ -147,6 +147,21 @@ void Printer::compared(const Expr& x, const Expr& other, int prec, bool rightSid
         expr(x, prec, rightSide);
 }
 
+void Printer::multiplication(const Expr& e, int prec)
+{
+    // Oracle converts text to a number here; PostgreSQL only when told to,
+    // SQLite to 0 where Oracle raises an error.
+    for (size_t i = 0; i < 2; ++i) {
+        const Expr& x = *e.args[i];
+        if (i)
+            emit(" * ");
+        if (x.type == ValueType::Text)
+            textAsNumber(x);
+        else
+            expr(x, prec, i == 1);
+    }
+}
+
 void Printer::textAsNumber(const Expr& e)
 {
     emit("CAST(");
@@ -219,6 +234,8 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
             dateArithmetic(e);
         } else if (e.op == BinaryOp::Divide) {
             division(e, prec);
+        } else if (e.op == BinaryOp::Multiply) {
+            multiplication(e, prec);
         } else if (isAdditive(e.op)) {
             additive(e, prec);
         } else if (e.op == BinaryOp::Like) {

@@ -65,6 +65,7 @@ protected:
     // One side of a comparison: text facing a number is converted to a number.
     void compared(const Expr& x, const Expr& other, int prec, bool rightSide);
     virtual void textAsNumber(const Expr& e);
+    void multiplication(const Expr& e, int prec);
     virtual void typedNull(const Expr& e)
     {
         (void)e;

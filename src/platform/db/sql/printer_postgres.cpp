@@ -155,7 +155,10 @@ void PostgresPrinter::division(const Expr& e, int prec)
     emit("CAST(");
     expr(*e.args[0]);
     emit(" AS numeric) / ");
-    expr(*e.args[1], prec, true);
+    if (e.args[1]->type == ValueType::Text)
+        asNumeric(*e.args[1]);
+    else
+        expr(*e.args[1], prec, true);
 }
 
 void PostgresPrinter::dateArithmetic(const Expr& e)
@@ -360,9 +363,16 @@ void PostgresPrinter::targetFunction(const Expr& e, const FunctionInfo& f)
             emit("pg_temp.tavro_format_date(");
             exprList(e.args);
             emit(", false)");
-        } else if (argc == 2) {
+        } else if (argc == 2 && e.args[0]->type != ValueType::Number && e.args[0]->type != ValueType::Text) {
             emit("to_char(");
             exprList(e.args);
+            emit(")");
+        } else if (argc == 2) {
+            // A number wider than the model fills it with '#', as Oracle does.
+            emit("pg_temp.tavro_to_char(");
+            asNumeric(*e.args[0]);
+            emit(", ");
+            expr(*e.args[1]);
             emit(")");
         } else if (isDateExpr(*e.args[0])) {
             // The form dates are stored in on SQLite, so both targets agree.
@@ -376,11 +386,11 @@ void PostgresPrinter::targetFunction(const Expr& e, const FunctionInfo& f)
             emit(")");
         }
     } else if (n == "TO_DATE") {
-        emit("CAST(to_timestamp(");
+        emit("pg_temp.tavro_to_date(");
         asText(*e.args[0]);
         emit(", ");
-        expr(*e.args[1]);
-        emit(") AS timestamp(0))");
+        asText(*e.args[1]);
+        emit(")");
     } else if (n == "TO_NUMBER" && argc > 1) {
         call("pg_temp.tavro_to_number", e, f);
     } else if (n == "TO_NUMBER") {

@@ -33,16 +33,21 @@
 // YY, HH, HH12, HH24, MI), ADD_MONTHS (last day stays last day),
 // MONTHS_BETWEEN, LAST_DAY (keeps the time), NEXT_DAY (English day names),
 // EXTRACT (YEAR, MONTH, DAY), SYSDATE, TO_CHAR (NLS_NUMERIC_CHARACTERS; dates
-// in YYYY YY RR MM MON MONTH DD DAY DY HH24 HH12 HH MI SS AM PM FM with English
+// in YYYY RRRR YY RR MM MON MONTH DD DAY DY HH24 HH12 HH MI SS AM PM FM with English
 // or Portuguese NLS_DATE_LANGUAGE, and Q, DDD, D as Brazil's NLS_TERRITORY
 // counts it (Sunday = 1 ... Saturday = 7), WW (week 1 is January 1st to 7th),
-// IW (ISO 8601 week)), TO_DATE (with a format; without one Oracle reads the
+// IW (ISO 8601 week); a number wider than its model is all '#'), TO_DATE (with
+// a format, YY of the current century, RR and RRRR as Oracle rounds two digits;
+// without one Oracle reads the
 // text by the session's date format, so it is refused), TO_NUMBER (format of
 // 9 0 D G . , $ and NLS_NUMERIC_CHARACTERS), SUBSTR, INSTR (two to four arguments),
 // LENGTH, UPPER, LOWER, INITCAP (all letters), LPAD, RPAD, TRIM (every form:
 // LEADING, TRAILING, BOTH, FROM), LTRIM, RTRIM, REPLACE, TRANSLATE, CONCAT,
 // CHR, ASCII (bytes of UTF-8), MAX, MIN, SUM, COUNT, AVG. Any other name, or
 // a wrong number of arguments, is refused by name on every target.
+//
+// DECODE is of its first result's type (text for a null one), the others
+// converted to it.
 //
 // Expressions are typed (TranslationInputs): date + or - a number is days,
 // date - date a number of days with fractions, text compared with a number or

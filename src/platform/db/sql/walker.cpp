@@ -37,8 +37,10 @@ void walk(Visitor& v, Query& q)
         sel.having = walk(v, sel.having);
         v.leaveSelect(sel);
     }
+    v.enterOrderBy(q);
     for (auto& o : q.orderBy)
         o.expr = walk(v, o.expr);
+    v.leaveOrderBy(q);
     v.leaveQuery(q);
 }
 

@@ -12,6 +12,9 @@ public:
     // Called before and after the parts of a SELECT are visited.
     virtual void enterSelect(Select&) {}
     virtual void leaveSelect(Select&) {}
+    // Called before and after the ORDER BY of a query is visited.
+    virtual void enterOrderBy(Query&) {}
+    virtual void leaveOrderBy(Query&) {}
     // Called after a whole query (all its selects and ORDER BY) was visited.
     virtual void leaveQuery(Query&) {}
 };

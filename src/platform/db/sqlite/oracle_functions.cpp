@@ -308,7 +308,7 @@ std::optional<std::string> formatDate(const DateTime& t, const std::string& mask
         if (startsWithCi(mask, i, "FM")) {
             fill = !fill;
             i += 2;
-        } else if (startsWithCi(mask, i, "YYYY"))
+        } else if (startsWithCi(mask, i, "YYYY") || startsWithCi(mask, i, "RRRR"))
             number(t.year, 4, 4);
         else if (startsWithCi(mask, i, "YY") || startsWithCi(mask, i, "RR"))
             number(t.year % 100, 2, 2);
@@ -362,6 +362,19 @@ std::optional<std::string> formatDate(const DateTime& t, const std::string& mask
     return out;
 }
 
+// The year Oracle's RR reads two digits as: the century of the current year,
+// or the one before or after so the year lies nearest the current one's half.
+int roundRrYear(int twoDigits, int currentYear)
+{
+    const int century = currentYear / 100 * 100;
+    const bool lateHalf = currentYear % 100 >= 50;
+    if (!lateHalf && twoDigits >= 50)
+        return century - 100 + twoDigits;
+    if (lateHalf && twoDigits < 50)
+        return century + 100 + twoDigits;
+    return century + twoDigits;
+}
+
 // TO_DATE: fields in mask order; any run of punctuation or blanks in the text
 // matches any separator of the mask, as Oracle allows.
 std::optional<DateTime> parseWithMask(const std::string& text, const std::string& mask)
@@ -398,12 +411,18 @@ std::optional<DateTime> parseWithMask(const std::string& text, const std::string
             if (!digits(4, t.year))
                 return std::nullopt;
             i += 4;
-        } else if (startsWithCi(mask, i, "YY") || startsWithCi(mask, i, "RR")) {
+        } else if (startsWithCi(mask, i, "RRRR") || startsWithCi(mask, i, "RR") || startsWithCi(mask, i, "YY")) {
+            skipSeparators();
+            const size_t start = p;
             int y = 0;
             if (!digits(4, y))
                 return std::nullopt;
-            t.year = y < 100 ? (startsWithCi(mask, i, "RR") && y >= 50 ? 1900 + y : 2000 + y) : y;
-            i += 2;
+            const bool rr = startsWithCi(mask, i, "RR");
+            if (p - start <= 2)
+                t.year = rr ? roundRrYear(y, local.tm_year + 1900) : (local.tm_year + 1900) / 100 * 100 + y;
+            else
+                t.year = y;
+            i += startsWithCi(mask, i, "RRRR") ? 4 : 2;
         } else if (startsWithCi(mask, i, "MONTH") || startsWithCi(mask, i, "MON")) {
             skipSeparators();
             bool found = false;

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SELECT LOCALTIMESTAMP(0) AS SYSDATE, tavro.pkg_tavro__get_empresa() AS \"TAVRO.PKG_TAVRO.GET_EMPRESA\""},
         PrintCase{"SELECT 1 FROM t WHERE d >= DATE '2024-12-31'",
                   "SELECT 1 FROM t WHERE d >= ora_to_date('2024-12-31', 'YYYY-MM-DD')",
-                  "SELECT 1 FROM t WHERE d >= CAST(to_timestamp('2024-12-31', 'YYYY-MM-DD') AS timestamp(0))"},
+                  "SELECT 1 FROM t WHERE d >= pg_temp.tavro_to_date('2024-12-31', 'YYYY-MM-DD')"},
         PrintCase{"SELECT X.\"A\", \"Razão Social\" FROM T X", "SELECT X.A, \"Razão Social\" FROM T X",
                   "SELECT X.A, \"Razão Social\" FROM T X"},
         PrintCase{"SELECT ROWID, t.a FROM t", "SELECT rowid AS ROWID, t.a FROM t",

@@ -1,0 +1,175 @@
+// Oracle's answers to statements as ERP code and report writers write them,
+// family by family, from Oracle's documented behaviour: one table of
+// statement and expected rows, run on every engine with the same
+// expectations. The fixture is table emp:
+//
+//   id name dept sal  grp code(CHAR 4) hired
+//   1  Ana  10   1000 a   'ab'         2024-01-10
+//   2  Bia  10   2000 b   'abcd'       2024-02-20
+//   3  Caio 20   1500 a   null         2024-03-05
+//   4  Duda 20   null c   'x'          2023-12-31
+//   5  Eva  30   3000 null 'zz'        2024-06-15
+#include <QDateTime>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "platform/db/error.h"
+
+namespace tavro::db::testing {
+namespace {
+
+struct Family {
+    const char* oracle;
+    // Rows joined by "; ", cells by '|'; numbers shortest, dates
+    // yyyy-mm-dd hh:mm:ss, <null> for null. An expected text in parentheses
+    // is part of the error the statement must raise instead.
+    const char* expected;
+};
+
+QString cellText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("<null>");
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::LongLong ||
+        v.metaType().id() == QMetaType::Int)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+class OracleFamilies : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        const std::string date = GetParam() == Engine::PostgreSQL ? "timestamp(0)" : "DATE";
+        native("CREATE TABLE emp (id NUMERIC, name VARCHAR(20), dept NUMERIC, sal NUMERIC, grp VARCHAR(5), "
+               "code CHAR(4), hired " +
+               date + ")");
+        native("INSERT INTO emp VALUES (1, 'Ana', 10, 1000, 'a', 'ab', '2024-01-10 00:00:00'), "
+               "(2, 'Bia', 10, 2000, 'b', 'abcd', '2024-02-20 00:00:00'), "
+               "(3, 'Caio', 20, 1500, 'a', NULL, '2024-03-05 00:00:00'), "
+               "(4, 'Duda', 20, NULL, 'c', 'x', '2023-12-31 00:00:00'), "
+               "(5, 'Eva', 30, 3000, NULL, 'zz', '2024-06-15 00:00:00')");
+    }
+
+    std::string rows(const char* oracle)
+    {
+        auto q = query(QString::fromUtf8(oracle));
+        q->open();
+        QStringList out;
+        for (; !q->eof(); q->next()) {
+            QStringList cells;
+            for (int c = 0; c < q->fieldCount(); ++c)
+                cells << cellText(q->field(c).value());
+            out << cells.join(u'|');
+        }
+        return out.join(QStringLiteral("; ")).toStdString();
+    }
+
+    void expectAll(const std::vector<Family>& cases)
+    {
+        for (const Family& c : cases) {
+            const std::string expected = c.expected;
+            const bool error = !expected.empty() && expected.front() == '(';
+            try {
+                const std::string got = rows(c.oracle);
+                if (error)
+                    ADD_FAILURE() << c.oracle << " gave " << got;
+                else
+                    EXPECT_EQ(got, expected) << c.oracle;
+            } catch (const DatabaseError& e) {
+                if (!error)
+                    ADD_FAILURE() << c.oracle << ": " << e.what();
+                else
+                    EXPECT_NE(std::string(e.what()).find(expected.substr(1, expected.size() - 2)), std::string::npos)
+                        << c.oracle << ": " << e.what();
+            }
+        }
+    }
+};
+
+// Two-digit years: YY is of the current century, RR of the one nearest the
+// current year's half (these hold from 2000 to 2049); RRRR takes four digits
+// as they stand and two as RR does.
+TEST_P(OracleFamilies, TwoDigitYears)
+{
+    expectAll({
+        {"SELECT TO_DATE('31/12/99', 'DD/MM/RR') FROM DUAL", "1999-12-31 00:00:00"},
+        {"SELECT TO_DATE('15/06/24', 'DD/MM/RR') FROM DUAL", "2024-06-15 00:00:00"},
+        {"SELECT TO_DATE('15/06/2024', 'DD/MM/RR') FROM DUAL", "2024-06-15 00:00:00"},
+        {"SELECT TO_DATE('01/01/49', 'DD/MM/RR') FROM DUAL", "2049-01-01 00:00:00"},
+        {"SELECT TO_DATE('01/01/50', 'DD/MM/RR') FROM DUAL", "1950-01-01 00:00:00"},
+        {"SELECT TO_DATE('01/01/00', 'DD/MM/RR') FROM DUAL", "2000-01-01 00:00:00"},
+        {"SELECT TO_DATE('29/02/00', 'DD/MM/RR') FROM DUAL", "2000-02-29 00:00:00"},
+        {"SELECT TO_DATE('31/12/99', 'DD/MM/YY') FROM DUAL", "2099-12-31 00:00:00"},
+        {"SELECT TO_DATE('05/03/24 13:45', 'DD/MM/YY HH24:MI') FROM DUAL", "2024-03-05 13:45:00"},
+        {"SELECT TO_DATE('31/12/99', 'DD/MM/RRRR') FROM DUAL", "1999-12-31 00:00:00"},
+        {"SELECT TO_DATE('31/12/1899', 'DD/MM/RRRR') FROM DUAL", "1899-12-31 00:00:00"},
+        {"SELECT TO_CHAR(DATE '2024-03-15', 'RRRR') FROM DUAL", "2024"},
+        {"SELECT TO_CHAR(DATE '2024-03-15', 'DD/MM/RR') FROM DUAL", "15/03/24"},
+        {"SELECT TO_CHAR(e.hired, 'RRRR-MM') FROM emp e WHERE e.id = 4", "2023-12"},
+    });
+}
+
+// A number wider than its format model fills the model's width and the
+// sign's place with '#'.
+TEST_P(OracleFamilies, NumberFormatOverflow)
+{
+    expectAll({
+        {"SELECT TO_CHAR(12345, '9,999') FROM DUAL", "######"},
+        {"SELECT TO_CHAR(-12345, '9,999') FROM DUAL", "######"},
+        {"SELECT TO_CHAR(12345, '999') FROM DUAL", "####"},
+        {"SELECT TO_CHAR(1234, '9,999') FROM DUAL", " 1,234"},
+        {"SELECT TO_CHAR(e.sal, '999') FROM emp e WHERE e.id = 5", "####"},
+    });
+}
+
+// DECODE is of its first result's type (text when that is null) and converts
+// the others to it, so it sorts and adds as that type.
+TEST_P(OracleFamilies, DecodeTakesItsFirstResultsType)
+{
+    expectAll({
+        {"SELECT DECODE(e.id, 1, NULL, 2, 10, 3, 10, 9) d FROM emp e WHERE e.id <= 4 ORDER BY 1", "10; 10; 9; <null>"},
+        {"SELECT DECODE(e.id, 1, '9', 10) d FROM emp e WHERE e.id IN (1, 2) ORDER BY 1", "10; 9"},
+        {"SELECT DECODE(e.id, 1, NULL, 2.5) FROM emp e WHERE e.id = 2", "2.5"},
+        {"SELECT DECODE(e.id, 1, 5, '7') + 1 FROM emp e WHERE e.id = 2", "8"},
+        {"SELECT DECODE(e.id, 1, 5, e.grp) FROM emp e WHERE e.id = 2", "(converted to a number)"},
+        {"SELECT LENGTH(DECODE(e.id, 1, NULL, 1234)) FROM emp e WHERE e.id = 2", "4"},
+    });
+}
+
+// Text in arithmetic is converted to a number, on both sides.
+TEST_P(OracleFamilies, TextInArithmetic)
+{
+    expectAll({
+        {"SELECT '10' * '2' FROM DUAL", "20"},
+        {"SELECT '10' + '2' FROM DUAL", "12"},
+        {"SELECT '10' / '4' FROM DUAL", "2.5"},
+        {"SELECT '10' - '2.5' FROM DUAL", "7.5"},
+        {"SELECT '3' * e.sal FROM emp e WHERE e.id = 1", "3000"},
+        {"SELECT 'x' * 2 FROM DUAL", "('x' converted to a number at offset 7)"},
+    });
+}
+
+// A CASE orders as it selects and filters: a text column facing a text
+// literal compares as text.
+TEST_P(OracleFamilies, CaseInOrderBy)
+{
+    expectAll({
+        {"SELECT a.name FROM emp a ORDER BY CASE WHEN a.grp = 'a' THEN 0 ELSE 1 END, a.name",
+         "Ana; Caio; Bia; Duda; Eva"},
+        {"SELECT a.name FROM emp a ORDER BY CASE a.grp WHEN 'b' THEN 0 WHEN 'c' THEN 1 ELSE 2 END, a.name DESC",
+         "Bia; Duda; Eva; Caio; Ana"},
+        {"SELECT a.name n FROM emp a WHERE a.dept = 10 ORDER BY DECODE(a.grp, 'b', 0, 1)", "Bia; Ana"},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
+
+}  // namespace
+}  // namespace tavro::db::testing
