@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <memory>
 #include <optional>
 
@@ -33,9 +34,7 @@ QString besideExecutable(const QString& relative)
 
 struct Options {
     QString database = besideExecutable(QStringLiteral("../demo/tavro-demo.db"));
-    QString plugin = qEnvironmentVariableIsSet("TAVRO_PLUGIN")
-                         ? qEnvironmentVariable("TAVRO_PLUGIN")
-                         : besideExecutable(QStringLiteral("../lib/libtavro_plugin.so"));
+    QString plugin = plugin::defaultPluginPath();
     QString language = QStringLiteral("1");
     QString company = QStringLiteral("1");
     QString screenshots;  // a folder: grab the windows there and quit
@@ -120,6 +119,11 @@ int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out
         application = std::make_unique<QCoreApplication>(argc, argv);
     else
         application = std::make_unique<QApplication>(argc, argv);
+    if (!noDisplay) {
+        // The icon the desktop entry names; drawn from SVG by Qt's image plug-in.
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavro-host/tavro-host.svg")));
+        QGuiApplication::setDesktopFileName(QStringLiteral("tavro-host"));
+    }
     // Standard buttons and dialogs speak the session's language too.
     installQtTranslations(o.language.toInt());
 

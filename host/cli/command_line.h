@@ -21,7 +21,7 @@ class QApplication;
 
 namespace tavro::host::cli {
 
-inline constexpr const char* kVersion = "1.0";
+inline constexpr const char* kVersion = TAVRO_VERSION;  // the project's, set by the build
 
 class CommandLine {
 public:

@@ -20,9 +20,8 @@ QString commandList()
     for (const Command* c : kCommands)
         width = std::max(width, int(qstrlen(c->name)));
     for (const Command* c : kCommands)
-        text += QStringLiteral("  %1  %2\n")
-                    .arg(QString::fromLatin1(c->name), -width)
-                    .arg(QString::fromLatin1(c->summary));
+        text +=
+            QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(c->name), -width).arg(QString::fromLatin1(c->summary));
     return text;
 }
 

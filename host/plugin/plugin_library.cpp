@@ -100,9 +100,13 @@ QString defaultPluginPath()
     const QByteArray fromEnvironment = qgetenv("TAVRO_PLUGIN");
     if (!fromEnvironment.isEmpty())
         return QString::fromLocal8Bit(fromEnvironment);
-    const QFileInfo executable(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
-    return QDir::cleanPath(
-        QDir(executable.absolutePath()).absoluteFilePath(QStringLiteral("../lib/libtavro_plugin.so")));
+    const QDir executableDir = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absoluteDir();
+    // Installed, the plug-in sits in the library folder's tavro/ (the path
+    // from the program's folder is set by the build); in the build tree, in lib/.
+    const QString installed = QDir::cleanPath(executableDir.absoluteFilePath(QStringLiteral(TAVRO_PLUGIN_FROM_BINDIR)));
+    if (QFileInfo::exists(installed))
+        return installed;
+    return QDir::cleanPath(executableDir.absoluteFilePath(QStringLiteral("../lib/libtavro_plugin.so")));
 }
 
 StoredSessionRows::~StoredSessionRows()

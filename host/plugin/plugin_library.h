@@ -26,8 +26,9 @@ QStringList layoutNames();
 // The plug-in export that prints the layout.
 const char* exportName(MirrorLayout layout);
 
-// The plug-in beside the host: $TAVRO_PLUGIN, else lib/libtavro_plugin.so
-// next to the directory of the running executable.
+// The plug-in beside the host: $TAVRO_PLUGIN, else where it is installed
+// relative to the running executable, else lib/libtavro_plugin.so next to
+// the executable's folder (the build tree).
 QString defaultPluginPath();
 
 // The host's "*BDE*" rows of tavro.tavro_session while they live: the plug-in
