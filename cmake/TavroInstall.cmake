@@ -55,7 +55,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/host/data/tavro-host.svg
 set(man_page ${CMAKE_BINARY_DIR}/man/tavro-host.1)
 add_custom_command(OUTPUT ${man_page}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-  COMMAND ${PROJECT_SOURCE_DIR}/scripts/command-reference $<TARGET_FILE:tavro-host> man ${PROJECT_VERSION} > ${man_page}
+  # A sanitizer build's host would report Qt's process-lifetime caches as leaks.
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          ${PROJECT_SOURCE_DIR}/scripts/command-reference $<TARGET_FILE:tavro-host> man ${PROJECT_VERSION} > ${man_page}
   DEPENDS tavro-host ${PROJECT_SOURCE_DIR}/scripts/command-reference
   COMMENT "Writing the man page tavro-host(1)")
 add_custom_target(tavro_man_page ALL DEPENDS ${man_page})
