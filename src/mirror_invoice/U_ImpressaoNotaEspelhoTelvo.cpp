@@ -35,6 +35,7 @@ BorquelFamilyLayout telvoLayout()
     layout.guidelineFirstRow = 75;
     layout.guidelineLastRow = 79;
     layout.orderRows = {80, 81, 82, 83, 84};
+    layout.sheetMarks = {2, 127, 61, 141};
     return layout;
 }
 

@@ -1,5 +1,7 @@
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Quenalo.h"
 
+#include <algorithm>
+
 #include "dbhelpers/query_helpers.h"
 #include "mirror_invoice/mirror_print_context.h"
 #include "textfmt/format_settings.h"
@@ -32,6 +34,12 @@ constexpr int kFirstItemRow = 28;
 // Rows 28-40: with more, item rows would reach the observation block, which
 // starts on row 41 below thirteen items.
 constexpr int kItemRowsPerPage = 13;
+// The discount block's four rows end by the item area's last row, so that the
+// observations below start on row 41 at the latest.
+constexpr int kLastItemAreaRow = kFirstItemRow + kItemRowsPerPage - 1;
+constexpr int kDiscountRows = 4;
+// Sheet number under the invoice number; "continua" in the invoice-total box.
+const SheetMarks kSheetMarks{8, 148, 47, 148};
 
 class QuenaloInvoice {
 public:
@@ -45,6 +53,7 @@ public:
         // failed before reopening them leaves them closed, so open them then.
         if (!window_.Q_Parametros.active())
             loadSalesParameters(window_);
+        const int firstPage = printer_.currentPage();
         printHeader();
         const bool copyStatement =
             billingMethod_ == QLatin1String("METODO_C") || billingMethod_ == QLatin1String("METODO_F");
@@ -53,6 +62,8 @@ public:
         printItems();
         if (header("DESCONTO_PROMOCIONAL").asFloat() > 0)
             printDiscount();
+        else
+            row_ = rowBelowItems(39, 40, 41);
         printObservations();
 
         loadSalesParameters(window_);
@@ -75,6 +86,7 @@ public:
         printCarrier();
         printTaxSummary();
         printNotices();
+        markSheets(printer_, firstPage, kSheetMarks);
     }
 
 private:
@@ -180,9 +192,17 @@ private:
         return row_;
     }
 
+    // The block starts on its row by the item count, or below the last item
+    // row when that is lower; when it would then run past the item area it
+    // goes, with everything below it, on a further sheet.
     void printDiscount()
     {
-        row_ = rowBelowItems(35, 36, 37);
+        row_ = std::max(rowBelowItems(35, 36, 37), kFirstItemRow + items_);
+        if (row_ + kDiscountRows - 1 > kLastItemAreaRow) {
+            continuePage();
+            row_ = rowBelowItems(35, 36, 37);
+        }
+        const int observationsRow = std::max(rowBelowItems(39, 40, 41), row_ + kDiscountRows);
         const double percent = header("DESCONTO_PROMOCIONAL").asFloat();
         // The item query sits on its last row after the loop.
         const double productsTotal = item("TOTAL_PRODUTOS").asFloat();
@@ -194,7 +214,7 @@ private:
         printer_.Imprime(row_ + 2, 147, QStringLiteral("................. "));
         printer_.Imprime(row_ + 3, 121, QStringLiteral("VALOR TOTAL......: "));
         printer_.Imprime(row_ + 3, 147, AlinhaDireita(FormatFloat(N4, header("valor_total").asFloat()), 10));
-        row_ += 3;
+        row_ = observationsRow;
     }
 
     // Pieces of a one-line text at column 9, one row each, empty pieces skipped.
@@ -209,9 +229,9 @@ private:
         }
     }
 
+    // From the row the blocks above left.
     void printObservations()
     {
-        row_ = rowBelowItems(39, 40, 41);
         loadObservations(window_);
         if (!header("OBSERVACOES_CORPO").isNull())
             printPieces(dbhelpers::JuntaLinhas(fieldText(header("OBSERVACOES_CORPO"))),

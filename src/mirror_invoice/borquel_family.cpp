@@ -156,6 +156,7 @@ void printBorquelFamilyInvoice(MirrorPrintRun& run, const BorquelFamilyLayout& l
     const Row i{items};
 
     // 1. Header block
+    const int firstPage = printer.currentPage();
     printHeaderBlock(printer, h, layout);
 
     // 2. Items
@@ -340,6 +341,8 @@ void printBorquelFamilyInvoice(MirrorPrintRun& run, const BorquelFamilyLayout& l
         printer.Imprime(o[3], 10, QStringLiteral("Representante ") + h.text("REPRESENTANTE_FANTASIA"));
         printDriver(printer, h, o[4]);
     }
+
+    markSheets(printer, firstPage, layout.sheetMarks);
 }
 
 }  // namespace tavro::mirror_invoice

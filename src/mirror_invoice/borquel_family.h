@@ -52,6 +52,9 @@ struct BorquelFamilyLayout {
     int guidelineLastRow = 58;
     // "Pedido ", "Romaneio ", "Vencimento " (column 30), "Representante ", "Motorista: "
     std::array<int, 5> orderRows{59, 60, 60, 61, 62};
+    // An invoice on several sheets: the sheet under the invoice number,
+    // "continua" in the invoice-total box (freight row, last totals column).
+    SheetMarks sheetMarks{6, 148, 45, 148};
 };
 
 // Sandoriven's positions and switches; Telvo starts from them.

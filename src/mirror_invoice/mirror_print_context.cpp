@@ -88,6 +88,22 @@ void printMirrorInvoices(TF_Espelho_Nota_Saida& window, const MirrorPrintOptions
     printer.Fechar();
 }
 
+void markSheets(TRDprint& printer, int firstPage, const SheetMarks& marks)
+{
+    const int last = printer.currentPage();
+    const int sheets = last - firstPage + 1;
+    if (sheets < 2)
+        return;
+    for (int page = firstPage; page <= last; ++page) {
+        const int sheet = page - firstPage + 1;
+        printer.ImpFPagina(page, marks.sheetRow, marks.sheetColumn,
+                           QStringLiteral("Folha %1/%2").arg(sheet).arg(sheets));
+        if (page < last)
+            printer.ImpFPagina(page, marks.continuedRow, marks.continuedColumn,
+                               QStringLiteral("CONTINUA NA FOLHA %1").arg(sheet + 1));
+    }
+}
+
 QString mirrorJobTitle(const std::vector<qint64>& numbers, const QString& layoutName)
 {
     if (numbers.size() == 1)

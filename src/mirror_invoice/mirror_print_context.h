@@ -40,6 +40,20 @@ struct MirrorPrintRun {
 
 using MirrorInvoiceLayout = std::function<void(MirrorPrintRun&)>;
 
+// Where an invoice laid out on several sheets carries the marks pre-printed
+// forms carry: "Folha 1/3" on every sheet, and on each sheet but the last
+// "CONTINUA NA FOLHA 2" in the invoice-total box, whose totals are on the
+// last sheet only.
+struct SheetMarks {
+    int sheetRow = 0;
+    int sheetColumn = 0;
+    int continuedRow = 0;
+    int continuedColumn = 0;
+};
+// Puts the marks on the job's pages firstPage..current, once the invoice's
+// last sheet is laid out; nothing for an invoice on one sheet.
+void markSheets(TRDprint& printer, int firstPage, const SheetMarks& marks);
+
 // Title of a job of mirrors of these invoice numbers (in print order): the
 // invoice, or the first and last of several, and the layout.
 QString mirrorJobTitle(const std::vector<qint64>& numbers, const QString& layoutName);

@@ -32,13 +32,21 @@ struct LayoutShape {
     // Columns that together mark a product row: code, description, total.
     std::array<int, 3> productSignature;
     bool discountBlockInItemArea = false;
+    // Marks of an invoice on several sheets: "Folha n/N" and, on a sheet
+    // that continues, "CONTINUA NA FOLHA n" where the invoice total would be.
+    std::array<int, 2> sheetMark{};
+    std::array<int, 2> continuedMark{};
 };
 
 // Quenalo's NCM column stays put when the IPI columns narrow the others.
-const LayoutShape kQuenalo{"quenalo", ImpressaoNotaEspelhoQuenalo, 28, 13, 45, 15, {5, 15, 60}, true};
-const LayoutShape kBorquel{"borquel", ImpressaoNotaEspelhoBorquel, 21, 22, 43, 15, {5, 15, 135}};
-const LayoutShape kSandoriven{"sandoriven", ImpressaoNotaEspelhoSandoriven, 21, 22, 43, 15, {5, 15, 135}};
-const LayoutShape kTelvo{"telvo", ImpressaoNotaEspelhoTelvo, 31, 27, 58, 20, {11, 20, 145}};
+// The discount block prints beside the items' columns, never on their rows.
+const LayoutShape kQuenalo{"quenalo", ImpressaoNotaEspelhoQuenalo, 28, 13, 45, 15, {5, 15, 60}, false, {8, 148},
+                           {47, 148}};
+const LayoutShape kBorquel{"borquel", ImpressaoNotaEspelhoBorquel, 21, 22, 43, 15, {5, 15, 135}, false, {6, 148},
+                           {45, 148}};
+const LayoutShape kSandoriven{
+    "sandoriven", ImpressaoNotaEspelhoSandoriven, 21, 22, 43, 15, {5, 15, 135}, false, {6, 148}, {45, 148}};
+const LayoutShape kTelvo{"telvo", ImpressaoNotaEspelhoTelvo, 31, 27, 58, 20, {11, 20, 145}, false, {2, 127}, {61, 141}};
 const LayoutShape kDurmanto{"durmanto", ImpressaoNotaEspelhoDurmanto, 32, 20, 60, 11, {1, 11, 145}};
 
 struct Text {
@@ -133,6 +141,24 @@ QStringList collisionsOnProductRows(const QStringList& lines, const LayoutShape&
     return found;
 }
 
+QString sheetLine(const LayoutShape& shape, int sheet, int sheets)
+{
+    return QStringLiteral("%1|%2|%3|0|Folha %1/%4")
+        .arg(sheet)
+        .arg(shape.sheetMark[0])
+        .arg(shape.sheetMark[1])
+        .arg(sheets);
+}
+
+QString continuedLine(const LayoutShape& shape, int sheet, int next)
+{
+    return QStringLiteral("%1|%2|%3|0|CONTINUA NA FOLHA %4")
+        .arg(sheet)
+        .arg(shape.continuedMark[0])
+        .arg(shape.continuedMark[1])
+        .arg(next);
+}
+
 // --- At capacity and one item over it ------------------------------------------------
 
 struct CapacityCase {
@@ -168,8 +194,9 @@ TEST_P(CapacityTest, MatchesTheGoldenPagesAndKeepsTotalsOnTheLastPage)
     }
     if (pages == 2) {
         EXPECT_TRUE(rows.count({2, c.shape->firstItemRow}));
-        // Nothing below the item area on a page that continues.
-        EXPECT_TRUE(region(lines, 1, c.shape->firstFixedRow, 999).isEmpty())
+        // Nothing below the item area on a page that continues but the word
+        // that it does.
+        EXPECT_EQ(region(lines, 1, c.shape->firstFixedRow, 999), QStringList{continuedLine(*c.shape, 1, 2)})
             << region(lines, 1, c.shape->firstFixedRow, 999).join(u'\n').toStdString();
         // The header block comes again, with the customer.
         const auto customer = [&](int page) {
@@ -195,6 +222,102 @@ INSTANTIATE_TEST_SUITE_P(
                       CapacityCase{&kTelvo, 28, "telvo_28.txt"}),
     [](const auto& info) { return std::string(info.param.shape->name) + "_" + std::to_string(info.param.items); });
 
+// --- An invoice on three sheets ------------------------------------------------------
+
+struct SheetsCase {
+    const LayoutShape* shape;
+    int items;
+    const char* golden;
+};
+
+class ContinuedInvoiceTest : public MirrorLayoutTest, public ::testing::WithParamInterface<SheetsCase> {};
+
+// First, middle and last sheet: each names itself, the first two say they
+// continue where the invoice total would be and hold nothing else below the
+// items; the totals are on the last sheet only.
+TEST_P(ContinuedInvoiceTest, EverySheetNamesItselfAndOnlyTheLastHasTotals)
+{
+    const SheetsCase& c = GetParam();
+    db.insertInvoice(1, 123, {{"FRETE", 0}});
+    uniformItems(1, c.items);
+    const QStringList lines = print(c.shape->routine, {1});
+    EXPECT_EQ(sorted(lines), sorted(goldenLines(QString::fromLatin1(c.golden))));
+
+    if (c.shape == &kDurmanto) {
+        // Its own sheet fractions at the foot, carried amounts as before.
+        for (int sheet = 1; sheet <= 3; ++sheet)
+            EXPECT_TRUE(lines.contains(QStringLiteral("%1|89|153|0|0%1 / 03").arg(sheet))) << sheet;
+        EXPECT_TRUE(region(lines, 1, 1, 999).filter(QStringLiteral("Folha")).isEmpty());
+        return;
+    }
+    int lastPage = 0;
+    for (const QString& line : lines)
+        lastPage = std::max(lastPage, placed(line).page);
+    ASSERT_EQ(lastPage, 3);
+    for (int sheet = 1; sheet <= 3; ++sheet) {
+        SCOPED_TRACE(sheet);
+        EXPECT_TRUE(lines.contains(sheetLine(*c.shape, sheet, 3)));
+        const QStringList below = region(lines, sheet, c.shape->firstFixedRow, 999);
+        if (sheet < 3)
+            EXPECT_EQ(below, QStringList{continuedLine(*c.shape, sheet, sheet + 1)});
+        else
+            EXPECT_GT(below.size(), 5) << "the totals and what follows them";
+    }
+    EXPECT_TRUE(region(lines, 3, 1, 999).filter(QStringLiteral("CONTINUA")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ContinuedInvoiceTest,
+                         ::testing::Values(SheetsCase{&kQuenalo, 30, "quenalo_folhas.txt"},
+                                           SheetsCase{&kBorquel, 50, "borquel_folhas.txt"},
+                                           SheetsCase{&kSandoriven, 50, "sandoriven_folhas.txt"},
+                                           SheetsCase{&kTelvo, 60, "telvo_folhas.txt"},
+                                           SheetsCase{&kDurmanto, 45, "durmanto_folhas.txt"}),
+                         [](const auto& info) { return std::string(info.param.shape->name); });
+
+// Quenalo, any item count with a promotional discount: the discount block
+// never shares a row with an item row. Up to nine rows it follows them on
+// their sheet (moving down when the items reach its row), from ten on it goes
+// to a further sheet with the observations; the observations always start
+// below the block.
+TEST_F(MirrorLayoutTest, QuenaloDiscountBlockNeverPrintsOverItemRows)
+{
+    for (int items = 1; items <= 14; ++items) {
+        SCOPED_TRACE(items);
+        const double key = items;
+        db.insertInvoice(key, 400 + items, {{"TOTAL_PRODUTOS", items * 10.0}, {"VALOR_TOTAL", items * 9.5}});
+        uniformItems(key, items);
+        db.insertDiscount(key, items, "PR", 5);
+        db.insertObservation(key, items, 1, QStringLiteral("OBSERVACAO"));
+        const QStringList lines = print(ImpressaoNotaEspelhoQuenalo, {key});
+        std::vector<Text> texts;
+        for (const QString& line : lines)
+            texts.push_back(parse(line));
+        const auto products = productRows(texts, kQuenalo);
+        int subtotalPage = 0;
+        int subtotalRow = 0;
+        int observationRow = 0;
+        for (const Text& t : texts) {
+            if (t.text.startsWith(QLatin1String("SUBTOTAL")))
+                subtotalPage = t.page, subtotalRow = t.row;
+            if (t.text == QLatin1String("OBSERVACAO"))
+                observationRow = t.row;
+        }
+        ASSERT_GT(subtotalRow, 0);
+        for (int r = subtotalRow; r < subtotalRow + 4; ++r)
+            EXPECT_FALSE(products.count({subtotalPage, r})) << "row " << r;
+        int lastItemRow = 0;
+        for (const auto& [page, row] : products)
+            if (page == subtotalPage)
+                lastItemRow = std::max(lastItemRow, row);
+        EXPECT_GT(subtotalRow, lastItemRow);
+        EXPECT_LE(subtotalRow + 3, 40) << "inside the item area";
+        EXPECT_EQ(subtotalRow, std::max(35, lastItemRow + 1));
+        EXPECT_GE(observationRow, subtotalRow + 4);
+        EXPECT_EQ(subtotalPage, items < 10 ? 1 : 2);
+        EXPECT_TRUE(collisionsOnProductRows(lines, kQuenalo).isEmpty());
+    }
+}
+
 // Quenalo places its discount and observation blocks by the item count; a
 // continued invoice counts the item rows of its last page.
 TEST_F(MirrorLayoutTest, QuenaloBlocksBelowTheItemsFollowTheLastPagesItemCount)
@@ -208,7 +331,7 @@ TEST_F(MirrorLayoutTest, QuenaloBlocksBelowTheItemsFollowTheLastPagesItemCount)
     EXPECT_EQ(region(lines, 2, 28, 41, 1, 120).size(), 7 + 1);
     EXPECT_TRUE(lines.contains(QStringLiteral("2|35|121|0|SUBTOTAL.........: ")));
     EXPECT_TRUE(lines.contains(QStringLiteral("2|39|9|0|OBSERVACAO FISCAL")));
-    EXPECT_TRUE(region(lines, 1, 29 + 13, 999).isEmpty());
+    EXPECT_EQ(region(lines, 1, 29 + 13, 999), QStringList{continuedLine(kQuenalo, 1, 2)});
 }
 
 // --- Every invoice of a demo database in every layout --------------------------------

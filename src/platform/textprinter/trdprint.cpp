@@ -59,13 +59,28 @@ void TRDprint::Imprime(int row, int column, const QString& text)
 void TRDprint::ImpF(int row, int column, const QString& text, TextStyles styles)
 {
     requireOpen("print");
+    ImpFPagina(currentPage(), row, column, text, styles);
+}
+
+int TRDprint::currentPage() const
+{
+    requireOpen("read the page number");
+    return job_.pageCount();
+}
+
+void TRDprint::ImpFPagina(int page, int row, int column, const QString& text, TextStyles styles)
+{
+    requireOpen("print");
+    if (page < 1 || page > job_.pageCount())
+        throw TextPrinterError(
+            QStringLiteral("Page %1 is not a page of the open job (1 to %2)").arg(page).arg(job_.pageCount()));
     // Outside the page the text is refused and the job goes on.
     if (row < 1 || row > kMaxRow || column < 1 || column > job_.geometry.columns) {
         ++job_.droppedTexts;
         return;
     }
     const TextStyles known = TextStyles::fromInt(styles.toInt() & kAllStyleBits);
-    job_.pages.back().texts.push_back(PlacedText{row, column, known, transliterate(text)});
+    job_.pages[size_t(page - 1)].texts.push_back(PlacedText{row, column, known, transliterate(text)});
 }
 
 void TRDprint::Novapagina()

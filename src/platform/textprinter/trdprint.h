@@ -46,6 +46,12 @@ public:
     void ImpF(int row, int column, const QString& text, TextStyles styles);
     // Later texts go to a new page.
     void Novapagina();
+    // Number of the current page of the open job, from 1.
+    int currentPage() const;
+    // Places a text on an earlier page of the open job (1..currentPage()),
+    // for marks known only once a document's last page is laid out (its
+    // sheet count). Outside the page it is refused as ImpF refuses it.
+    void ImpFPagina(int page, int row, int column, const QString& text, TextStyles styles = {});
     // Names the open job (print queue, PDF title, preview) once its caller
     // knows what it holds; Titulo, the setting, stays as it is.
     void setJobTitle(const QString& title);

@@ -115,6 +115,29 @@ TEST_F(TRDprintTest, PagesKeepTextsInPlacementOrder)
               (std::vector<PlacedText>{{1, 1, TextStyle::Expanded | TextStyle::Cpi12, "page two"}}));
 }
 
+// A mark known only at a document's end (its sheet count) goes on an earlier
+// page of the open job; a page the job does not have is refused, a cell
+// outside the page dropped as anywhere else.
+TEST_F(TRDprintTest, TextsCanBePlacedOnAnEarlierPageOfTheOpenJob)
+{
+    printer.Abrir();
+    printer.Imprime(1, 1, "one");
+    printer.Novapagina();
+    EXPECT_EQ(printer.currentPage(), 2);
+    printer.ImpFPagina(1, 2, 3, QStringLiteral("Folha 1/2"));
+    printer.ImpFPagina(2, 2, 3, QStringLiteral("Folha 2/2"), TextStyle::Cpi12);
+    printer.ImpFPagina(1, 2, 999, QStringLiteral("outside"));
+    EXPECT_THROW(printer.ImpFPagina(3, 1, 1, QStringLiteral("no such page")), TextPrinterError);
+    EXPECT_THROW(printer.ImpFPagina(0, 1, 1, QStringLiteral("no such page")), TextPrinterError);
+    const PrintJob& job = printer.currentJob();
+    ASSERT_EQ(job.pageCount(), 2);
+    EXPECT_EQ(job.pages[0].texts, (std::vector<PlacedText>{{1, 1, {}, "one"}, {2, 3, {}, "Folha 1/2"}}));
+    EXPECT_EQ(job.pages[1].texts, (std::vector<PlacedText>{{2, 3, TextStyle::Cpi12, "Folha 2/2"}}));
+    EXPECT_EQ(job.droppedTexts, 1);
+    printer.Fechar();
+    EXPECT_THROW(printer.currentPage(), TextPrinterError);
+}
+
 TEST_F(TRDprintTest, TextsAreTransliteratedWhenPlaced)
 {
     printer.Abrir();
