@@ -6,8 +6,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cups/cups.h>
 
@@ -183,6 +186,8 @@ protected:
         ASSERT_TRUE(writeText(t + "/laser.ppd", QString::fromLatin1(kPdfPpd)));
 
         server_.setProcessChannelMode(QProcess::MergedChannels);
+        // A test that crashes takes its scheduler with it.
+        server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         server_.start(cupsd, {"-f", "-c", t + "/etc/cupsd.conf", "-s", t + "/etc/cups-files.conf"});
         ASSERT_TRUE(server_.waitForStarted()) << server_.errorString().toStdString();
         const QDeadlineTimer ready(20000);
