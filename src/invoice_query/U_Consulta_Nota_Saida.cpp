@@ -117,8 +117,12 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     Panel1->setFixedHeight(118);
     auto* grid = new QGridLayout(Panel1);
     grid->setContentsMargins(8, 6, 8, 6);
-    grid->addWidget(new QLabel(QStringLiteral("Empresa"), Panel1), 0, 0);
+    // Each field is the buddy of its label, which gives it its accessible
+    // name: a screen reader says "Empresa", "Emissão ... a ...", "Cliente".
+    auto* companyLabel = new QLabel(QStringLiteral("Empresa"), Panel1);
+    grid->addWidget(companyLabel, 0, 0);
     edEmpresa = codeEdit(QStringLiteral("edEmpresa"), false, Panel1);
+    companyLabel->setBuddy(edEmpresa);
     edEmpresa->setFixedWidth(70);
     grid->addWidget(edEmpresa, 0, 1);
     b_empresa = new ui::SpeedButton(QStringLiteral("b_empresa"), QStringLiteral("..."), Panel1);
@@ -127,17 +131,23 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     L_Empresa->setFixedWidth(492);
     grid->addWidget(L_Empresa, 0, 3, 1, 4);
 
-    grid->addWidget(new QLabel(QStringLiteral("Emissão"), Panel1), 1, 0);
+    auto* issueLabel = new QLabel(QStringLiteral("Emissão"), Panel1);
+    grid->addWidget(issueLabel, 1, 0);
     DataInicialEd = dateEdit(QStringLiteral("DataInicialEd"), Panel1);
+    issueLabel->setBuddy(DataInicialEd);
     grid->addWidget(DataInicialEd, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("a"), Panel1), 1, 3, Qt::AlignCenter);
+    auto* untilLabel = new QLabel(QStringLiteral("a"), Panel1);
+    grid->addWidget(untilLabel, 1, 3, Qt::AlignCenter);
     DataFinalEd = dateEdit(QStringLiteral("DataFinalEd"), Panel1);
+    untilLabel->setBuddy(DataFinalEd);
     grid->addWidget(DataFinalEd, 1, 4);
     b_executa = new ui::SpeedButton(QStringLiteral("b_executa"), QStringLiteral("&Pesquisar"), Panel1);
     grid->addWidget(b_executa, 1, 5);
 
-    grid->addWidget(new QLabel(QStringLiteral("Cliente"), Panel1), 2, 0);
+    auto* customerLabel = new QLabel(QStringLiteral("Cliente"), Panel1);
+    grid->addWidget(customerLabel, 2, 0);
     nEdit1 = codeEdit(QStringLiteral("nEdit1"), true, Panel1);
+    customerLabel->setBuddy(nEdit1);
     nEdit1->setFixedWidth(70);
     grid->addWidget(nEdit1, 2, 1);
     b_Cliente = new ui::SpeedButton(QStringLiteral("b_Cliente"), QStringLiteral("..."), Panel1);
