@@ -233,14 +233,18 @@ PreviewPresenter installPreviewPresenter(PreviewPresenter presenter)
 
 bool previewReport(Report& report, const DataSources& sources)
 {
-    ProgressWindow progress(report.title.isEmpty() ? QStringLiteral("Relatório") : report.title);
-    LayoutOptions options;
-    options.progress = [&](int pages) { return progress.step(pages); };
     Document document;
-    try {
-        document = layoutReport(report, sources, options);
-    } catch (const ReportCancelled&) {
-        return false;
+    {
+        // The progress window lives for the layout only: left alive beside the
+        // modal preview it would show up over it and block its buttons.
+        ProgressWindow progress(report.title.isEmpty() ? QStringLiteral("Relatório") : report.title);
+        LayoutOptions options;
+        options.progress = [&](int pages) { return progress.step(pages); };
+        try {
+            document = layoutReport(report, sources, options);
+        } catch (const ReportCancelled&) {
+            return false;
+        }
     }
     if (document.empty())
         return false;
