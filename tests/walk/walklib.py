@@ -189,7 +189,8 @@ class Walk:
         path = os.path.join(self.work, "demo.db")
         if os.path.exists(path):
             return path
-        args = [self.host_binary, "demo-db", "--out", path] + list(extra)
+        # The same data on any day: the demo's year is 2025.
+        args = [self.host_binary, "demo-db", "--out", path, "--until", "31/12/2025"] + list(extra)
         done = subprocess.run(args, capture_output=True, text=True, env=self.env)
         if done.returncode != 0:
             raise WalkFailure("demo-db failed: %s%s" % (done.stdout, done.stderr))

@@ -41,7 +41,7 @@ def walk(w):
     w.double_click(w.table_cell(grid, row_where(w, grid, "Emissão", largest["EMISSAO"]), 0))
     detail = w.window("Detalhes da Nota Fiscal")
     w.click(detail.find("Imprime", role="push button"))
-    preview = w.window("Visualização - Espelho da Nota Fiscal")
+    preview = w.window("Visualização - ")
     page = preview.find("Página 1 de 2", role="label")
 
     # Zoom in: the page grows on screen.

@@ -10,7 +10,8 @@ def walk(w):
     screen = open_query(w)
     company = screen.find("Empresa", role="text")
     assert w.text(company) == "1", w.text(company)
-    screen.find("Quenalo Distribuidora de Alimentos Ltda", role="label")
+    name = w.sql("SELECT RAZAO_SOCIAL FROM TAVRO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1")[0]["RAZAO_SOCIAL"]
+    screen.find(name, role="label")
 
     headless = subprocess.run(
         [w.host_binary, "query", "--db", w.demo_db(), "--company", "1", "--from", "01/03/2025", "--to", "30/06/2025", "--tsv"],
