@@ -51,6 +51,8 @@ foreach(source ${${TARGET}_SOURCES})
       set(candidate ${folder}/${name})
       cmake_path(NORMAL_PATH candidate)
       if(EXISTS ${candidate})
+        # The libraries' include trees hold links to the headers of the tree.
+        file(REAL_PATH ${candidate} candidate)
         set(owner "${owner${candidate}}")
         if(owner AND NOT owner IN_LIST allowed)
           file(RELATIVE_PATH shown ${ROOT} ${source})
