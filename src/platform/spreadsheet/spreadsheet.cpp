@@ -44,12 +44,25 @@ std::optional<FileFormat> formatForFileName(const QString& path)
 void writeSpreadsheet(const QString& path, FileFormat format, const std::vector<Column>& columns, RowSource& rows,
                       const SheetOptions& sheet)
 {
-    files::TemporaryPath temporary(path);
-    if (format == FileFormat::Xls)
-        detail::writeXlsFile(temporary.path(), columns, rows, sheet);
-    else
-        detail::writeXlsxFile(temporary.path(), columns, rows, sheet);
-    temporary.commit();
+    try {
+        files::TemporaryPath temporary(path);
+        try {
+            if (format == FileFormat::Xls)
+                detail::writeXlsFile(temporary.path(), columns, rows, sheet);
+            else
+                detail::writeXlsxFile(temporary.path(), columns, rows, sheet);
+        } catch (const SpreadsheetError& e) {
+            // The writers know only the temporary; the user knows the file.
+            QString message = e.message().replace(temporary.path(), path);
+            // A failure of the writer's own spool names no file at all.
+            if (message.startsWith(QLatin1String("Cannot ")) && !message.contains(path))
+                message = QStringLiteral("Cannot write \"%1\": %2").arg(path, message);
+            throw SpreadsheetError(message);
+        }
+        temporary.commit();
+    } catch (const files::FileError& e) {
+        throw SpreadsheetError(e.message());
+    }
 }
 
 }  // namespace tavro::spreadsheet

@@ -341,6 +341,9 @@ TEST_P(RoundTrip, FullDiskNamesTheCauseAndKeepsThePreviousFile)
             message = QString::fromUtf8(e.what());
         }
         EXPECT_TRUE(message.contains(QStringLiteral("File too large"))) << message.toStdString();
+        // The user's file, not the hidden temporary the writer had in hand.
+        EXPECT_TRUE(message.contains(target())) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral(".tmp"))) << message.toStdString();
         QFile previous(target());
         ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
         EXPECT_EQ(previous.readAll(), QByteArray("previous contents"));
