@@ -20,6 +20,7 @@
 #include "platform/db/query.h"
 #include "platform/db/redaction.h"
 #include "platform/db/session.h"
+#include "platform/files/atomic_file.h"
 #include "platform/ui/display.h"
 
 namespace tavro::host::app {
@@ -60,8 +61,14 @@ bool grabWindows(HostMainWindow& window, const QString& folder, QTextStream& out
                                                   {window.mirrorWindow(), QStringLiteral("mirror-window.png")}};
     for (const auto& [widget, name] : shots) {
         const QString file = QDir(folder).filePath(name);
-        if (!widget || !widget->grab().save(file)) {
-            err << "tavro-host: could not write " << file << "\n";
+        try {
+            files::AtomicFile picture(file);
+            picture.openOrThrow();
+            if (!widget || !widget->grab().save(&picture, "PNG"))
+                throw files::FileError(QStringLiteral("Cannot write \"%1\": nothing to picture").arg(file));
+            picture.commitOrThrow();
+        } catch (const files::FileError& e) {
+            err << "tavro-host: could not write " << file << ": " << e.message() << "\n";
             return false;
         }
         out << "wrote " << file << "\n";

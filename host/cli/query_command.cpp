@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <memory>
 #include <optional>
 
@@ -27,6 +26,7 @@
 #include "platform/db/query.h"
 #include "platform/db/redaction.h"
 #include "platform/db/session.h"
+#include "platform/files/atomic_file.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/display.h"
 #include "platform/ui/scoped_dialog_service.h"
@@ -359,12 +359,17 @@ int runScreen(const QueryRequest& request, QTextStream& out, QTextStream& err)
             }
         }
         if (transcript.failures.isEmpty() && !request.screenshot.isEmpty()) {
-            QSaveFile picture(request.screenshot);
-            if (!picture.open(QIODevice::WriteOnly) || !screen->grab().save(&picture, "PNG") || !picture.commit())
-                transcript.failures
-                    << QStringLiteral("could not write %1: %2").arg(request.screenshot, picture.errorString());
-            else
+            try {
+                files::AtomicFile picture(request.screenshot);
+                picture.openOrThrow();
+                if (!screen->grab().save(&picture, "PNG"))
+                    throw files::FileError(QStringLiteral("Cannot write \"%1\": the picture could not be encoded")
+                                               .arg(request.screenshot));
+                picture.commitOrThrow();
                 (request.tsv ? err : out) << "wrote " << request.screenshot << "\n";
+            } catch (const files::FileError& e) {
+                transcript.failures << e.message();
+            }
         }
         if (!transcript.failures.isEmpty())
             rc = failure(err, transcript.failures);

@@ -6,12 +6,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "platform/db/query.h"
+#include "platform/files/atomic_file.h"
 #include "platform/report/outputs.h"
 #include "platform/report/page_dump.h"
 #include "platform/report/preview.h"
@@ -93,9 +93,7 @@ void savePreview(const report::Document& document, const QString& file)
         report::writePdf(document, file);
         return;
     }
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(report::pageDump(document)).toJson()) < 0 || !f.commit())
-        throw std::runtime_error(QStringLiteral("could not write %1: %2").arg(file, f.errorString()).toStdString());
+    files::writeFileAtomically(file, QJsonDocument(report::pageDump(document)).toJson());
 }
 
 // The occurrence report's grid, every column as shown.

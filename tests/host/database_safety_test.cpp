@@ -209,6 +209,10 @@ TEST_F(DemoDatabaseSafety, AKilledBuildLeavesThePreviousDatabase)
     EXPECT_EQ(readFile(path), before);
     const HostRun count = runHost({"sql", "--db", path, "SELECT COUNT(*) N FROM TAVRO_MAT.NOTA_SAIDA"});
     EXPECT_EQ(count.out, "N\n20\n") << count.err.toStdString();
+    // The killed build's temporary and journal go with the next build.
+    const HostRun again = runHost({"demo-db", "--out", path, "--invoices", "20"});
+    EXPECT_EQ(again.rc, 0) << again.err.toStdString();
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"kept.db"});
 }
 
 TEST_F(DemoDatabaseSafety, EveryEntryPointRefusesAnUnfinishedDatabase)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +40,95 @@ void removeQuietly(const QString& path)
     ::unlink(nativePath(path).constData());
 }
 
+const char* const kSqliteSuffixes[] = {"-journal", "-wal", "-shm"};
+
+void removeWithSqliteFiles(const QString& path)
+{
+    removeQuietly(path);
+    for (const char* suffix : kSqliteSuffixes)
+        removeQuietly(path + QLatin1String(suffix));
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode))
+        return QStringLiteral("a character device");
+    if (S_ISBLK(mode))
+        return QStringLiteral("a block device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    return QStringLiteral("not a regular file");
+}
+
+// ".NAME." + 8 hex digits + ".tmp": the temporaries TemporaryPath makes for NAME.
+bool isTemporaryOf(const QString& entry, const QString& prefix)
+{
+    if (!entry.startsWith(prefix) || entry.size() != prefix.size() + 12 || !entry.endsWith(QLatin1String(".tmp")))
+        return false;
+    for (qsizetype i = prefix.size(); i < prefix.size() + 8; ++i)
+        if (!isxdigit(entry[i].toLatin1()))
+            return false;
+    return true;
+}
+
+// Temporaries of the target that no live job holds: a job killed while
+// writing leaves its temporary (and SQLite's journal beside it) behind.
+void removeStaleTemporaries(const QFileInfo& target)
+{
+    const QString prefix = u'.' + target.fileName() + u'.';
+    const QDir dir = target.dir();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        QString main = entry;
+        for (const char* suffix : kSqliteSuffixes)
+            if (entry.endsWith(QLatin1String(suffix)))
+                main.chop(qsizetype(strlen(suffix)));
+        if (!isTemporaryOf(main, prefix))
+            continue;
+        const QString path = dir.filePath(main);
+        const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            // SQLite's files of a temporary that is gone already.
+            if (errno == ENOENT)
+                removeQuietly(dir.filePath(entry));
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            removeWithSqliteFiles(path);
+        ::close(fd);
+    }
+}
+
 }  // namespace
+
+QString replacedFile(const QString& path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat status;
+        if (::lstat(nativePath(current).constData(), &status) != 0) {
+            if (errno == ENOENT)
+                return current;  // a new file, where the last link points
+            throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(path, systemErrorText(errno)));
+        }
+        if (S_ISREG(status.st_mode))
+            return current;
+        if (!S_ISLNK(status.st_mode))
+            throw FileError(
+                QStringLiteral("Cannot write \"%1\": it is %2, not a file").arg(path, kindOf(status.st_mode)));
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(nativePath(current).constData(), link.data(), size_t(link.size()));
+        if (length < 0)
+            throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(path, systemErrorText(errno)));
+        link.truncate(length);
+        current = QDir::cleanPath(QFileInfo(current).dir().absoluteFilePath(QFile::decodeName(link)));
+    }
+    throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(path, systemErrorText(ELOOP)));
+}
 
 QString systemErrorText(int errnum)
 {
@@ -49,14 +138,15 @@ QString systemErrorText(int errnum)
     return QString::fromLocal8Bit(text);
 }
 
-AtomicFile::AtomicFile(const QString& path) : QSaveFile(path) {}
+AtomicFile::AtomicFile(const QString& path) : QSaveFile(path), shown_(path) {}
 
 void AtomicFile::openOrThrow()
 {
+    setFileName(replacedFile(shown_));
     // Unbuffered: every write passes writeData(), where a short one is caught
     // (a flush of QIODevice's buffer at commit would bypass it).
     if (!open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw files::FileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName(), errorString()));
+        throw files::FileError(QStringLiteral("Cannot write \"%1\": %2").arg(shown_, errorString()));
 }
 
 void AtomicFile::commitOrThrow()
@@ -65,7 +155,7 @@ void AtomicFile::commitOrThrow()
     // errorString() may have lost errno by then, so the cause kept here wins.
     if (!commit())
         throw files::FileError(
-            QStringLiteral("Cannot write \"%1\": %2").arg(fileName(), cause_.isEmpty() ? errorString() : cause_));
+            QStringLiteral("Cannot write \"%1\": %2").arg(shown_, cause_.isEmpty() ? errorString() : cause_));
 }
 
 qint64 AtomicFile::writeData(const char* data, qint64 len)
@@ -95,36 +185,49 @@ void writeFileAtomically(const QString& path, const QByteArray& data)
     file.commitOrThrow();
 }
 
-TemporaryPath::TemporaryPath(const QString& target) : target_(QFileInfo(target).absoluteFilePath())
+TemporaryPath::TemporaryPath(const QString& target) : target_(replacedFile(target))
 {
     const QFileInfo info(target_);
-    // Created with the umask's permissions, as the target would be, or with the
-    // target's own when it exists (mkstemp would make it private).
-    int fd = -1;
+    removeStaleTemporaries(info);
+    // Made under a name no clean-up looks at, locked, and only then given its
+    // temporary name (link fails rather than replace): a temporary is never
+    // seen unlocked while its job lives. Created with the umask's
+    // permissions, as the target would be, or with the target's own when it
+    // exists (mkstemp would make it private).
     int error = EEXIST;
-    for (int attempt = 0; fd < 0 && error == EEXIST && attempt < 100; ++attempt) {
-        path_ = info.dir().filePath(QStringLiteral(".%1.%2.tmp")
-                                        .arg(info.fileName())
-                                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        fd = ::open(nativePath(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        error = fd < 0 ? errno : 0;
+    for (int attempt = 0; lock_ < 0 && error == EEXIST && attempt < 100; ++attempt) {
+        const QString hex = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        path_ = info.dir().filePath(QStringLiteral(".%1.%2.tmp").arg(info.fileName(), hex));
+        const QString unnamed = info.dir().filePath(QStringLiteral(".%1.%2.new").arg(info.fileName(), hex));
+        const int fd = ::open(nativePath(unnamed).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            error = errno;
+            continue;
+        }
+        ::flock(fd, LOCK_EX);
+        error = ::link(nativePath(unnamed).constData(), nativePath(path_).constData()) == 0 ? 0 : errno;
+        removeQuietly(unnamed);
+        if (error == 0)
+            lock_ = fd;
+        else
+            ::close(fd);
     }
-    if (fd < 0)
+    if (lock_ < 0)
         throw FileError(
-            QStringLiteral("Cannot create a temporary file beside \"%1\": %2").arg(target_, systemErrorText(error)));
+            QStringLiteral("Cannot create a temporary file beside \"%1\": %2").arg(target, systemErrorText(error)));
     struct stat existing;
     if (::stat(nativePath(target_).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
-        ::fchmod(fd, existing.st_mode & 07777);
-    ::close(fd);
+        ::fchmod(lock_, existing.st_mode & 07777);
 }
 
 TemporaryPath::~TemporaryPath()
 {
-    if (committed_)
-        return;
-    removeQuietly(path_);
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        removeQuietly(path_ + QLatin1String(suffix));
+    if (!committed_)
+        removeWithSqliteFiles(path_);
+    // Closing drops this process's POSIX locks on the file too: the library
+    // has closed it by now.
+    if (lock_ >= 0)
+        ::close(lock_);
 }
 
 void TemporaryPath::commit()
@@ -136,6 +239,8 @@ void TemporaryPath::commit()
     if (::rename(nativePath(path_).constData(), nativePath(target_).constData()) != 0)
         throw FileError(QStringLiteral("Cannot replace \"%1\": %2").arg(target_, systemErrorText(errno)));
     committed_ = true;
+    ::close(lock_);
+    lock_ = -1;
     // The rename itself reaches the disk with the folder.
     syncPath(QFileInfo(target_).absolutePath(), O_RDONLY | O_DIRECTORY);
 }

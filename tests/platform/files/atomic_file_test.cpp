@@ -1,6 +1,9 @@
 #include "platform/files/atomic_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +163,121 @@ TEST(TemporaryPath, MissingFolderIsNamedAsTheCause)
         EXPECT_TRUE(e.message().contains("No such file or directory")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("out.xls")) << e.message().toStdString();
     }
+}
+
+// The three ways a writer replaces a file, each given the path to write.
+struct Writer {
+    const char* name;
+    std::function<void(const QString&, const QByteArray&)> write;
+};
+
+const Writer kWriters[] = {
+    {"writeFileAtomically",
+     [](const QString& path, const QByteArray& data) { tavro::files::writeFileAtomically(path, data); }},
+    {"AtomicFile",
+     [](const QString& path, const QByteArray& data) {
+         tavro::files::AtomicFile file(path);
+         file.openOrThrow();
+         file.write(data);
+         file.commitOrThrow();
+     }},
+    {"TemporaryPath",
+     [](const QString& path, const QByteArray& data) {
+         TemporaryPath temporary(path);
+         writePlain(temporary.path(), data);
+         temporary.commit();
+     }},
+};
+
+TEST(EveryWriter, FollowsASymbolicLinkAndKeepsIt)
+{
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        QTemporaryDir links, files;
+        const QString target = files.filePath("book.xlsx");
+        writePlain(target, "old");
+        const QString link = links.filePath("book.xlsx");
+        const QString chained = links.filePath("latest.xlsx");
+        ASSERT_EQ(symlink(QFile::encodeName(QDir(links.path()).relativeFilePath(target)).constData(),
+                          QFile::encodeName(link).constData()),
+                  0);
+        ASSERT_EQ(symlink("book.xlsx", QFile::encodeName(chained).constData()), 0);
+        writer.write(chained, "new");
+        EXPECT_EQ(readAll(target), "new");
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_TRUE(QFileInfo(chained).isSymLink());
+        // The temporary stood beside the file replaced, and is gone.
+        EXPECT_EQ(entries(files), QStringList{"book.xlsx"});
+        EXPECT_EQ(entries(links), (QStringList{"book.xlsx", "latest.xlsx"}));
+
+        // A link to a file not there yet makes it.
+        const QString dangling = links.filePath("next.xlsx");
+        ASSERT_EQ(symlink(QFile::encodeName(files.filePath("next.xlsx")).constData(),
+                          QFile::encodeName(dangling).constData()),
+                  0);
+        writer.write(dangling, "first");
+        EXPECT_EQ(readAll(files.filePath("next.xlsx")), "first");
+        EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    }
+}
+
+TEST(EveryWriter, RefusesAFifoOrADeviceByName)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("out.pdf");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString toFifo = dir.filePath("link.pdf");
+    ASSERT_EQ(symlink("out.pdf", QFile::encodeName(toFifo).constData()), 0);
+    struct Case {
+        QString path;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {fifo, "a FIFO"}, {toFifo, "a FIFO"}, {"/dev/null", "a character device"}, {dir.path(), "a folder"}};
+    for (const Writer& writer : kWriters)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + " " + c.path.toStdString());
+            try {
+                writer.write(c.path, "x");
+                ADD_FAILURE() << "wrote";
+            } catch (const FileError& e) {
+                EXPECT_TRUE(e.message().contains(c.path)) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QLatin1String(c.kind))) << e.message().toStdString();
+            }
+        }
+    struct stat status;
+    ASSERT_EQ(lstat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{"link.pdf", "out.pdf"}));
+}
+
+// A job killed while writing leaves its temporary; the next job for the same
+// target removes it, and nothing that a live job holds or that is not ours.
+TEST(TemporaryPath, TheNextJobRemovesTheTemporariesOfDeadOnes)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("demo.db");
+    writePlain(target, "previous");
+    const TemporaryPath live(target);
+    writePlain(live.path() + "-journal", "live journal");
+    const QStringList dead = {".demo.db.0badf00d.tmp", ".demo.db.0badf00d.tmp-journal", ".demo.db.1234abcd.tmp-wal"};
+    const QStringList foreign = {".demo.db.notours.tmp", "demo.db.0badf00d.tmp", ".demo.db.0badf00d.tmp.bak",
+                                 ".other.db.0badf00d.tmp"};
+    for (const QString& name : dead + foreign)
+        writePlain(dir.filePath(name), "left");
+    {
+        TemporaryPath next(target);
+        EXPECT_TRUE(QFile::exists(next.path()));
+        for (const QString& name : dead)
+            EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name.toStdString();
+        for (const QString& name : foreign)
+            EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(live.path()));
+        EXPECT_EQ(readAll(live.path() + "-journal"), "live journal");
+    }
+    EXPECT_EQ(readAll(target), "previous");
 }
 
 }  // namespace
