@@ -1,9 +1,11 @@
 #include "platform/files/atomic_file.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <functional>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -232,8 +234,13 @@ TEST(EveryWriter, RefusesAFifoOrADeviceByName)
         QString path;
         const char* kind;
     };
-    const Case cases[] = {
-        {fifo, "a FIFO"}, {toFifo, "a FIFO"}, {"/dev/null", "a character device"}, {dir.path(), "a folder"}};
+    std::vector<Case> cases = {{fifo, "a FIFO"}, {toFifo, "a FIFO"}, {dir.path(), "a folder"}};
+    // A device node of its own (the null device's numbers), never a real one:
+    // a writer that failed this test would replace it. Needs the right to
+    // make one (root, as the test machines run).
+    const QString device = dir.filePath("null.txt");
+    if (mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        cases.push_back({device, "a character device"});
     for (const Writer& writer : kWriters)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(writer.name) + " " + c.path.toStdString());
@@ -250,7 +257,7 @@ TEST(EveryWriter, RefusesAFifoOrADeviceByName)
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
     EXPECT_EQ(
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-        (QStringList{"link.pdf", "out.pdf"}));
+        (cases.size() > 3 ? QStringList{"link.pdf", "null.txt", "out.pdf"} : QStringList{"link.pdf", "out.pdf"}));
 }
 
 // A job killed while writing leaves its temporary; the next job for the same
