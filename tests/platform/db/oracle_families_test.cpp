@@ -169,6 +169,22 @@ TEST_P(OracleFamilies, CaseInOrderBy)
     });
 }
 
+// A CHAR(n) value is blank-padded to n: it counts and concatenates so, and
+// still equals the literal without the blanks.
+TEST_P(OracleFamilies, FixedWidthText)
+{
+    expectAll({
+        {"SELECT LENGTH(e.code) FROM emp e WHERE e.id = 1", "4"},
+        {"SELECT e.code || '|' FROM emp e WHERE e.id = 1", "ab  |"},
+        {"SELECT CONCAT(e.code, 'x') FROM emp e WHERE e.id = 4", "x   x"},
+        {"SELECT LENGTH(e.code) FROM emp e WHERE e.id = 3", "<null>"},
+        {"SELECT e.name || e.code FROM emp e WHERE e.id = 3", "Caio"},
+        {"SELECT LENGTH(TRIM(e.code)) FROM emp e WHERE e.id = 1", "2"},
+        {"SELECT COUNT(*) FROM emp e WHERE e.code = 'ab'", "1"},
+        {"SELECT LENGTH(e.name) FROM emp e WHERE e.id = 1", "3"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

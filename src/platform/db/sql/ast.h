@@ -154,6 +154,7 @@ struct Expr {
     bool asNumber = false;                // the column of an IN (SELECT ...) branch, converted to a number there
     int height = 1;                       // levels of the tree below and including this node, subqueries included
     ValueType type = ValueType::Unknown;  // set by the typing pass
+    int charWidth = 0;                    // a Column of a CHAR(n) table column: n (the typing pass)
     std::string nullCast;                 // a Null: the target type it is cast to, if any
     std::vector<Ident> nullLike;          // a Null: the table column whose type it takes, if any
     size_t offset = 0;                    // where the expression starts in the Oracle text

@@ -1,5 +1,6 @@
 #include "platform/db/sql/catalog.h"
 
+#include <cstdlib>
 #include <functional>
 
 #include "platform/db/driver.h"
@@ -26,6 +27,17 @@ ValueType typeOfDeclared(const std::string& declared)
     if (has("BOOL"))
         return ValueType::Boolean;
     return ValueType::Unknown;
+}
+
+int charWidthOfDeclared(const std::string& declared)
+{
+    const std::string t = asciiUpper(declared);
+    for (const char* prefix : {"CHAR(", "CHARACTER(", "NCHAR(", "BPCHAR("}) {
+        const size_t n = std::char_traits<char>::length(prefix);
+        if (t.compare(0, n, prefix) == 0)
+            return std::atoi(t.c_str() + n);
+    }
+    return 0;
 }
 
 std::string catalogKey(const std::vector<Ident>& name, Dialect target)
@@ -73,12 +85,20 @@ std::shared_ptr<const Catalog> readCatalog(DriverConnection& connection)
         const std::string column = statement->value(1).toString().toStdString();
         const std::string declared = statement->value(2).toString().toStdString();
         catalog->tables[table][asciiUpper(column)] = typeOfDeclared(declared);
+        if (const int width = charWidthOfDeclared(declared))
+            catalog->charWidths[table][asciiUpper(column)] = width;
     }
     for (const auto& [table, columns] : catalog->tables) {
         contents += table + '(';
         for (const auto& [column, type] : columns)
             contents += column + ' ' + std::to_string(static_cast<int>(type)) + ',';
         contents += ')';
+    }
+    for (const auto& [table, columns] : catalog->charWidths) {
+        contents += table + '[';
+        for (const auto& [column, width] : columns)
+            contents += column + ' ' + std::to_string(width) + ',';
+        contents += ']';
     }
     catalog->version = std::to_string(std::hash<std::string>{}(contents)) + ":" + std::to_string(contents.size());
     return catalog;

@@ -19,6 +19,9 @@ namespace tavro::db::sql {
 struct Catalog {
     // Table key (catalogKey) to upper-case column name to type.
     std::map<std::string, std::map<std::string, ValueType>> tables;
+    // The same keys to the width of each fixed-width text column (CHAR(n)),
+    // whose values Oracle pads with blanks to that width.
+    std::map<std::string, std::map<std::string, int>> charWidths;
     // Identifies the contents: equal versions mean equal tables and types.
     std::string version;
 
@@ -30,6 +33,10 @@ struct Catalog {
 // dates, numeric and integer types numbers, character types text, booleans
 // booleans; anything else is unknown.
 ValueType typeOfDeclared(const std::string& declared);
+
+// The width of a fixed-width text type (CHAR(4), character(4), NCHAR(2));
+// 0 for any other type.
+int charWidthOfDeclared(const std::string& declared);
 
 // The key of a table named as in Oracle text: lower case, parts joined as the
 // target names the table (schema__table on SQLite, schema.table on PostgreSQL).

@@ -113,7 +113,11 @@ public:
 
     ExprPtr leave(ExprPtr e) override
     {
+        lastCharWidth_ = 0;
         e->type = typeOf(*e);
+        if (e->kind == ExprKind::Column)
+            e->charWidth = lastCharWidth_;
+        padFixedWidthText(*e);
         if (ctx_.catalog)
             refuseUndecided(*e);
         if (e->kind == ExprKind::InQuery)
@@ -129,6 +133,30 @@ public:
 private:
     Context& ctx_;
     std::vector<bool> orderScopes_;  // per ORDER BY being visited: whether it pushed its block's scope
+    mutable int lastCharWidth_ = 0;  // the CHAR width of the column typeIn last found, 0 for none
+
+    // A CHAR(n) column's value is blank-padded to n in Oracle; the engines
+    // keep or give it without the blanks. Where the blanks show, in LENGTH and
+    // in concatenation, the value is padded.
+    static void padFixedWidthText(Expr& e)
+    {
+        if (e.kind != ExprKind::Function || e.name.size() != 1)
+            return;
+        const std::string& n = e.name[0].upper;
+        if (n != "LENGTH" && n != "$CONCAT" && n != "CONCAT")
+            return;
+        for (auto& a : e.args) {
+            if (a->kind != ExprKind::Column || a->charWidth <= 0)
+                continue;
+            auto width = makeExpr(ExprKind::Number, std::to_string(a->charWidth));
+            width->type = ValueType::Number;
+            auto padded = makeFunction("RPAD", {a, width});
+            padded->offset = a->offset;
+            padded->end = a->end;
+            padded->type = ValueType::Text;
+            a = padded;
+        }
+    }
 
     // With the catalog at hand every column has its type; where one still
     // stays unknown and decides what the expression means, the expression is
@@ -577,6 +605,12 @@ private:
         if (it == columns->end())
             return false;
         *type = it->second;
+        const auto widths = ctx_.catalog->charWidths.find(catalogKey(t.name, ctx_.target));
+        if (widths != ctx_.catalog->charWidths.end()) {
+            const auto w = widths->second.find(column);
+            if (w != widths->second.end())
+                lastCharWidth_ = w->second;
+        }
         return true;
     }
 
