@@ -185,6 +185,55 @@ TEST_P(OracleFamilies, FixedWidthText)
     });
 }
 
+// ROWNUM numbers the rows as they are found: top-N over an ordered inline
+// view, the number in the select list, pages; where a limit of the engine
+// would come after grouping or sorting instead, it is refused by name.
+TEST_P(OracleFamilies, Rownum)
+{
+    expectAll({
+        {"SELECT COUNT(*) FROM (SELECT e.name FROM emp e WHERE ROWNUM <= 2)", "2"},
+        {"SELECT name FROM (SELECT e.name FROM emp e ORDER BY e.sal DESC NULLS LAST) WHERE ROWNUM <= 3",
+         "Eva; Bia; Caio"},
+        {"SELECT name FROM (SELECT e.name FROM emp e ORDER BY e.sal DESC NULLS LAST) WHERE ROWNUM < 3", "Eva; Bia"},
+        {"SELECT name FROM (SELECT e.name FROM emp e ORDER BY e.sal DESC NULLS LAST) WHERE ROWNUM = 1", "Eva"},
+        {"SELECT name FROM (SELECT e.name FROM emp e ORDER BY e.id) WHERE 2 >= ROWNUM", "Ana; Bia"},
+        {"SELECT ROWNUM r, name FROM (SELECT e.name FROM emp e ORDER BY e.name DESC) WHERE ROWNUM <= 2",
+         "1|Eva; 2|Duda"},
+        {"SELECT name FROM (SELECT a.*, ROWNUM rn FROM (SELECT e.name FROM emp e ORDER BY e.id) a WHERE ROWNUM <= 4) "
+         "WHERE rn > 2",
+         "Caio; Duda"},
+        {"SELECT name FROM (SELECT e.name FROM emp e WHERE e.dept = 20 ORDER BY e.name) WHERE ROWNUM <= 1 AND name > "
+         "'B'",
+         "Caio"},
+        {"SELECT ROWNUM + 10 FROM (SELECT e.id FROM emp e ORDER BY e.id) WHERE ROWNUM < 2", "11"},
+        {"SELECT e.name FROM emp e WHERE ROWNUM <= 2 ORDER BY e.name",
+         "(ROWNUM in the WHERE of a query with ORDER BY)"},
+        {"SELECT COUNT(*) FROM emp e WHERE e.dept = 10 AND ROWNUM = 1",
+         "(ROWNUM in the WHERE of a query with an aggregate)"},
+        {"SELECT e.name FROM emp e WHERE ROWNUM > 1", "(ROWNUM in a condition other than ROWNUM <= n)"},
+        {"SELECT e.name FROM emp e WHERE ROWNUM <= 2 OR e.id = 1", "(ROWNUM in a condition other than)"},
+        {"SELECT e.name FROM emp e ORDER BY ROWNUM", "(ROWNUM in ORDER BY)"},
+    });
+}
+
+// OFFSET n ROWS and FETCH FIRST|NEXT n ROWS ONLY after ORDER BY.
+TEST_P(OracleFamilies, FetchAndOffset)
+{
+    expectAll({
+        {"SELECT e.name FROM emp e ORDER BY e.sal DESC NULLS LAST FETCH FIRST 2 ROWS ONLY", "Eva; Bia"},
+        {"SELECT e.name FROM emp e ORDER BY e.id OFFSET 3 ROWS", "Duda; Eva"},
+        {"SELECT e.name FROM emp e ORDER BY e.id OFFSET 1 ROW FETCH NEXT 2 ROWS ONLY", "Bia; Caio"},
+        {"SELECT e.name FROM emp e ORDER BY e.id FETCH FIRST ROW ONLY", "Ana"},
+        {"SELECT e.name FROM emp e ORDER BY e.id FETCH FIRST 2.7 ROWS ONLY", "Ana; Bia"},
+        {"SELECT e.name FROM emp e FETCH FIRST 0 ROWS ONLY", ""},
+        {"SELECT COUNT(*) FROM (SELECT e.name FROM emp e ORDER BY e.id FETCH FIRST 3 ROWS ONLY)", "3"},
+        {"SELECT e.name FROM emp e WHERE e.id IN (SELECT x.id FROM emp x ORDER BY x.sal FETCH FIRST 1 ROWS ONLY)",
+         "Ana"},
+        {"SELECT e.name FROM emp e ORDER BY e.id FETCH FIRST 2 ROWS WITH TIES", "(FETCH ... WITH TIES)"},
+        {"SELECT e.name FROM emp e ORDER BY e.id FETCH FIRST 50 PERCENT ROWS ONLY", "(FETCH ... PERCENT)"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

@@ -205,6 +205,8 @@ struct Query {
     std::vector<std::shared_ptr<Select>> selects;
     std::vector<std::string> setOps;  // between selects: UNION, UNION ALL, MINUS, INTERSECT
     std::vector<OrderItem> orderBy;
+    ExprPtr limit;   // rows at most: FETCH FIRST n ROWS ONLY, or ROWNUM <= n of a single block
+    ExprPtr offset;  // rows skipped first: OFFSET n ROWS
     int height = 1;  // as Expr::height
 };
 

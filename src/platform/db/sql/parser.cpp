@@ -51,7 +51,7 @@ std::string unsupportedConstruct(const Token& t, const Token& next)
     if (u == "MERGE")
         return "MERGE";
     if (u == "FETCH" || u == "OFFSET")
-        return u;
+        return u + " outside the end of a query";
     return {};
 }
 
@@ -492,8 +492,41 @@ private:
                 q->orderBy.push_back(orderItem());
             while (accept(","));
         }
+        rowLimits(*q);
         sealQuery(*q);
         return q;
+    }
+
+    // OFFSET n ROW[S] and FETCH FIRST|NEXT [n] ROW[S] ONLY after ORDER BY.
+    void rowLimits(Query& q)
+    {
+        auto rowWord = [&] {
+            if (!acceptWord("ROWS") && !acceptWord("ROW"))
+                unexpected("expected ROW or ROWS");
+        };
+        if (acceptWord("OFFSET")) {
+            q.offset = expr();
+            rowWord();
+        }
+        if (!isWord("FETCH"))
+            return;
+        const size_t at = next().offset;
+        if (!acceptWord("FIRST") && !acceptWord("NEXT"))
+            unexpected("expected FIRST or NEXT");
+        if (isWord("ROW") || isWord("ROWS")) {
+            q.limit = makeExpr(ExprKind::Number, "1");
+        } else {
+            q.limit = expr();
+        }
+        if (isWord("PERCENT"))
+            throw DatabaseError(ErrorCategory::Syntax,
+                                "untranslatable construct FETCH ... PERCENT at offset " + std::to_string(at));
+        rowWord();
+        if (isWord("WITH"))
+            throw DatabaseError(ErrorCategory::Syntax,
+                                "untranslatable construct FETCH ... WITH TIES at offset " + std::to_string(at));
+        if (!acceptWord("ONLY"))
+            unexpected("expected ONLY");
     }
 
     // The next term of q. A parenthesised query block joins q's chain where
@@ -508,7 +541,8 @@ private:
         const size_t start = next().offset;
         auto inner = query();
         expect(")");
-        if (inner->orderBy.empty() && (inner->selects.size() == 1 || q.selects.empty())) {
+        if (inner->orderBy.empty() && !inner->limit && !inner->offset &&
+            (inner->selects.size() == 1 || q.selects.empty())) {
             q.selects.insert(q.selects.end(), inner->selects.begin(), inner->selects.end());
             q.setOps.insert(q.setOps.end(), inner->setOps.begin(), inner->setOps.end());
             return;

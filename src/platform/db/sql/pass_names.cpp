@@ -55,9 +55,6 @@ public:
                 f->offset = e->offset;
                 return f;
             }
-            if (parts[0].upper == "ROWNUM")
-                throw DatabaseError(ErrorCategory::Syntax,
-                                    "untranslatable construct ROWNUM at offset " + std::to_string(e->offset));
             if (parts[0].upper == "LEVEL")
                 throw DatabaseError(ErrorCategory::Syntax,
                                     "untranslatable construct LEVEL at offset " + std::to_string(e->offset));

@@ -6,6 +6,13 @@
 
 namespace tavro::db::sql {
 
+// ROWNUM: a condition ROWNUM <= n (< n, = 1) in the AND chain of a single
+// query block's WHERE becomes the query's row limit, ROWNUM in the select
+// list the row's number (ROW_NUMBER() OVER ()); anywhere else, or where
+// Oracle's numbering before grouping, DISTINCT or sorting would differ from a
+// limit, it is refused by name.
+void rewriteRownum(Context& ctx, Statement& st);
+
 // Gives names their meaning: a three-part name whose middle part is no table in
 // scope is a packaged routine called without parentheses
 // (TAVRO.PKG_TAVRO.GET_EMPRESA), SYSDATE is a call, schema.table.column loses

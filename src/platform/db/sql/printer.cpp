@@ -218,7 +218,9 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
         break;
     }
     case ExprKind::Function:
-        if (e.name.size() == 1)
+        if (e.name.size() == 1 && e.name[0].upper == "$ROWNUM")
+            emit("ROW_NUMBER() OVER ()");
+        else if (e.name.size() == 1)
             builtinFunction(e);
         else {
             routineName(e.name);
@@ -456,6 +458,33 @@ void Printer::query(const Query& q)
                 emit(" DESC");
             nullsOrder(q.orderBy[i]);
         }
+    }
+    if (q.limit || q.offset)
+        rowLimits(q);
+}
+
+void Printer::rowCount(const Expr& n)
+{
+    // Oracle takes the whole part of a count that is not.
+    if (n.kind == ExprKind::Number && n.text.find_first_not_of("0123456789") == std::string::npos) {
+        expr(n);
+        return;
+    }
+    emit(std::string("CAST(") + truncation() + "(");
+    expr(n);
+    emit(") AS " + std::string(integerType()) + ")");
+}
+
+void Printer::rowLimits(const Query& q)
+{
+    emit(" LIMIT ");
+    if (q.limit)
+        rowCount(*q.limit);
+    else
+        emit(noLimit());
+    if (q.offset) {
+        emit(" OFFSET ");
+        rowCount(*q.offset);
     }
 }
 

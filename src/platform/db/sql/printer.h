@@ -66,6 +66,14 @@ protected:
     void compared(const Expr& x, const Expr& other, int prec, bool rightSide);
     virtual void textAsNumber(const Expr& e);
     void multiplication(const Expr& e, int prec);
+    // LIMIT and OFFSET of a query; a count, whole or not, as the target takes it.
+    void rowLimits(const Query& q);
+    void rowCount(const Expr& n);
+    // The integer type of CAST, and what LIMIT says for no limit.
+    virtual const char* integerType() const { return "bigint"; }
+    virtual const char* noLimit() const { return "ALL"; }
+    // The function that drops a fraction before that CAST (empty: the CAST does).
+    virtual const char* truncation() const { return "trunc"; }
     virtual void typedNull(const Expr& e)
     {
         (void)e;

@@ -29,6 +29,9 @@ protected:
     void setRole(const Statement& st) override;
     void dmlTable(const TableRef& t, bool withAlias) override;
     void textAsNumber(const Expr& e) override;
+    const char* integerType() const override { return "INTEGER"; }
+    const char* noLimit() const override { return "-1"; }
+    const char* truncation() const override { return ""; }
 
 private:
     void table(const TableRef& t, bool withAlias, const char* aliasWord);

@@ -27,6 +27,7 @@ std::shared_ptr<const Translation> translateUncached(const std::string& oracleSq
     ctx.parameterTypes = inputs.parameterTypes;
     ctx.source = &oracleSql;
     Statement st = parseStatement(ctx, tokenize(oracleSql));
+    rewriteRownum(ctx, st);
     resolveNames(ctx, st);
     rewriteOuterJoins(ctx, st);
     rewriteEmptyStrings(ctx, st);

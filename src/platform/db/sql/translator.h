@@ -20,6 +20,9 @@
 // (in IN, a scalar subquery, an inline view or the statement itself); scalar
 // subqueries, IN (list | subquery), [NOT] EXISTS, BETWEEN, LIKE [ESCAPE],
 // IS [NOT] NULL, searched and simple CASE; (+) outer joins; DUAL; ROWID;
+// OFFSET n ROWS and FETCH FIRST|NEXT n ROWS ONLY; ROWNUM <= n (< n, = 1) in the
+// WHERE of a single block without ORDER BY, grouping, DISTINCT or aggregates
+// (a limit), ROWNUM in the select list (the row's number);
 // schema.table of any schema; schema.function(...), schema.package.function(...)
 // and schema.package.function without parentheses of the routines declared
 // (TranslationInputs::routines, each with its arity and whether an expression
@@ -75,7 +78,8 @@
 // INSERT (VALUES | SELECT), UPDATE, DELETE with or without FROM; SET ROLE r
 // IDENTIFIED BY password (a call of tavro.set_role); BEGIN call; call(args);
 // DML; NULL; END. Not supported, refused by name: CONNECT BY, START WITH,
-// MODEL, PIVOT, analytic OVER, ROWNUM, RIGHT/FULL JOIN, FOR UPDATE, WITH,
+// MODEL, PIVOT, analytic OVER, other uses of ROWNUM, FETCH ... WITH TIES or
+// PERCENT, RIGHT/FULL JOIN, FOR UPDATE, WITH,
 // DECLARE and other PL/SQL statements, functions not in the list above.
 //
 // SQLite needs the ora_* functions of sqlite/oracle_functions.h on the

@@ -40,6 +40,8 @@ void walk(Visitor& v, Query& q)
     v.enterOrderBy(q);
     for (auto& o : q.orderBy)
         o.expr = walk(v, o.expr);
+    q.limit = walk(v, q.limit);
+    q.offset = walk(v, q.offset);
     v.leaveOrderBy(q);
     v.leaveQuery(q);
 }
