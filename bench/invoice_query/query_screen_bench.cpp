@@ -14,7 +14,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>

@@ -7,7 +7,6 @@
 // print or occurrence button is clicked.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
@@ -27,6 +26,7 @@
 #include "platform/db/redaction.h"
 #include "platform/db/session.h"
 #include "platform/files/atomic_file.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/display.h"
 #include "platform/ui/scoped_dialog_service.h"
@@ -325,9 +325,9 @@ int runScreen(const QueryRequest& request, QTextStream& out, QTextStream& err)
                 transcript.failures << QStringLiteral("company %1 does not exist").arg(*request.company);
         }
         if (request.from)
-            control<QDateEdit>(screen, "DataInicialEd")->setDate(*request.from);
+            control<ui::DateEdit>(screen, "DataInicialEd")->setDate(*request.from);
         if (request.to)
-            control<QDateEdit>(screen, "DataFinalEd")->setDate(*request.to);
+            control<ui::DateEdit>(screen, "DataFinalEd")->setDate(*request.to);
         if (request.customer) {
             fill(nEdit1, QString::number(*request.customer));
             if (*request.customer != 0 && control<QLabel>(screen, "Label3")->text().isEmpty())

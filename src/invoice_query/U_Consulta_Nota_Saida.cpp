@@ -66,12 +66,22 @@ ui::TNumEdit* codeEdit(const QString& objectName, bool separators, QWidget* pare
     return edit;
 }
 
-QDateEdit* dateEdit(const QString& objectName, QWidget* parent)
+// A date typed incomplete or impossible is refused on leaving, with what
+// was typed; the field keeps it for correction.
+QString invalidDateText(const ui::DateEdit* edit)
 {
-    auto* edit = new QDateEdit(parent);
+    return QStringLiteral("A data \"%1\" não é válida. Informe dia, mês e ano como DD/MM/AAAA.")
+        .arg(edit->displayText());
+}
+
+ui::DateEdit* dateEdit(const QString& objectName, QWidget* parent)
+{
+    auto* edit = new ui::DateEdit(parent);
     edit->setObjectName(objectName);
-    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edit->setCalendarPopup(true);
+    QObject::connect(edit, &ui::DateEdit::OnInvalidDate, edit, runtime::guarded([edit] {
+                         ui::DialogService::instance().message(invalidDateText(edit), ui::MessageType::Warning,
+                                                               ui::Button::Ok);
+                     }));
     return edit;
 }
 
@@ -378,7 +388,13 @@ void TF_Consulta_Nota_Saida::cxGrid1DBTableView1CustomDrawCell(ui::CellDraw& cel
 
 void TF_Consulta_Nota_Saida::b_executaClick()
 {
-    // A search by dates needs them in order; the grid keeps what it shows.
+    // A search by dates needs two dates, in order; the grid keeps what it shows.
+    for (ui::DateEdit* edit : {DataInicialEd, DataFinalEd})
+        if (numberIn(SpinEdit1) == 0 && !edit->hasValidDate()) {
+            ui::DialogService::instance().message(invalidDateText(edit), ui::MessageType::Warning, ui::Button::Ok);
+            edit->setFocus();
+            return;
+        }
     if (numberIn(SpinEdit1) == 0 && DataInicialEd->date() > DataFinalEd->date()) {
         ui::DialogService::instance().message(QStringLiteral("A data inicial é posterior à data final."),
                                               ui::MessageType::Warning, ui::Button::Ok);

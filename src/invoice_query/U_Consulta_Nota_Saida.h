@@ -3,12 +3,12 @@
 // optional customer and an optional invoice number select the invoices of
 // the fiscal book, listed read-only with cancelled ones in red and denied
 // ones in teal, and exported to a spreadsheet file.
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 
 #include "framework/C_EntryGrid2.h"
 #include "platform/db/query.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/num_edit.h"
 
 namespace tavro::ui {
@@ -37,8 +37,8 @@ public:
     ui::TNumEdit* edEmpresa;
     ui::SpeedButton* b_empresa;
     QLabel* L_Empresa;
-    QDateEdit* DataInicialEd;
-    QDateEdit* DataFinalEd;
+    ui::DateEdit* DataInicialEd;
+    ui::DateEdit* DataFinalEd;
     ui::SpeedButton* b_executa;
     ui::TNumEdit* nEdit1;
     ui::SpeedButton* b_Cliente;

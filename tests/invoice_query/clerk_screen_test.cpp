@@ -2,6 +2,7 @@
 // the menu's shortcuts are the screen's own (Ctrl+D opens the detail), and a
 // click on a column title sorts the rows shown, in the screen's grid and in
 // the detail window's grids.
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QTest>
@@ -165,6 +166,92 @@ TEST_F(ClerkScreen, TheDetailWindowsGridsSortByTitle)
     });
     screen->B_Novo->performClick();
     EXPECT_TRUE(ran);
+}
+
+// Each date field reached as a person reaches it, and a date typed.
+TEST_F(ClerkScreen, ADateTypedIntoEitherFieldIsTheDateSearched)
+{
+    test::ScopedDialogs dialogs;
+    struct Way {
+        const char* name;
+        std::function<QWidget*(QWidget* field)> reach;  // returns the field reached
+    } ways[] = {
+        {"a click",
+         [](QWidget* field) {
+             QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, field->height() / 2));
+             return field;
+         }},
+        {"Tab from the control before it",
+         [this](QWidget* field) {
+             QWidget* before =
+                 field == screen->DataInicialEd ? static_cast<QWidget*>(screen->edEmpresa) : screen->DataInicialEd;
+             before->setFocus();
+             QTest::keyClick(before, Qt::Key_Tab);
+             return field;
+         }},
+        {"Shift+Tab from the control after it",
+         [this](QWidget* field) {
+             QWidget* after =
+                 field == screen->DataInicialEd ? static_cast<QWidget*>(screen->DataFinalEd) : screen->nEdit1;
+             after->setFocus();
+             QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+             return field;
+         }},
+    };
+    for (ui::DateEdit* field : {screen->DataInicialEd, screen->DataFinalEd})
+        for (const Way& way : ways) {
+            screen->DataInicialEd->setDate(QDate(2026, 12, 18));
+            screen->DataFinalEd->setDate(QDate(2026, 12, 18));
+            screen->SpinEdit1->setFocus();
+            way.reach(field);
+            ASSERT_EQ(QApplication::focusWidget(), field) << way.name;
+            const bool first = field == screen->DataInicialEd;
+            QTest::keyClicks(field, first ? QStringLiteral("01122025") : QStringLiteral("31122025"));
+            QTest::keyClick(field, Qt::Key_Return);  // Enter moves on
+            EXPECT_NE(QApplication::focusWidget(), field) << way.name;
+            EXPECT_EQ(field->date(), first ? QDate(2025, 12, 1) : QDate(2025, 12, 31))
+                << field->objectName().toStdString() << " by " << way.name;
+        }
+    EXPECT_TRUE(dialogs->messages().empty());
+
+    // The search runs on the dates typed.
+    screen->DataInicialEd->setDate(QDate(2025, 3, 10));
+    screen->DataFinalEd->setDate(QDate(2025, 3, 10));
+    QTest::mouseClick(screen->b_executa, Qt::LeftButton);
+    db::Query& q = screen->Q_Nota_Saida;
+    ASSERT_GT(q.recordCount(), 0);
+    for (q.first(); !q.eof(); q.next())
+        EXPECT_EQ(q.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime().date(), QDate(2025, 3, 10));
+}
+
+TEST_F(ClerkScreen, ADateThatIsNoDateIsRefusedWithAMessageAndKept)
+{
+    test::ScopedDialogs dialogs;
+    const int shown = screen->Q_Nota_Saida.recordCount();
+    for (const char* typed : {"31022025", "00000000", "1"}) {
+        dialogs->asked.clear();
+        screen->DataInicialEd->setFocus();
+        QTest::keyClick(screen->DataInicialEd, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(screen->DataInicialEd, QString::fromLatin1(typed));
+        const QString asTyped = screen->DataInicialEd->displayText();
+        QTest::keyClick(screen->DataInicialEd, Qt::Key_Tab);
+        ASSERT_EQ(dialogs->messages().size(), 1u) << typed;
+        const test::AskedDialog message = dialogs->messages().front();
+        EXPECT_EQ(message.type, ui::MessageType::Warning);
+        EXPECT_TRUE(message.text.contains(QStringLiteral("não é válida"))) << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains(asTyped)) << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains(QStringLiteral("DD/MM/AAAA"))) << message.text.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), screen->DataInicialEd) << typed;
+        EXPECT_EQ(screen->DataInicialEd->displayText(), asTyped) << typed;
+        EXPECT_FALSE(screen->DataInicialEd->date().isValid()) << typed;
+
+        // A search with it is refused too, and the grid keeps what it showed.
+        dialogs->asked.clear();
+        QTest::mouseClick(screen->b_executa, Qt::LeftButton);
+        EXPECT_EQ(dialogs->messages().size(), 1u) << typed;
+        EXPECT_EQ(screen->Q_Nota_Saida.recordCount(), shown) << typed;
+        EXPECT_EQ(screen->DataInicialEd->displayText(), asTyped) << typed;
+    }
 }
 
 }  // namespace

@@ -108,8 +108,8 @@ protected:
     }
     void setDates(const QDate& from, const QDate& to)
     {
-        screen->findChild<QDateEdit*>("DataInicialEd")->setDate(from);
-        screen->findChild<QDateEdit*>("DataFinalEd")->setDate(to);
+        screen->findChild<ui::DateEdit*>("DataInicialEd")->setDate(from);
+        screen->findChild<ui::DateEdit*>("DataFinalEd")->setDate(to);
     }
     void search() { QTest::mouseClick(screen->findChild<QToolButton*>("b_executa"), Qt::LeftButton); }
 

@@ -13,7 +13,7 @@ def open_query(w, modal=True):
 
 def date_fields(w, screen):
     """The two issue-date fields, first and last."""
-    fields = [n for n in screen.find_all(role="spin button") if n.name in ("Emissão", "a")]
+    fields = [n for n in screen.find_all(role="text") if n.name in ("Emissão", "a")]
     w.wait_until(lambda: len(fields) == 2, "the two date fields have their labels' names")
     return fields
 
