@@ -34,18 +34,6 @@ install(TARGETS tavro_plugin LIBRARY DESTINATION ${TAVRO_PRIVATE_LIBDIR} COMPONE
 install(TARGETS ${TAVRO_HOST_LIBS} LIBRARY DESTINATION ${TAVRO_PRIVATE_LIBDIR} COMPONENT host NAMELINK_SKIP)
 install(TARGETS tavro-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT host)
 
-# The Qt translations the plug-in installs itself when its host has not
-# (Qt's own texts in Portuguese and Spanish), where the plug-in looks first.
-set(qt_translations_dir /usr/share/qt6/translations)
-foreach(language pt_BR es)
-  foreach(catalog qtbase)
-    if(EXISTS ${qt_translations_dir}/${catalog}_${language}.qm)
-      install(FILES ${qt_translations_dir}/${catalog}_${language}.qm
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/tavro/translations COMPONENT plugin)
-    endif()
-  endforeach()
-endforeach()
-
 install(FILES ${PROJECT_SOURCE_DIR}/host/data/tavro-host.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT host)
 install(FILES ${PROJECT_SOURCE_DIR}/host/data/tavro-host.svg
@@ -63,4 +51,5 @@ add_custom_command(OUTPUT ${man_page}
 add_custom_target(tavro_man_page ALL DEPENDS ${man_page})
 install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT host)
 
+include(cmake/TavroDevelopment.cmake)
 include(cmake/TavroPackage.cmake)

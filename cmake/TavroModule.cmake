@@ -12,6 +12,8 @@ function(tavro_module)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${M_DIR}/*.cpp ${M_DIR}/*.h)
   add_library(${M_NAME} SHARED ${srcs})
   tavro_header_trees(${M_NAME} ${M_DIR} PUBLIC_HEADERS ${M_PUBLIC_HEADERS})
+  # What the development files install (cmake/TavroDevelopment.cmake).
+  set_target_properties(${M_NAME} PROPERTIES TAVRO_PUBLIC_HEADERS "${M_PUBLIC_HEADERS}" TAVRO_MODULE_DIR ${M_DIR})
   target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/include)
   target_link_libraries(${M_NAME} PUBLIC ${M_LINK} PRIVATE ${M_PRIVATE_LINK})
 endfunction()

@@ -1,5 +1,5 @@
 # Debian packages, one per install component (cd build && cpack -G DEB):
-#   tavro-plugin  the plug-in, its platform libraries and the Qt translations it installs
+#   tavro-plugin  the plug-in and its platform libraries
 #   tavro-host    the reference host, its man page, desktop entry and icon
 #   tavro-dev     headers, pkg-config and CMake files for building another host
 # Dependencies on other packages come from the libraries each one links
