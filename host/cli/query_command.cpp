@@ -343,10 +343,10 @@ int runScreen(const QueryRequest& request, QTextStream& out, QTextStream& err)
         if (transcript.failures.isEmpty() && request.detail) {
             runDetail({*request.invoice, request.printOut, request.occurrences}, *grid, transcript, out);
         } else if (transcript.failures.isEmpty()) {
-            const int rows = grid->dataSet() && grid->dataSet()->active() ? grid->dataSet()->recordCount() : 0;
+            const bool rows = grid->dataSet() && grid->dataSet()->active() && !grid->dataSet()->isEmpty();
             if (request.tsv) {
                 printTsv(*grid, out);
-            } else if (rows == 0) {
+            } else if (!rows) {
                 transcript.failures << QStringLiteral("no invoice matches; nothing was exported");
             } else {
                 control<QAbstractButton>(screen, "btnExportaExcel")->click();
@@ -355,7 +355,8 @@ int runScreen(const QueryRequest& request, QTextStream& out, QTextStream& err)
                     transcript.failures << QStringLiteral("the export did not finish");
                 if (transcript.failures.isEmpty())
                     out << transcript.notices.join(u'\n') << "\n"
-                        << "exported " << rows << " invoice(s) to " << request.exportFile << "\n";
+                        << "exported " << grid->dataSet()->recordCount() << " invoice(s) to " << request.exportFile
+                        << "\n";
             }
         }
         if (transcript.failures.isEmpty() && !request.screenshot.isEmpty()) {

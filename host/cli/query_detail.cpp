@@ -118,8 +118,9 @@ void writeTsv(db::Query* rows, ui::QueryModel& model, const std::vector<int>& co
     for (const QString& title : header)
         cells << tsvField(title);
     out << cells.join(u'\t') << "\n";
-    const int count = rows && rows->active() ? rows->recordCount() : 0;
-    for (int r = 0; r < count; ++r) {
+    // Row by row as the query fetches them: the listing starts at once and
+    // holds no more than the query does.
+    for (int r = 0; rows && rows->active() && rows->hasRow(r); ++r) {
         cells.clear();
         for (int c : columns)
             cells << tsvField(model.cellText(r, c));

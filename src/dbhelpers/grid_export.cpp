@@ -34,7 +34,8 @@ public:
     QueryRows(const db::Query& query, std::vector<int> columns, QueryGridExport::CellColours colours)
         : query_(query), columns_(std::move(columns)), colours_(std::move(colours))
     {}
-    bool nextRow() override { return ++row_ < query_.recordCount(); }
+    // Fetches as it goes: the rows are written as they come.
+    bool nextRow() override { return query_.hasRow(++row_); }
     QVariant value(int column) const override
     {
         const int field = columns_.at(static_cast<size_t>(column));

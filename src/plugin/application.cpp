@@ -55,6 +55,10 @@ void Application::startup()
         return ui::QueryModel::defaultText(value);
     });
 
+    // A grid fetching more rows as it scrolls reports a failure as any
+    // handler does.
+    ui::QueryModel::setFetchErrorHandler([](const std::exception_ptr& error) { instance().handleException(error); });
+
     textfmt::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     started_ = true;
 }
@@ -68,6 +72,7 @@ void Application::shutdown()
     runtime::clearExceptionHandlers();
     // The formatter's code lives in this library, which may be unloaded next.
     ui::QueryModel::setDefaultFormatter(nullptr);
+    ui::QueryModel::setFetchErrorHandler(nullptr);
     // Widgets cannot outlive the host's QApplication safely; without one the
     // process is ending anyway.
     if (QCoreApplication::instance())

@@ -358,9 +358,12 @@ TEST_P(ConsultaNotaSaida, DatabaseErrorDuringASearchKeepsTheGridAndShowsTheMessa
     setDates(kFrom, kTo);
     search();
     auto* model = screen->cxGrid1->queryModel();
-    const int before = model->rowCount();
-    ASSERT_GT(before, 0);
+    ASSERT_GT(model->rowCount(), 0);
     const QString firstRow = model->cellText(0, 0) + model->cellText(0, 4);
+    // A result read only in part keeps SQLite's read lock (in its rollback
+    // journal) against other connections' writes: read it to its end first.
+    model->fetchAll();
+    const int before = model->rowCount();
     // Another connection takes away a table the search reads.
     renameTable("TAVRO_VEN.DEVOLUCAO_CLIENTE_NOTA", "GONE");
     test::ScopedDialogs dialogs;

@@ -144,7 +144,7 @@ std::string errorSites(const std::string& message, const std::vector<sql::Runtim
 
 }  // namespace
 
-std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const Params& params)
+std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const Params& params, bool inParts)
 {
     const std::string text = oracleSql.toStdString();
     sql::TranslationInputs inputs;
@@ -201,6 +201,8 @@ std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const
     try {
         if (statements.size() == 1) {
             auto statement = driver_->prepare(statements.front());
+            if (inParts)
+                statement->partRead();
             statement->execute(values, types);
             return statement;
         }

@@ -43,7 +43,8 @@ public:
     // Runs the text; the returned statement is the last one run, positioned
     // before its first row. Throws DatabaseError: Syntax when the text cannot
     // be translated or prepared, Parameter when a used parameter has no value.
-    std::unique_ptr<DriverStatement> run(const QString& oracleSql, const Params& params);
+    // `inParts`: the rows will be read with fetchMore, a part at a time.
+    std::unique_ptr<DriverStatement> run(const QString& oracleSql, const Params& params, bool inParts = false);
     // Same for a text without parameters; returns rows affected.
     long long execute(const QString& oracleSql);
 

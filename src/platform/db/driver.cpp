@@ -1,12 +1,11 @@
 #include "platform/db/driver.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/db/error.h"
 
 namespace tavro::db {
-
-namespace {
 
 // Rows read one by one off a statement, kept as values.
 class ValueRows : public DriverRows {
@@ -36,14 +35,59 @@ private:
     std::vector<QVariant> cells_;
 };
 
-}  // namespace
-
 std::unique_ptr<DriverRows> DriverStatement::fetchAll()
 {
     auto rows = std::make_unique<ValueRows>(columnCount());
     while (fetch())
         rows->add(*this);
     return rows;
+}
+
+bool DriverStatement::fetchMore(int limit)
+{
+    if (!taken_)
+        taken_ = std::make_shared<ValueRows>(columnCount());
+    for (int n = 0; n < limit; ++n) {
+        if (!fetch())
+            return false;
+        taken_->add(*this);
+    }
+    return true;
+}
+
+std::shared_ptr<const DriverRows> DriverStatement::fetchedRows()
+{
+    if (!taken_)
+        taken_ = std::make_shared<ValueRows>(columnCount());
+    return taken_;
+}
+
+void PendingResults::add(Pending* pending)
+{
+    if (std::find(pending_.begin(), pending_.end(), pending) == pending_.end())
+        pending_.push_back(pending);
+}
+
+void PendingResults::remove(Pending* pending)
+{
+    std::erase(pending_, pending);
+}
+
+void PendingResults::takeAll() noexcept
+{
+    while (!pending_.empty()) {
+        Pending* pending = pending_.back();
+        pending_.pop_back();
+        pending->takeRest();
+    }
+}
+
+QVariant RowsSlice::value(int row, int column) const
+{
+    if (row < 0 || row >= count_)
+        throw DatabaseError(ErrorCategory::NoData,
+                            "No row " + std::to_string(row) + ", column " + std::to_string(column));
+    return rows_->value(first_ + row, column);
 }
 
 }  // namespace tavro::db

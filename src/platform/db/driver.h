@@ -12,6 +12,7 @@
 namespace tavro::db {
 
 class ConnectionParams;
+class ValueRows;
 
 // The rows of a result, kept in memory in the driver's own form and made into
 // values only when read: a grid or a report reads each value once or not at
@@ -49,10 +50,68 @@ public:
     // row. This one reads them with fetch() and value(); drivers that hold a
     // result in memory already hand it over as it is.
     virtual std::unique_ptr<DriverRows> fetchAll();
+    // Reading a result in parts, as a screen does: a screenful first, more
+    // as it is needed. partRead() before execute says the rows will be read
+    // this way (a driver may then stream them from the server).
+    // fetchMore reads up to `limit` more rows into fetchedRows() and returns
+    // false once the result is known to have no more; fetchedRows() grows
+    // with each call, is the same object until the next execute, and stays
+    // valid when the statement goes. A driver whose connection cannot serve
+    // another statement meanwhile takes the rest into memory first (see
+    // PendingResults); a failure then is thrown by the next fetchMore.
+    virtual void partRead() {}
+    virtual bool fetchMore(int limit);
+    virtual std::shared_ptr<const DriverRows> fetchedRows();
+
+protected:
+    // A new execute: the default fetchMore starts new rows.
+    void restartFetched() { taken_.reset(); }
+
+private:
+    std::shared_ptr<ValueRows> taken_;  // of the default fetchMore
+};
+
+// Results part-read by fetchMore that a connection must finish before it runs
+// something that would end or disturb them (a write, a transaction's end, any
+// statement on a server link that carries one result at a time). Drivers keep
+// their part-read statements here and call takeAll() first.
+class PendingResults {
+public:
+    class Pending {
+    public:
+        virtual ~Pending() = default;
+        // Reads the rest of the result into the rows fetchMore fills.
+        // A failure is kept for the result's reader, not thrown: the
+        // statement that made room is not the one that failed.
+        virtual void takeRest() noexcept = 0;
+    };
+    void add(Pending* pending);
+    void remove(Pending* pending);
+    void takeAll() noexcept;
+    bool empty() const { return pending_.empty(); }
+
+private:
+    std::vector<Pending*> pending_;
+};
+
+// Rows [first, first + count) of other rows, sharing them.
+class RowsSlice final : public DriverRows {
+public:
+    RowsSlice(std::shared_ptr<const DriverRows> rows, int first, int count)
+        : rows_(std::move(rows)), first_(first), count_(count)
+    {}
+    int rowCount() const override { return count_; }
+    int columnCount() const override { return rows_->columnCount(); }
+    QVariant value(int row, int column) const override;
+
+private:
+    std::shared_ptr<const DriverRows> rows_;
+    int first_;
+    int count_;
 };
 
 // A statement that passes every call to the one it wraps, but fetchAll: that
-// stays the row-by-row one above, so a wrapper that watches fetch() sees every
+// and fetchMore stay the row-by-row ones above, so a wrapper that watches fetch() sees every
 // row. Wrappers override what they watch and call the base.
 class ForwardingStatement : public DriverStatement {
 public:
@@ -60,6 +119,7 @@ public:
 
     void execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types) override
     {
+        restartFetched();
         inner_->execute(values, types);
     }
     bool fetch() override { return inner_->fetch(); }
@@ -68,6 +128,7 @@ public:
     FieldType columnType(int column) const override { return inner_->columnType(column); }
     QVariant value(int column) const override { return inner_->value(column); }
     long long rowsAffected() const override { return inner_->rowsAffected(); }
+    void partRead() override { inner_->partRead(); }
 
 private:
     std::unique_ptr<DriverStatement> inner_;

@@ -6,6 +6,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "platform/db/driver.h"
 #include "platform/db/error.h"
 #include "platform/db/update_sql.h"
 
@@ -144,7 +145,7 @@ void Query::open()
         beforeOpen(*this);
     syncSql();  // beforeOpen may have rewritten the text
     Connection& connection = *requireDatabase().handle();
-    auto statement = connection.run(sqlText(), params_);
+    auto statement = connection.run(sqlText(), params_, true);
 
     const int columns = statement->columnCount();
     std::vector<QString> names;
@@ -153,18 +154,14 @@ void Query::open()
         names.push_back(uniqueName(statement->columnName(c), names));
         types.push_back(statement->columnType(c));
     }
-    std::unique_ptr<DriverRows> fetched = statement->fetchAll();
-    const int count = fetched->rowCount();
-    // A column the engine cannot type takes the type of its first value.
-    for (int c = 0; c < columns; ++c)
-        for (int r = 0; r < count && types[static_cast<size_t>(c)] == FieldType::Unknown; ++r)
-            types[static_cast<size_t>(c)] = fieldTypeOf(fetched->value(r, c));
-    std::vector<Row> rows(static_cast<size_t>(count));
-    for (int r = 0; r < count; ++r)
-        rows[static_cast<size_t>(r)].source = r;
+    const bool more = statement->fetchMore(kFirstRows);
+    std::shared_ptr<const DriverRows> fetched = statement->fetchedRows();
 
+    statement_ = more ? std::move(statement) : nullptr;
     fetched_ = std::move(fetched);
-    rows_ = std::move(rows);
+    fetchError_ = nullptr;
+    adopted_ = 0;
+    rows_.clear();
     deleted_.clear();
     active_.clear();
     for (int c = 0; c < columns; ++c) {
@@ -174,6 +171,8 @@ void Query::open()
         field.column_ = c;
         active_.push_back(&field);
     }
+    adoptFetched();
+    ++generation_;
     state_ = State::Browse;
     sortRows();
     first();
@@ -201,6 +200,7 @@ bool Query::sortRows()
     const Field* field = findField(orderField_);
     if (!field || field->column_ < 0)
         return false;
+    fetchRest();  // an order of all the rows, not of those fetched so far
     const int column = field->column_;
     const bool descending = orderDescending_;
     // Texts as a reader orders them: letter case and accents only break ties.
@@ -286,15 +286,22 @@ void Query::reopenKeeping(const std::function<void()>& change)
     }
     struct Kept {
         State state;
-        std::unique_ptr<DriverRows> fetched;
+        std::unique_ptr<DriverStatement> statement;
+        std::shared_ptr<const DriverRows> fetched;
+        int adopted;
+        std::exception_ptr fetchError;
         std::vector<Row> rows, deleted;
         std::vector<QVariant> buffer;
         std::vector<Field*> fields;
         std::vector<int> columns;
         int current;
         bool bof, eof;
+        int generation;
     } kept{state_,
+           std::move(statement_),
            std::move(fetched_),
+           adopted_,
+           fetchError_,
            std::move(rows_),
            std::move(deleted_),
            std::move(buffer_),
@@ -302,7 +309,8 @@ void Query::reopenKeeping(const std::function<void()>& change)
            {},
            current_,
            bof_,
-           eof_};
+           eof_,
+           generation_};
     for (Field* field : active_)
         kept.columns.push_back(field->column_);
     close();
@@ -314,7 +322,10 @@ void Query::reopenKeeping(const std::function<void()>& change)
         close();  // a before-open hook may have left it half set
         restoreText();
         state_ = kept.state;
+        statement_ = std::move(kept.statement);
         fetched_ = std::move(kept.fetched);
+        adopted_ = kept.adopted;
+        fetchError_ = kept.fetchError;
         rows_ = std::move(kept.rows);
         deleted_ = std::move(kept.deleted);
         buffer_ = std::move(kept.buffer);
@@ -324,6 +335,7 @@ void Query::reopenKeeping(const std::function<void()>& change)
         current_ = kept.current;
         bof_ = kept.bof;
         eof_ = kept.eof;
+        generation_ = kept.generation;
         notify(Event::Opened);
         throw;
     }
@@ -343,7 +355,10 @@ void Query::close()
     state_ = State::Inactive;
     rows_.clear();
     deleted_.clear();
+    statement_.reset();
     fetched_.reset();
+    adopted_ = 0;
+    fetchError_ = nullptr;
     buffer_.clear();
     for (Field* field : active_)
         field->column_ = -1;
@@ -370,6 +385,7 @@ void Query::first()
 {
     requireActive("navigate");
     checkBrowseMode();
+    fetchUpTo(1);
     setCurrent(0);
     bof_ = true;
     eof_ = rows_.empty();
@@ -380,6 +396,7 @@ void Query::last()
 {
     requireActive("navigate");
     checkBrowseMode();
+    fetchRest();
     setCurrent(static_cast<int>(rows_.size()) - 1);
     eof_ = true;
     bof_ = rows_.empty();
@@ -390,7 +407,7 @@ void Query::next()
 {
     requireActive("navigate");
     checkBrowseMode();
-    if (current_ + 1 < static_cast<int>(rows_.size())) {
+    if (fetchUpTo(current_ + 2)) {
         ++current_;
         bof_ = eof_ = false;
         notify(Event::Scrolled);
@@ -416,7 +433,69 @@ void Query::prior()
 
 int Query::recordCount() const
 {
-    return active() ? static_cast<int>(rows_.size()) : 0;
+    if (!active())
+        return 0;
+    fetchRest();
+    return static_cast<int>(rows_.size());
+}
+
+void Query::adoptFetched() const
+{
+    const int count = fetched_ ? fetched_->rowCount() : 0;
+    if (count <= adopted_)
+        return;
+    const int from = adopted_;
+    rows_.reserve(rows_.size() + static_cast<size_t>(count - from));
+    for (int r = from; r < count; ++r) {
+        Row row;
+        row.source = r;
+        rows_.push_back(std::move(row));
+    }
+    adopted_ = count;
+    // A column the engine cannot type takes the type of its first value.
+    for (Field* field : active_)
+        for (int r = from; r < count && field->type_ == FieldType::Unknown; ++r)
+            field->type_ = fieldTypeOf(fetched_->value(r, field->column_));
+}
+
+bool Query::fetchUpTo(int count) const
+{
+    adoptFetched();
+    while (static_cast<int>(rows_.size()) < count && active()) {
+        if (!statement_) {
+            if (fetchError_)
+                std::rethrow_exception(fetchError_);
+            break;
+        }
+        const int wanted = count - static_cast<int>(rows_.size());
+        bool more = false;
+        try {
+            more = statement_->fetchMore(std::max(wanted, kMoreRows));
+        } catch (...) {
+            // The rows that came stay; the rest is out of reach until the
+            // query opens again.
+            statement_.reset();
+            fetchError_ = std::current_exception();
+            adoptFetched();
+            throw;
+        }
+        if (!more)
+            statement_.reset();
+        adoptFetched();
+    }
+    return static_cast<int>(rows_.size()) >= count;
+}
+
+bool Query::fetchMore(int count)
+{
+    const int before = fetchedCount();
+    fetchUpTo(before + count);
+    return fetchedCount() > before;
+}
+
+bool Query::hasRow(int row) const
+{
+    return active() && row >= 0 && fetchUpTo(row + 1);
 }
 
 int Query::recNo() const
@@ -428,6 +507,7 @@ void Query::moveTo(int recNo)
 {
     requireActive("navigate");
     checkBrowseMode();
+    fetchUpTo(recNo);
     const int before = current_;
     setCurrent(recNo - 1);
     bof_ = eof_ = rows_.empty();
@@ -514,7 +594,7 @@ std::vector<QVariant>& Query::ownValues(Row& row)
 
 QVariant Query::valueAt(int row, int column) const
 {
-    if (!active() || row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= fieldCount())
+    if (!active() || row < 0 || column < 0 || column >= fieldCount() || !hasRow(row))
         return {};
     if (row == current_ && (state_ == State::Edit || state_ == State::Insert))
         return buffer_[static_cast<size_t>(column)];
@@ -588,7 +668,7 @@ void Query::edit()
     requireModifiable();
     if (state_ == State::Edit || state_ == State::Insert)
         return;
-    if (rows_.empty()) {
+    if (!fetchUpTo(1)) {
         insert();
         return;
     }
@@ -621,6 +701,7 @@ void Query::append()
 {
     requireModifiable();
     checkBrowseMode();
+    fetchRest();
     insertAt(static_cast<int>(rows_.size()));
 }
 
@@ -665,7 +746,7 @@ void Query::deleteRecord()
         return;
     }
     cancel();
-    if (rows_.empty())
+    if (!fetchUpTo(current_ + 2) && rows_.empty())
         throw DatabaseError(ErrorCategory::State, "Cannot perform this operation on an empty dataset");
     ownValues(rows_[static_cast<size_t>(current_)]);
     Row row = std::move(rows_[static_cast<size_t>(current_)]);

@@ -1,14 +1,24 @@
 #pragma once
 // The query component: SQL text kept as lines, parameters derived from the
-// text, results fetched into memory at open (grids need random access), fields
-// by name, before/after-open hooks and cached updates through an update object.
+// text, results fetched into memory as they are needed (a screenful at open,
+// more as a grid scrolls or a job reads on; grids need random access over
+// what came), fields by name, before/after-open hooks and cached updates
+// through an update object.
+//
+// Whatever needs rows not fetched yet fetches them: moving past the last one,
+// last(), moveTo(), valueAt(), recordCount() and isEmpty(), append(). A
+// fetch that fails throws its error; the rows that came and the current row
+// stay, and every later need of the rest throws the same error until the
+// query is opened again (refresh).
 //
 // Storing new text closes the query and derives the parameters again; names
 // still present keep their type and value. Editing sqlLines() in place has the
 // same effect, noticed the next time the parameters or the query are used.
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,6 +32,7 @@ namespace tavro::db {
 class Connection;
 class Database;
 class DriverRows;
+class DriverStatement;
 class Session;
 class UpdateSql;
 
@@ -62,7 +73,7 @@ public:
     Param& paramByName(const QString& name);
 
     // --- running
-    // beforeOpen, find the database, run and fetch every row, afterOpen.
+    // beforeOpen, find the database, run and fetch the first rows, afterOpen.
     void open();
     // For statements that return no rows; returns the rows affected.
     long long execSql();
@@ -77,6 +88,9 @@ public:
     void refresh(const QString& text, const std::function<void(Query&)>& bind);
     bool active() const { return state_ != State::Inactive; }
     State state() const { return state_; }
+    // Counts the opens that brought new rows; a failed refresh that puts
+    // the last result back keeps it, so views can keep what they showed.
+    int generation() const { return generation_; }
 
     std::function<void(Query&)> beforeOpen;
     std::function<void(Query&)> afterOpen;
@@ -92,10 +106,11 @@ public:
     void last();
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
+    // Every row: fetches the rest.
     int recordCount() const;
     int recNo() const;
     void moveTo(int recNo);
-    bool isEmpty() const { return recordCount() == 0; }
+    bool isEmpty() const { return !hasRow(0); }
     // A row's value without moving to it (row counts from 0); the current row
     // shows its pending edit. Null outside the rows or columns.
     QVariant valueAt(int row, int column) const;
@@ -109,6 +124,21 @@ public:
     void setRowOrder(const QString& fieldName, bool descending);
     const QString& rowOrderField() const { return orderField_; }
     bool rowOrderDescending() const { return orderDescending_; }
+
+    // --- fetching (rows count from 0)
+    // The rows there are without fetching.
+    int fetchedCount() const { return static_cast<int>(rows_.size()); }
+    // True while the result may hold rows not fetched yet (false after a
+    // failed fetch too).
+    bool moreToFetch() const { return statement_ != nullptr; }
+    // Fetches `count` more rows, fewer at the end; false when none came.
+    bool fetchMore(int count);
+    // Whether the row exists, fetching up to it when needed.
+    bool hasRow(int row) const;
+    // Rows the first fetch of an open brings: a screenful and some.
+    static constexpr int kFirstRows = 40;
+    // Rows a fetch for more brings at least.
+    static constexpr int kMoreRows = 256;
 
     // --- fields
     int fieldCount() const { return static_cast<int>(active_.size()); }
@@ -174,6 +204,12 @@ private:
     Field& fieldFor(const QString& name);
     void runUpdate(Connection& connection, const QStringList& sql, const Row& row);
     void notify(Event event);
+    // Makes rows_ hold `count` rows when the result has them; the rows that
+    // came since the last call are taken in first (a connection may have
+    // read a result's rest into its rows before another statement).
+    bool fetchUpTo(int count) const;
+    void fetchRest() const { fetchUpTo(std::numeric_limits<int>::max()); }
+    void adoptFetched() const;
 
     Session& session_;
     QString databaseName_;
@@ -182,8 +218,14 @@ private:
     Params params_;
 
     State state_ = State::Inactive;
-    std::unique_ptr<DriverRows> fetched_;
-    std::vector<Row> rows_;
+    int generation_ = 0;
+    // Fetching goes on behind a const interface: what is there does not
+    // change, more of it becomes known.
+    mutable std::unique_ptr<DriverStatement> statement_;  // while rows may be left
+    mutable std::shared_ptr<const DriverRows> fetched_;
+    mutable int adopted_ = 0;  // fetched rows that have a Row
+    mutable std::exception_ptr fetchError_;
+    mutable std::vector<Row> rows_;
     std::vector<Row> deleted_;  // in order of deletion
     int current_ = -1;
     bool eof_ = true;

@@ -25,6 +25,11 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new QueryModel(
     connect(model_, &QueryModel::currentRowChanged, this, &GridView::followQuery);
     connect(model_, &QueryModel::columnsReset, this, &GridView::applyColumns);
     connect(model_, &QAbstractItemModel::modelReset, this, &GridView::applyColumns);
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
+        scrollAction_ = action == QAbstractSlider::SliderMove && !verticalScrollBar()->isSliderDown()
+                            ? QAbstractSlider::SliderSingleStepAdd  // the wheel
+                            : action;
+    });
 }
 
 void GridView::applyColumns()
@@ -127,10 +132,16 @@ void GridView::keyPressEvent(QKeyEvent* event)
 
 void GridView::verticalScrollbarValueChanged(int value)
 {
-    // The scroll bar's bottom stands for the end of the result: the rest of
-    // the rows come at once instead of one batch per arrival at the bottom.
-    if (value == verticalScrollBar()->maximum() && model_->canFetchMore({}))
-        model_->fetchAll();
+    // The scroll bar dragged or sent to its bottom stands for the end of the
+    // result: the rest comes at once. Scrolling down by steps brings the next
+    // batch at each arrival at the bottom, so it never waits for the whole.
+    if (value == verticalScrollBar()->maximum() && model_->canFetchMore({})) {
+        if (scrollAction_ == QAbstractSlider::SliderToMaximum || scrollAction_ == QAbstractSlider::SliderMove)
+            model_->fetchAll();
+        else
+            model_->fetchMore({});
+    }
+    scrollAction_ = 0;
     QTableView::verticalScrollbarValueChanged(value);
 }
 

@@ -53,6 +53,9 @@ private:
     void followQuery(int row);
     QueryModel* model_;
     bool sortByTitle_ = false;
+    // The scroll bar's last action: where it went on its own (dragged or
+    // sent to its end) or by steps (wheel, arrows, pages).
+    int scrollAction_ = 0;
 };
 
 }  // namespace tavro::ui

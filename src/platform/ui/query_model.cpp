@@ -15,6 +15,12 @@ QueryModel::Formatter& formatterSlot()
     return formatter;
 }
 
+QueryModel::FetchErrorHandler& fetchErrorSlot()
+{
+    static QueryModel::FetchErrorHandler handler;
+    return handler;
+}
+
 }  // namespace
 
 GridColumn gridColumn(const char* field, const char* caption, int width, Qt::Alignment titleAlignment)
@@ -88,6 +94,27 @@ void QueryModel::setDefaultFormatter(Formatter formatter)
     formatterSlot() = std::move(formatter);
 }
 
+void QueryModel::setFetchErrorHandler(FetchErrorHandler handler)
+{
+    fetchErrorSlot() = std::move(handler);
+}
+
+bool QueryModel::fetchFromQuery(const std::function<void()>& fetch)
+{
+    try {
+        fetch();
+        return true;
+    } catch (...) {
+        // Called from the views' layout and scrolling: nothing may throw
+        // into Qt. The rows that came stay shown.
+        if (fetchErrorSlot())
+            fetchErrorSlot()(std::current_exception());
+        else
+            qWarning("tavro: fetching rows failed");
+        return false;
+    }
+}
+
 QString QueryModel::defaultText(const QVariant& value)
 {
     switch (db::fieldTypeOf(value)) {
@@ -132,7 +159,9 @@ void QueryModel::resetAll()
 {
     beginResetModel();
     rebindFields();
-    fetched_ = query_ && query_->active() ? std::min(query_->recordCount(), kFetchBatch) : 0;
+    fetched_ = query_ && query_->active() ? std::min(query_->fetchedCount(), kFetchBatch) : 0;
+    if (query_ && query_->active())
+        generation_ = query_->generation();
     endResetModel();
     if (!declared_)
         emit columnsReset();
@@ -149,7 +178,12 @@ void QueryModel::onQueryEvent(db::Query::Event event)
     case db::Query::Event::Opened:
     case db::Query::Event::Closed:
     case db::Query::Event::RowsChanged: {
-        const int keep = event == db::Query::Event::RowsChanged ? fetched_ : 0;
+        // The same rows back (a failed refresh) keep what was shown.
+        int keep = event == db::Query::Event::RowsChanged ? fetched_ : 0;
+        if (event == db::Query::Event::Closed)
+            shownBeforeClose_ = fetched_;
+        else if (event == db::Query::Event::Opened && query_->generation() == generation_)
+            keep = shownBeforeClose_;
         resetAll();
         if (keep > fetched_)
             ensureFetched(keep - 1);
@@ -267,24 +301,22 @@ Qt::ItemFlags QueryModel::flags(const QModelIndex& index) const
 
 bool QueryModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && query_ && fetched_ < query_->recordCount();
+    return !parent.isValid() && query_ && query_->active() &&
+           (fetched_ < query_->fetchedCount() || query_->moreToFetch());
 }
 
 void QueryModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
-    const int more = std::min(kFetchBatch, query_->recordCount() - fetched_);
-    beginInsertRows({}, fetched_, fetched_ + more - 1);
-    fetched_ += more;
-    endInsertRows();
+    if (fetched_ + kFetchBatch > query_->fetchedCount() && query_->moreToFetch())
+        fetchFromQuery([this] { query_->fetchMore(fetched_ + kFetchBatch - query_->fetchedCount()); });
+    showFetched(fetched_ + kFetchBatch);
 }
 
-void QueryModel::ensureFetched(int row)
+void QueryModel::showFetched(int count)
 {
-    if (!query_ || row < fetched_)
-        return;
-    const int target = std::min(query_->recordCount(), (row / kFetchBatch + 1) * kFetchBatch);
+    const int target = std::min(query_ ? query_->fetchedCount() : 0, count);
     if (target <= fetched_)
         return;
     beginInsertRows({}, fetched_, target - 1);
@@ -292,10 +324,22 @@ void QueryModel::ensureFetched(int row)
     endInsertRows();
 }
 
+void QueryModel::ensureFetched(int row)
+{
+    if (!query_ || row < fetched_)
+        return;
+    const int target = (row / kFetchBatch + 1) * kFetchBatch;
+    if (query_->fetchedCount() < target && query_->moreToFetch())
+        fetchFromQuery([this, target] { query_->hasRow(target - 1); });
+    showFetched(target);
+}
+
 void QueryModel::fetchAll()
 {
-    if (query_)
-        ensureFetched(query_->recordCount() - 1);
+    if (!query_ || !query_->active())
+        return;
+    fetchFromQuery([this] { query_->recordCount(); });
+    showFetched(query_->fetchedCount());
 }
 
 int QueryModel::currentRow() const

@@ -6,11 +6,13 @@
 // moves the query (data-aware, as screens expect: the query's current row is
 // the grid's).
 //
-// Rows reach the view lazily: rowCount() starts at kFetchBatch rows and grows
-// as the query moves further down, so a result of 100,000 rows shows its
-// first screen without laying out all of them. The view asks for the rest
-// (fetchAll) when the user goes to the end: Ctrl+End, or the scroll bar at
-// its bottom.
+// Rows reach the view lazily: rowCount() starts with the rows the query
+// fetched at open (at most kFetchBatch) and grows a batch at a time as the
+// view scrolls to its bottom or the query moves further down, fetching from
+// the database as it goes, so a result of 100,000 rows shows its first screen
+// without reading or laying out the others. Ctrl+End asks for all of them
+// (fetchAll). A fetch that fails goes to the fetch-error handler (the
+// application's error dialog) and the rows shown stay.
 //
 // Columns are a collection of GridColumn. With none given, every field of the
 // open query becomes a column titled with its name (rebuilt at each open);
@@ -19,6 +21,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -74,6 +77,9 @@ public:
     // process's decimal separator, dates dd/MM/yyyy (with the time when it has one).
     using Formatter = std::function<QString(const db::Field&, const QVariant&)>;
     static void setDefaultFormatter(Formatter formatter);
+    // Told of a failed fetch of more rows (nothing may throw into the views).
+    using FetchErrorHandler = std::function<void(const std::exception_ptr&)>;
+    static void setFetchErrorHandler(FetchErrorHandler handler);
     static QString defaultText(const QVariant& value);
     // A field's value in its query's current row, as a cell would show it.
     static QString fieldText(const db::Field& field);
@@ -107,6 +113,10 @@ private:
     void onQueryEvent(db::Query::Event event);
     void rebindFields();
     void resetAll();
+    // Runs a fetch of the query; false (the handler told) when it failed.
+    static bool fetchFromQuery(const std::function<void()>& fetch);
+    // Rows up to `count`, as far as the query has them, known to the views.
+    void showFetched(int count);
 
     db::Query* query_ = nullptr;
     int observer_ = 0;
@@ -114,6 +124,8 @@ private:
     std::vector<GridColumn> columns_;
     std::vector<int> fieldIndex_;
     int fetched_ = 0;
+    int generation_ = -1;       // of the query's rows shown last
+    int shownBeforeClose_ = 0;  // rows shown when the query last closed
     bool movingQuery_ = false;
 };
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
 #include "platform/db/engine_fixture.h"
 #include "platform/db/error.h"
+#include "platform/db/fault_injection.h"
 
 namespace tavro::db::testing {
 namespace {
@@ -19,6 +22,16 @@ protected:
                "(1, 'alpha', 10.5, '2024-01-02 03:04:05', '2024-01-02 03:04:05'), "
                "(2, '', NULL, NULL, NULL), "
                "(3, NULL, 0, '1999-12-31 00:00:00', 'x')");
+    }
+
+    // Table "many" with n from 1 to `rows`.
+    void fillMany(int rows)
+    {
+        native("CREATE TABLE many (n NUMERIC(10) PRIMARY KEY)");
+        std::string insert = "INSERT INTO many (n) VALUES ";
+        for (int i = 1; i <= rows; ++i)
+            insert += (i > 1 ? ",(" : "(") + std::to_string(i) + ")";
+        native(insert);
     }
 };
 
@@ -364,6 +377,160 @@ TEST_P(QueryTest, RefreshOfAClosedQueryOpensIt)
         const char* const text = c.newText && !c.throws ? c.newText : c.text;
         EXPECT_EQ(q->sqlText().trimmed(), QString::fromUtf8(text));
     }
+}
+
+// A result comes a part at a time: the first rows at open, more as they
+// are needed, by whatever needs them, in any order; the rows and the current
+// row stay what they were as more come.
+TEST_P(QueryTest, RowsAreFetchedAsTheyAreNeeded)
+{
+    const int total = 1200;
+    fillMany(total);
+    ASSERT_GT(total, Query::kFirstRows + 2 * Query::kMoreRows);
+    const std::vector<std::pair<const char*, std::function<int(Query&)>>> needs{
+        {"recordCount", [](Query& q) { return q.recordCount(); }},
+        {"last",
+         [](Query& q) {
+             q.last();
+             return q.recNo();
+         }},
+        {"next to the end",
+         [](Query& q) {
+             while (!q.eof())
+                 q.next();
+             return q.recNo();
+         }},
+        {"moveTo",
+         [&](Query& q) {
+             q.moveTo(total);
+             return q.recNo();
+         }},
+        {"valueAt", [&](Query& q) { return q.valueAt(total - 1, 0).isValid() ? total : 0; }},
+        {"fetchMore",
+         [](Query& q) {
+             while (q.fetchMore(Query::kMoreRows)) {}
+             return q.fetchedCount();
+         }},
+    };
+    for (const auto& [name, need] : needs) {
+        SCOPED_TRACE(name);
+        auto q = query("SELECT n FROM many ORDER BY n");
+        q->open();
+        if (GetParam() == Engine::SQLite) {
+            // The server of the other engine sends a result whole.
+            EXPECT_EQ(q->fetchedCount(), Query::kFirstRows);
+            EXPECT_TRUE(q->moreToFetch());
+        }
+        q->moveTo(5);
+        const double fifth = q->field(0).asFloat();
+        EXPECT_FALSE(q->isEmpty());
+        EXPECT_EQ(need(*q), total);
+        EXPECT_EQ(q->fetchedCount(), total);
+        EXPECT_FALSE(q->hasRow(total));
+        EXPECT_FALSE(q->moreToFetch());
+        q->moveTo(5);
+        EXPECT_EQ(q->field(0).asFloat(), fifth);
+    }
+}
+
+// A fetch that fails half-way (the link gone, a lock) throws its error and
+// loses nothing: the rows that came and the current row stay, the rest is
+// refused with the same error until the query opens again, and a refresh
+// then works.
+TEST_P(QueryTest, AFetchThatFailsHalfWayKeepsTheRowsAndTheCurrentRow)
+{
+    fillMany(700);
+    auto q = query("SELECT n FROM many ORDER BY n");
+    q->open();  // the engine's first look at the schema counts no fetch of the query's
+    q->close();
+    Connection& connection = *database_->handle();
+    connection.injectFaults({0, 100});
+    q->open();
+    q->moveTo(30);
+    ASSERT_EQ(q->field(0).asInteger(), 30);
+    std::string message;
+    try {
+        q->fetchMore(Query::kMoreRows);
+        FAIL() << "the fetch did not fail";
+    } catch (const DatabaseError& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find(kInjectedFaultMessage), std::string::npos) << message;
+    EXPECT_EQ(q->fetchedCount(), 99);
+    EXPECT_FALSE(q->moreToFetch());
+    EXPECT_TRUE(q->active());
+    EXPECT_EQ(q->recNo(), 30);
+    EXPECT_EQ(q->field(0).asInteger(), 30);
+    EXPECT_EQ(q->valueAt(98, 0).toInt(), 99);
+    const std::vector<std::pair<const char*, std::function<void()>>> needs{
+        {"recordCount", [&] { q->recordCount(); }},
+        {"last", [&] { q->last(); }},
+        {"moveTo", [&] { q->moveTo(500); }},
+        {"valueAt", [&] { q->valueAt(400, 0); }},
+    };
+    for (const auto& [name, need] : needs) {
+        SCOPED_TRACE(name);
+        try {
+            need();
+            ADD_FAILURE() << "the rest was not refused";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+        EXPECT_EQ(q->recNo(), 30);
+    }
+    connection.clearFaults();
+    q->refresh();
+    EXPECT_EQ(q->recordCount(), 700);
+    EXPECT_EQ(q->valueAt(699, 0).toInt(), 700);
+}
+
+// What comes after a cached change joins the rows without disturbing it:
+// a changed and a deleted row stay so, an appended row goes after the last
+// row of the whole result.
+TEST_P(QueryTest, CachedUpdatesOverRowsStillComing)
+{
+    fillMany(400);
+    auto q = query("SELECT n FROM many ORDER BY n");
+    q->setCachedUpdates(true);
+    q->open();
+    q->moveTo(2);
+    q->edit();
+    q->field(0).setValue(-2);
+    q->post();
+    q->moveTo(3);
+    q->deleteRecord();
+    q->append();
+    q->field(0).setValue(1000);
+    q->post();
+    EXPECT_EQ(q->recordCount(), 400);
+    EXPECT_EQ(q->valueAt(1, 0).toInt(), -2);
+    EXPECT_EQ(q->valueAt(2, 0).toInt(), 4);
+    EXPECT_EQ(q->valueAt(398, 0).toInt(), 400);
+    EXPECT_EQ(q->valueAt(399, 0).toInt(), 1000);
+    EXPECT_TRUE(q->updatesPending());
+    q->cancelUpdates();
+    EXPECT_EQ(q->recordCount(), 400);
+    EXPECT_EQ(q->valueAt(1, 0).toInt(), 2);
+    EXPECT_EQ(q->valueAt(2, 0).toInt(), 3);
+}
+
+// A write on the connection while a result is still coming takes the rest
+// of the result in first: the result is the one the query asked for, and
+// the write is not held back behind the open read.
+TEST_P(QueryTest, AWriteBesideAResultStillComingLeavesTheResultWhole)
+{
+    fillMany(500);
+    auto q = query("SELECT n FROM many ORDER BY n");
+    q->open();
+    q->moveTo(10);
+    auto insert = query("INSERT INTO many (n) VALUES (1000)");
+    EXPECT_EQ(insert->execSql(), 1);
+    EXPECT_EQ(q->recordCount(), 500);
+    EXPECT_EQ(q->recNo(), 10);
+    EXPECT_EQ(q->valueAt(499, 0).toInt(), 500);
+    auto count = query("SELECT COUNT(*) FROM many");
+    count->open();
+    EXPECT_EQ(count->field(0).asInteger(), 501);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, TAVRO_ALL_ENGINES);

@@ -3,6 +3,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
+#include "platform/db/fault_injection.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/query_model.h"
 #include "platform/ui/table_view.h"
@@ -108,6 +111,61 @@ TEST_F(GridTest, GoingToTheEndReachesTheLastRowOfTheResult)
         window->hide();
         c.grid->setDataSet(nullptr);
     }
+}
+
+// Scrolling down by steps brings one batch at each arrival at the bottom,
+// read from the database as it goes; a batch that fails goes to the error
+// handler, the rows shown and the current row stay, and a refresh works.
+TEST_F(GridTest, ScrollingFetchesABatchAtATimeAndAFailedFetchKeepsTheGrid)
+{
+    db.native("create table big (n integer)");
+    db.native("with recursive c(n) as (select 1 union all select n + 1 from c where n < 5000) "
+              "insert into big select n from c");
+    auto q = db.query(QStringLiteral("select n from big order by n"));
+    q->open();  // the schema read once, so the faults count this query's fetches only
+    q->close();
+    std::vector<std::string> reported;
+    ui::QueryModel::setFetchErrorHandler([&](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            reported.push_back(e.what());
+        }
+    });
+    ui::DataGrid grid;
+    grid.resize(300, 400);
+    grid.setDataSet(q.get());
+    constexpr int kFailingFetch = 2000;
+    db.database().handle()->injectFaults({0, kFailingFetch});
+    q->open();
+    test::showActive(&grid);
+    q->moveTo(3);
+    auto stepToBottom = [&] {
+        QScrollBar* bar = grid.verticalScrollBar();
+        while (bar->value() < bar->maximum())
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QApplication::processEvents();
+    };
+    int shown = grid.queryModel()->rowCount();
+    for (int step = 0; step < 50 && reported.empty(); ++step) {
+        stepToBottom();
+        const int now = grid.queryModel()->rowCount();
+        EXPECT_LE(now - shown, 2 * ui::QueryModel::kFetchBatch);  // the view may ask once more as it lays out
+        EXPECT_LE(q->fetchedCount(), now + ui::QueryModel::kFetchBatch);
+        shown = now;
+    }
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find(db::kInjectedFaultMessage), std::string::npos) << reported[0];
+    EXPECT_EQ(grid.queryModel()->rowCount(), kFailingFetch - 1);
+    EXPECT_EQ(q->recNo(), 3);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_FALSE(grid.queryModel()->canFetchMore({}));
+    db.database().handle()->clearFaults();
+    q->refresh();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.queryModel()->rowCount(), 5000);
+    EXPECT_EQ(reported.size(), 1u);
+    ui::QueryModel::setFetchErrorHandler(nullptr);
 }
 
 TEST_F(GridTest, DataGridFollowsAndMovesTheQuery)

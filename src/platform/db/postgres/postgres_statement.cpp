@@ -344,6 +344,7 @@ PostgresStatement::~PostgresStatement()
 
 void PostgresStatement::clearResult()
 {
+    taken_.reset();
     result_.reset();
     row_ = -1;
     rowsAffected_ = 0;
@@ -480,6 +481,21 @@ std::unique_ptr<DriverRows> PostgresStatement::fetchAll()
     const int first = std::min(row_ + 1, result_->rowCount());
     row_ = result_->rowCount();
     return std::make_unique<PostgresRows>(result_, first);
+}
+
+bool PostgresStatement::fetchMore(int /*limit*/)
+{
+    if (!taken_)
+        taken_ = fetchAll();
+    return false;
+}
+
+std::shared_ptr<const DriverRows> PostgresStatement::fetchedRows()
+{
+    if (!taken_)
+        taken_ =
+            result_ ? std::make_shared<PostgresRows>(result_, result_->rowCount()) : DriverStatement::fetchedRows();
+    return taken_;
 }
 
 int PostgresStatement::columnCount() const

@@ -70,6 +70,9 @@ public:
     long long rowsAffected() const override { return rowsAffected_; }
 
     std::unique_ptr<DriverRows> fetchAll() override;
+    // The server sends a result whole: the first call takes all of it.
+    bool fetchMore(int limit) override;
+    std::shared_ptr<const DriverRows> fetchedRows() override;
 
 private:
     // One attempt; `untypedRule` says how parameters without a fixed type go.
@@ -85,6 +88,7 @@ private:
     std::shared_ptr<PostgresResult> result_;
     int row_ = -1;
     long long rowsAffected_ = 0;
+    std::shared_ptr<const DriverRows> taken_;  // by fetchMore since the last execute
 };
 
 }  // namespace tavro::db::postgres

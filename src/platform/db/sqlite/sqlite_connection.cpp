@@ -69,6 +69,8 @@ SqliteConnection::SqliteConnection(const ConnectionParams& params)
 SqliteConnection::~SqliteConnection()
 {
     // Leave no transaction open behind a closed connection.
+    if (handle_)
+        handle_->pending.takeAll();
     if (handle_ && !sqlite3_get_autocommit(handle_->db))
         sqlite3_exec(handle_->db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -81,6 +83,7 @@ std::unique_ptr<DriverStatement> SqliteConnection::prepare(const std::string& sq
 
 void SqliteConnection::exec(const std::string& sql)
 {
+    handle_->pending.takeAll();
     char* message = nullptr;
     const int rc = sqlite3_exec(handle_->db, sql.c_str(), nullptr, nullptr, &message);
     sqlite3_free(message);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/db/driver.h"
 #include "platform/db/error.h"
 
 struct sqlite3;
@@ -30,6 +31,7 @@ struct SqliteHandle {
 
     sqlite3* db;
     std::string fileName;
+    PendingResults pending;
 
 private:
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle_;

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "platform/db/null_value.h"
@@ -115,6 +117,7 @@ SqliteStatement::SqliteStatement(std::shared_ptr<SqliteHandle> handle, std::stri
 
 SqliteStatement::~SqliteStatement()
 {
+    handle_->pending.remove(this);
     handle_->release(sql_, stmt_);
 }
 
@@ -143,6 +146,14 @@ void SqliteStatement::bind(int index, const QVariant& value, FieldType type)
 
 void SqliteStatement::execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types)
 {
+    handle_->pending.remove(this);
+    taken_.reset();
+    takeError_ = nullptr;
+    // A write inside the read of a part-read result would stay uncommitted
+    // until that read ends (and a rollback would end it): those results are
+    // taken in first. Reads run beside them.
+    if (!sqlite3_stmt_readonly(stmt_))
+        handle_->pending.takeAll();
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     pendingRow_ = onRow_ = false;
@@ -265,10 +276,9 @@ QVariant SqliteStatement::value(int column) const
     }
 }
 
-namespace {
-
 // Every row of a result copied as SQLite gave it (numbers, and the bytes of
-// texts and blobs side by side in one buffer), made into values when read.
+// texts and blobs side by side in blocks that never move, so rows can be
+// added while earlier ones are read), made into values when read.
 class SqliteRows final : public DriverRows {
 public:
     explicit SqliteRows(std::vector<FieldType> declared) : declared_(std::move(declared)) {}
@@ -290,14 +300,18 @@ public:
         case SQLITE_FLOAT:
             return numberValue(cell.number, declared);
         case SQLITE_BLOB:
-            return QByteArray(bytes_.data() + cell.offset, cell.size);
+            return QByteArray(cell.data, cell.size);
         default:
             if (cell.size == 0)
                 return {};  // the empty text is null
-            if (repeated_.empty())
+            // Sized for the rows there are; a result read in parts sizes it
+            // again as it grows.
+            if (repeated_.empty() || rows_ >= 4 * repeatedFor_) {
                 repeated_.assign(declared_.size(), RepeatedValues(rows_));
+                repeatedFor_ = rows_;
+            }
             return repeated_[static_cast<size_t>(column)].value(
-                {bytes_.data() + cell.offset, static_cast<size_t>(cell.size)},
+                {cell.data, static_cast<size_t>(cell.size)},
                 [declared](std::string_view text) { return makeTextValue(text, declared); });
         }
     }
@@ -320,8 +334,7 @@ public:
                 const void* data =
                     cell->type == SQLITE_BLOB ? sqlite3_column_blob(stmt, c) : sqlite3_column_text(stmt, c);
                 cell->size = sqlite3_column_bytes(stmt, c);
-                cell->offset = bytes_.size();
-                bytes_.append(static_cast<const char*>(data), static_cast<size_t>(cell->size));
+                cell->data = store(static_cast<const char*>(data), static_cast<size_t>(cell->size));
             }
         }
         ++rows_;
@@ -339,31 +352,95 @@ private:
         int size = 0;
         union {
             double number = 0;
-            size_t offset;
+            const char* data;
         };
     };
 
+    // A copy of the bytes where they will stay.
+    const char* store(const char* data, size_t size)
+    {
+        if (size > room_) {
+            const size_t block = std::max(kBlock, size);
+            blocks_.push_back(std::make_unique<char[]>(block));
+            free_ = blocks_.back().get();
+            room_ = block;
+        }
+        char* at = free_;
+        if (size > 0)
+            std::memcpy(at, data, size);
+        free_ += size;
+        room_ -= size;
+        return at;
+    }
+
+    static constexpr size_t kBlock = 64 * 1024;
     std::vector<FieldType> declared_;
     std::vector<Cell> cells_;  // row after row
-    std::string bytes_;        // not changed once the rows are taken: values are made from it in place
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    size_t room_ = 0;
     int rows_ = 0;
-    mutable std::vector<RepeatedValues> repeated_;  // per column, once all rows are in
+    mutable std::vector<RepeatedValues> repeated_;  // per column
+    mutable int repeatedFor_ = 0;                   // the rows it was sized for
 };
 
-}  // namespace
+void SqliteStatement::collect(SqliteRows& rows, int limit)
+{
+    int n = 0;
+    if (pendingRow_ && limit > 0) {
+        pendingRow_ = false;
+        onRow_ = true;
+        rows.add(stmt_);
+        ++n;
+    }
+    while (n < limit && !done_) {
+        if (step() == SQLITE_ROW) {
+            rows.add(stmt_);
+            ++n;
+        } else {
+            done_ = true;
+            onRow_ = false;
+        }
+    }
+    if (done_)
+        sqlite3_reset(stmt_);  // ends the read at once
+}
+
+void SqliteStatement::takeRest() noexcept
+{
+    try {
+        collect(*taken_, std::numeric_limits<int>::max());
+    } catch (...) {
+        takeError_ = std::current_exception();
+    }
+}
+
+bool SqliteStatement::fetchMore(int limit)
+{
+    fetchedRows();
+    handle_->pending.remove(this);
+    if (takeError_) {
+        const std::exception_ptr error = takeError_;
+        takeError_ = nullptr;
+        std::rethrow_exception(error);
+    }
+    collect(*taken_, limit);
+    if (!done_)
+        handle_->pending.add(this);
+    return !done_;
+}
+
+std::shared_ptr<const DriverRows> SqliteStatement::fetchedRows()
+{
+    if (!taken_)
+        taken_ = std::make_shared<SqliteRows>(declared_);
+    return taken_;
+}
 
 std::unique_ptr<DriverRows> SqliteStatement::fetchAll()
 {
     auto rows = std::make_unique<SqliteRows>(declared_);
-    if (pendingRow_) {
-        pendingRow_ = false;
-        rows->add(stmt_);
-        while (step() == SQLITE_ROW)
-            rows->add(stmt_);
-    } else if (onRow_) {
-        while (step() == SQLITE_ROW)
-            rows->add(stmt_);
-    }
+    collect(*rows, std::numeric_limits<int>::max());
     onRow_ = false;
     done_ = true;
     return rows;

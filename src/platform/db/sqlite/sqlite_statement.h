@@ -2,6 +2,7 @@
 // One prepared SQLite statement. Numbers come back as double; dates (a column
 // declared DATE, DATETIME or TIMESTAMP, or an undeclared expression whose text
 // has the form 'YYYY-MM-DD HH:MM:SS') as QDateTime. Dates bind as that text.
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,9 @@ namespace tavro::db::sqlite {
 
 struct SqliteHandle;
 
-class SqliteStatement : public DriverStatement {
+class SqliteRows;
+
+class SqliteStatement : public DriverStatement, private PendingResults::Pending {
 public:
     SqliteStatement(std::shared_ptr<SqliteHandle> handle, std::string sql, sqlite3_stmt* stmt);
     ~SqliteStatement() override;
@@ -26,6 +29,8 @@ public:
     QVariant value(int column) const override;
     long long rowsAffected() const override { return rowsAffected_; }
     std::unique_ptr<DriverRows> fetchAll() override;
+    bool fetchMore(int limit) override;
+    std::shared_ptr<const DriverRows> fetchedRows() override;
 
     // The last text read per column and what it became. Columns repeat their
     // values row after row (a state, a city, a date), and every local QDateTime
@@ -36,6 +41,9 @@ public:
     };
 
 private:
+    void takeRest() noexcept override;
+    // Up to `limit` more rows into `rows`.
+    void collect(SqliteRows& rows, int limit);
     void bind(int index, const QVariant& value, FieldType type);
     int step();
     // Throws DatabaseError(NoData) for a column the result does not have.
@@ -53,6 +61,11 @@ private:
     std::vector<FieldType> declared_;  // per column, read once per prepare
 
     mutable std::vector<LastText> lastTexts_;  // per column
+
+    // The rows fetchMore read since the last execute, and the failure of
+    // taking the rest in before a write, for the next fetchMore.
+    std::shared_ptr<SqliteRows> taken_;
+    std::exception_ptr takeError_;
 };
 
 }  // namespace tavro::db::sqlite
