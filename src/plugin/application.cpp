@@ -57,7 +57,7 @@ void Application::startup()
 
     // A grid fetching more rows as it scrolls reports a failure as any
     // handler does.
-    ui::QueryModel::setFetchErrorHandler([](const std::exception_ptr& error) { instance().handleException(error); });
+    ui::QueryModel::setFetchErrorHandler([](const std::exception_ptr& error) { runtime::handleException(error); });
 
     textfmt::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     started_ = true;
