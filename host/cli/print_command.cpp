@@ -11,6 +11,7 @@
 #include "host/cli/commands.h"
 #include "host/cli/invoice_list.h"
 #include "host/cli/print_command.h"
+#include "host/cli/terminal_progress.h"
 #include "host/mirror_window/mirror_host.h"
 #include "host/mirror_window/mirror_statements.h"
 #include "host/plugin/plugin_library.h"
@@ -22,6 +23,7 @@
 #include "platform/db/redaction.h"
 #include "platform/db/session.h"
 #include "platform/textprinter/cupssender.h"
+#include "platform/textprinter/progress.h"
 #include "platform/textprinter/textprintererror.h"
 #include "platform/textprinter/textprinteroutput.h"
 #include "platform/textprinter/trdprint.h"
@@ -57,6 +59,46 @@ public:
 private:
     tavro::ui::PrintTarget target_;
     QTextStream& err_;
+};
+
+// The pages an output has drawn, on the terminal.
+class TerminalPageProgress final : public tavro::textprinter::ProgressReporter {
+public:
+    explicit TerminalPageProgress(QTextStream& err)
+        : progress_(err, QStringLiteral("tavro-host print"), QStringLiteral("pages"))
+    {}
+    void start(int pageCount) override { pageCount_ = pageCount; }
+    void pageDone(int pagesDone) override { progress_.report(pagesDone, pageCount_); }
+    void finish() override { progress_.finish(); }
+
+private:
+    TerminalProgress progress_;
+    int pageCount_ = 0;
+};
+
+// Shows the outputs' progress on the terminal while it lives, when standard
+// error is one.
+class ScopedTerminalProgress {
+public:
+    explicit ScopedTerminalProgress(QTextStream& err)
+    {
+        if (!TerminalProgress::standardErrorIsTerminal())
+            return;
+        installed_ = true;
+        previous_ = tavro::textprinter::setProgressFactory(
+            [&err](const QString&) { return std::make_unique<TerminalPageProgress>(err); });
+    }
+    ~ScopedTerminalProgress()
+    {
+        if (installed_)
+            tavro::textprinter::setProgressFactory(std::move(previous_));
+    }
+    ScopedTerminalProgress(const ScopedTerminalProgress&) = delete;
+    ScopedTerminalProgress& operator=(const ScopedTerminalProgress&) = delete;
+
+private:
+    bool installed_ = false;
+    tavro::textprinter::ProgressFactory previous_;
 };
 
 struct PrintRequest {
@@ -221,6 +263,7 @@ int run(CommandLine& line)
             janela->RDprint.Output = tavro::textprinter::TextPrinterOutput::cupsQueue(request.printer);
         janela->RDprint.Titulo = QStringLiteral("Espelho %1").arg(layoutName(request.layout));
 
+        ScopedTerminalProgress progress(err);
         PluginLibrary plugin;
         plugin.dbSync(database.handle());
         writePickedInvoices(routines::kHostDatabase, keys);

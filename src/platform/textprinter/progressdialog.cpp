@@ -37,10 +37,25 @@ private:
     QProgressDialog dialog_;
 };
 
+ProgressFactory& installedFactory()
+{
+    static ProgressFactory factory;
+    return factory;
+}
+
 }  // namespace
+
+ProgressFactory setProgressFactory(ProgressFactory factory)
+{
+    ProgressFactory previous = std::move(installedFactory());
+    installedFactory() = std::move(factory);
+    return previous;
+}
 
 std::unique_ptr<ProgressReporter> makeProgressReporter(const QString& caption)
 {
+    if (installedFactory())
+        return installedFactory()(caption);
     if (!ui::hasDisplay())
         return nullptr;
     return std::make_unique<DialogProgress>(caption);

@@ -165,3 +165,46 @@ TEST(CupsRenditionChoice, AQueueThatTakesNeitherIsNamed)
         EXPECT_TRUE(e.message().contains(QLatin1String("image/jpeg"))) << e.what();
     }
 }
+
+namespace {
+
+struct RecordedProgress {
+    QString caption;
+    int pageCount = -1;
+    std::vector<int> pagesDone;
+    bool finished = false;
+};
+
+class RecordingReporter final : public ProgressReporter {
+public:
+    explicit RecordingReporter(RecordedProgress& record) : record_(record) {}
+    void start(int pageCount) override { record_.pageCount = pageCount; }
+    void pageDone(int pagesDone) override { record_.pagesDone.push_back(pagesDone); }
+    void finish() override { record_.finished = true; }
+
+private:
+    RecordedProgress& record_;
+};
+
+}  // namespace
+
+TEST_F(Outputs, AnInstalledProgressFactoryIsToldEveryPageOfAFileOutput)
+{
+    for (const char* name : {"job.pdf", "job.prn"}) {
+        SCOPED_TRACE(name);
+        RecordedProgress record;
+        job.title = QStringLiteral("Espelho");
+        const ProgressFactory previous = setProgressFactory([&record](const QString& caption) {
+            record.caption = caption;
+            return std::make_unique<RecordingReporter>(record);
+        });
+        deliverJob(job, TextPrinterOutput::fileBySuffix(dir.filePath(QString::fromLatin1(name))), true);
+        setProgressFactory(previous);
+        EXPECT_EQ(record.caption, QStringLiteral("Espelho"));
+        EXPECT_EQ(record.pageCount, 2);
+        EXPECT_EQ(record.pagesDone, (std::vector<int>{1, 2}));
+        EXPECT_TRUE(record.finished);
+    }
+    // Without a factory, a headless run has no reporter at all.
+    EXPECT_EQ(makeProgressReporter(QStringLiteral("x")), nullptr);
+}
