@@ -1,9 +1,11 @@
 // Every invoice of a demo database in every layout: no two texts of a page
-// share ink space, neither where the line placement puts them (what the PDF
-// and the preview draw) nor where the printer bytes, read back, strike them.
+// share ink space, neither where the line placement puts them, nor where the
+// printer bytes, read back, strike them, nor in the words of the PDF.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <map>
 
 #include "mirror_invoice/U_ImpressaoNotaEspelhoTelvo.h"
@@ -13,8 +15,10 @@
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Sandoriven.h"
 #include "mirror_invoice/layout_print_fixture.h"
 #include "platform/db/query.h"
+#include "platform/textprinter/delivery.h"
 #include "platform/textprinter/lineplacement.h"
 #include "support/escp_decoder.h"
+#include "support/qt_app.h"
 
 namespace tavro::test::layouts {
 namespace {
@@ -70,8 +74,45 @@ std::map<std::tuple<int, int, int>, char> modelStrikes(const PrintJob& job)
     return out;
 }
 
+// Words of a PDF whose boxes, as poppler reads them back, overlap.
+QStringList overlappingWords(const QString& pdfPath)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
+    if (!reader.waitForFinished(120000) || reader.exitCode() != 0)
+        return {QStringLiteral("pdftotext failed: ") + QString::fromUtf8(reader.readAllStandardError())};
+    const QString out = QString::fromUtf8(reader.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>)re"));
+    struct Box {
+        double x0, y0, x1, y1;
+        QString text;
+    };
+    QStringList found;
+    const QStringList pages = out.split(QStringLiteral("<page "));
+    for (qsizetype p = 1; p < pages.size(); ++p) {
+        std::vector<Box> boxes;
+        for (auto it = word.globalMatch(pages[p]); it.hasNext();) {
+            const auto m = it.next();
+            boxes.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                             m.captured(4).toDouble(), m.captured(5)});
+        }
+        // A hair of tolerance for glyph boxes that only touch.
+        constexpr double kTouch = 0.3;
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b) {
+                const Box& x = boxes[a];
+                const Box& y = boxes[b];
+                if (x.x0 < y.x1 - kTouch && y.x0 < x.x1 - kTouch && x.y0 < y.y1 - kTouch && y.y0 < x.y1 - kTouch)
+                    found << QStringLiteral("page %1: [%2] [%3]").arg(p).arg(x.text, y.text);
+            }
+    }
+    return found;
+}
+
 TEST(MirrorDemoDatabase, NoTwoTextsShareInkSpaceOnPaperOrOnScreen)
 {
+    tavro::test::qtApp();  // the PDF rendition needs fonts
     textfmt::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     MirrorDatabase db(300);
     ScopedDialogs dialogs;
@@ -132,6 +173,13 @@ TEST(MirrorDemoDatabase, NoTwoTextsShareInkSpaceOnPaperOrOnScreen)
         }
         EXPECT_EQ(overstruck, 0);
         EXPECT_TRUE(onPaper == modelStrikes(job)) << "the printer bytes strike elsewhere than the model";
+
+        // The PDF (the preview draws the same pages) read back word by word.
+        const QString pdf = dir.filePath(QString::fromLatin1(layout.name) + QStringLiteral(".pdf"));
+        deliverJob(job, TextPrinterOutput::pdfFile(pdf), false);
+        const QStringList words = overlappingWords(pdf);
+        EXPECT_TRUE(words.isEmpty()) << words.size() << " overlapping words, first:\n"
+                                     << words.mid(0, 10).join(u'\n').toStdString();
     }
     // Otherwise the run would prove nothing about wider texts.
     EXPECT_GT(pushed, 300);

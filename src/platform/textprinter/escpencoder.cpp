@@ -59,12 +59,15 @@ void appendPosition(QByteArray& out, int column, Pitch defaultPitch)
     }
 }
 
-// A text the head has already passed follows on from where the head is: the
-// printer never moves back left over what it printed.
+// A text the head has already passed follows on from where the head is,
+// after one blank at the default pitch: the printer never moves back left
+// over what it printed.
 void appendText(QByteArray& out, const PlacedText& t, const TextPlacement& at, Pitch defaultPitch)
 {
     if (!at.shifted)
         appendPosition(out, t.column, defaultPitch);
+    else if (!t.text.isEmpty())
+        out.append(' ');
     const Pitch pitch = effectivePitch(t.styles, defaultPitch);
     if (pitch != defaultPitch)
         out += escpPitchBytes(pitch);

@@ -57,10 +57,16 @@ std::vector<TextPlacement> placeTexts(const PrintPage& page, const PageGeometry&
             head = 0;
         }
         const int wanted = columnUnits(t.column, geometry.defaultPitch);
+        const int width = int(t.text.size()) * characterUnits(t.styles, geometry.defaultPitch);
         TextPlacement& p = placements[index];
         p.shifted = head > wanted;
-        p.start = std::max(head, wanted);
-        p.end = p.start + int(t.text.size()) * characterUnits(t.styles, geometry.defaultPitch);
+        if (!p.shifted)
+            p.start = wanted;
+        else if (width > 0)
+            p.start = head + unitsPerCharacter(geometry.defaultPitch);
+        else
+            p.start = head;  // an empty text moves nothing
+        p.end = p.start + width;
         head = p.end;
     }
     return placements;

@@ -4,9 +4,11 @@
 // printer prints it: characters one after another, each as wide as its own
 // pitch (twice that when expanded). A text starts at its column, counted in
 // cells of the job's default pitch, unless the head has already passed it:
-// then it starts where the previous text ended, so a wider text shifts what
-// follows instead of overprinting it. A line whose texts all end before the
-// next one's column lands exactly on its columns.
+// then it follows the previous text after one blank cell of the default
+// pitch, so a wider text shifts what follows instead of overprinting it and
+// two values never run together into one ("FTR2H00 000123", not
+// "FTR2H00000123"). A line whose texts all end by the next one's column lands
+// exactly on its columns.
 #include <vector>
 
 #include "platform/textprinter/printjob.h"
@@ -26,7 +28,7 @@ int columnUnits(int column, Pitch defaultPitch);
 struct TextPlacement {
     int start = 0;         // from the left edge of the grid
     int end = 0;           // start plus the text's characters
-    bool shifted = false;  // the head had passed the text's column
+    bool shifted = false;  // the head had passed the text's column: it follows after a blank
 };
 
 // One placement per text of the page, in the page's placement order. On a

@@ -1,7 +1,7 @@
 // One placement rule for every rendition: a line prints its texts one after
 // another, each character at its own pitch, so a wider text pushes the next
-// one right instead of printing over it; a line where nothing runs into the
-// next text lands exactly on its columns.
+// one right, after a blank, instead of printing over it; a line where nothing
+// runs into the next text lands exactly on its columns.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -30,15 +30,16 @@ struct LineCase {
 // 20 cpi default: a column is 18 units.
 const LineCase kLines[] = {
     {"texts apart keep their columns", {{1, 5, "ABC"}, {1, 48, "5102"}, {2, 1, "X"}}, {72, 846, 0}},
-    {"a 17 cpi text pushes the next one", {{1, 5, "0123456789", 64}, {1, 12, "5102"}}, {72, 72 + 210}},
+    {"a 17 cpi text pushes the next one", {{1, 5, "0123456789", 64}, {1, 12, "5102"}}, {72, 72 + 210 + 18}},
     {"12 cpi leader pushes its amount",
      {{1, 8, "A TRANSPORTAR....", 32}, {1, 10, "  12,50", 32}},
-     {126, 126 + 17 * 30}},
-    {"expanded doubles the width", {{1, 1, "AB", 8}, {1, 3, "C"}}, {0, 72}},
+     {126, 126 + 17 * 30 + 18}},
+    {"expanded doubles the width", {{1, 1, "AB", 8}, {1, 3, "C"}}, {0, 72 + 18}},
     {"ending exactly at the next column is not a shift", {{1, 1, "ABCD"}, {1, 5, "E"}}, {0, 72}},
-    {"placed out of order, printed by column", {{1, 4, "DEF"}, {1, 1, "ABCDE"}}, {90, 0}},
-    {"one column twice: placement order", {{1, 3, "FIRST"}, {1, 3, "SECOND"}}, {36, 36 + 90}},
-    {"a text past the page's width stays whole", {{1, 55, "0123456789"}, {1, 58, "Z"}}, {972, 972 + 180}},
+    {"placed out of order, printed by column", {{1, 4, "DEF"}, {1, 1, "ABCDE"}}, {90 + 18, 0}},
+    {"one column twice: placement order", {{1, 3, "FIRST"}, {1, 3, "SECOND"}}, {36, 36 + 90 + 18}},
+    {"a text past the page's width stays whole", {{1, 55, "0123456789"}, {1, 58, "Z"}}, {972, 972 + 180 + 18}},
+    {"an empty text pushes nothing", {{1, 1, "ABCD"}, {1, 2, ""}, {1, 3, "E"}}, {0, 72, 72 + 18}},
 };
 
 class LinePlacement : public ::testing::TestWithParam<LineCase> {};
@@ -95,10 +96,10 @@ TEST(LinePlacementBytes, APushedTextGetsNoMoveBackLeft)
     const PrintJob job = buildJob(printer, {{{1, 5, "VENDA DE MERCADORIA ADQUIRIDA OU RECEBID", 64}, {1, 48, "5102"}}});
     const QByteArray bytes = encodeEscP(job);
     const QByteArray after = bytes.mid(bytes.indexOf("RECEBID") + 7);
-    // 17 cpi off again, then the code straight away: no ESC $ in between.
+    // 17 cpi off again, a blank, then the code: no ESC $ in between.
     EXPECT_TRUE(after.startsWith(QByteArray("\x1B\x4D\x0F"
-                                            "5102",
-                                            7)))
+                                            " 5102",
+                                            8)))
         << after.toHex(' ').toStdString();
 }
 
@@ -112,8 +113,8 @@ TEST(LinePlacementBytes, SeventeenCpiDefaultReachesColumnsWithSpacesAndNeverGoes
     const auto struck = tavro::test::decodeEscP(encodeEscP(job));
     ASSERT_EQ(struck.size(), 11u);
     EXPECT_EQ(struck[0].start, 2 * 21);
-    EXPECT_EQ(struck[4].start, 2 * 21 + 4 * 36);  // right after WIDE at 10 cpi
-    EXPECT_EQ(struck[8].start, 19 * 21);          // FAR at its own column
+    EXPECT_EQ(struck[4].start, 2 * 21 + 4 * 36 + 21);  // a blank after WIDE at 10 cpi
+    EXPECT_EQ(struck[8].start, 19 * 21);               // FAR at its own column
     for (size_t i = 1; i < struck.size(); ++i)
         EXPECT_GE(struck[i].start, struck[i - 1].end);
 }
@@ -156,8 +157,7 @@ TEST(LinePlacementDrawing, PushedTextIsDrawnAfterTheWiderOne)
     }
     EXPECT_TRUE(before);
     EXPECT_TRUE(after);
-    // Between the two runs there is a gap of a glyph's side bearings, no ink
-    // from the pushed text drawn back over the wide one.
+    // No ink from the pushed text drawn back over the wide one.
     int lastWide = -1;
     for (int x = 0; x < wideEnd; ++x)
         if (ink[size_t(x)])
@@ -168,7 +168,10 @@ TEST(LinePlacementDrawing, PushedTextIsDrawnAfterTheWiderOne)
             firstPushed = x;
     ASSERT_GE(firstPushed, 0);
     EXPECT_GT(firstPushed, lastWide);
-    EXPECT_LT(firstPushed, wideEnd + 3.6 * kPixelsPerPoint);
+    // One blank cell (3.6 pt) after the wide text's end.
+    constexpr double kCellPx = 3.6 * kPixelsPerPoint;
+    EXPECT_GE(firstPushed, wideEnd + kCellPx - 2);
+    EXPECT_LT(firstPushed, wideEnd + 2 * kCellPx);
 }
 
 TEST(LinePlacementDrawing, ALinePastThePageWidensTheGridInsteadOfBeingCut)
