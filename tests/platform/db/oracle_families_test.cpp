@@ -234,6 +234,48 @@ TEST_P(OracleFamilies, FetchAndOffset)
     });
 }
 
+// CAST converts as Oracle does; where the session's date format would decide,
+// it is refused by name.
+TEST_P(OracleFamilies, Cast)
+{
+    expectAll({
+        {"SELECT CAST('12.5' AS NUMBER) + 1 FROM DUAL", "13.5"},
+        {"SELECT CAST(e.sal AS VARCHAR2(10)) || '!' FROM emp e WHERE e.id = 2", "2000!"},
+        {"SELECT CAST(2.5 AS INTEGER) FROM DUAL", "3"},
+        {"SELECT CAST(-2.5 AS INTEGER) FROM DUAL", "-3"},
+        {"SELECT CAST(3.14159 AS NUMBER(5, 2)) FROM DUAL", "3.14"},
+        {"SELECT CAST(3.6 AS NUMBER(5)) FROM DUAL", "4"},
+        {"SELECT CAST(0.5 AS VARCHAR2(5)) FROM DUAL", ".5"},
+        {"SELECT CAST('ab' AS CHAR(4)) || '|' FROM DUAL", "ab  |"},
+        {"SELECT CAST(NULL AS NUMBER) FROM DUAL", "<null>"},
+        {"SELECT NVL(CAST(NULL AS VARCHAR2(3)), 'x') FROM DUAL", "x"},
+        {"SELECT CAST(e.hired AS DATE) + 1 FROM emp e WHERE e.id = 1", "2024-01-11 00:00:00"},
+        {"SELECT COUNT(*) FROM emp e WHERE CAST(e.id AS VARCHAR2(3)) = '2'", "1"},
+        {"SELECT CAST('x' AS NUMBER) FROM DUAL", "('x' converted to a number)"},
+        {"SELECT CAST('2024-01-01' AS DATE) FROM DUAL", "(CAST(... AS DATE) at offset 7)"},
+        {"SELECT CAST(e.hired AS VARCHAR2(20)) FROM emp e", "(CAST(... AS VARCHAR2) at offset 7)"},
+        {"SELECT CAST(e.hired AS NUMBER) FROM emp e", "(CAST(... AS NUMBER) at offset 7)"},
+        {"SELECT CAST(1 AS BLOB) FROM DUAL", "(CAST(... AS BLOB)"},
+    });
+}
+
+// RIGHT and FULL [OUTER] JOIN keep the rows of the right or of both sides.
+TEST_P(OracleFamilies, RightAndFullJoins)
+{
+    expectAll({
+        {"SELECT d.dept, e.name FROM (SELECT 10 dept FROM DUAL UNION ALL SELECT 40 FROM DUAL) d "
+         "RIGHT JOIN emp e ON e.dept = d.dept ORDER BY e.id",
+         "10|Ana; 10|Bia; <null>|Caio; <null>|Duda; <null>|Eva"},
+        {"SELECT d.dept, e.name FROM emp e RIGHT OUTER JOIN (SELECT 10 dept FROM DUAL UNION ALL SELECT 40 FROM DUAL) "
+         "d ON e.dept = d.dept ORDER BY d.dept, e.name",
+         "10|Ana; 10|Bia; 40|<null>"},
+        {"SELECT NVL(d.dept, e.dept), e.name FROM emp e FULL JOIN (SELECT 20 dept FROM DUAL UNION ALL SELECT 40 "
+         "FROM DUAL) d ON e.dept = d.dept ORDER BY 1, 2",
+         "10|Ana; 10|Bia; 20|Caio; 20|Duda; 30|Eva; 40|<null>"},
+        {"SELECT COUNT(*) FROM emp a, emp b RIGHT JOIN emp c ON b.id = c.id", "(RIGHT JOIN after a comma join)"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

@@ -166,7 +166,7 @@ struct SelectItem {
     std::optional<Ident> alias;
 };
 
-enum class JoinKind { Comma, Inner, Left };
+enum class JoinKind { Comma, Inner, Left, Right, Full };
 
 struct TableRef {
     std::vector<Ident> name;  // schema-qualified table name, or empty for a subquery

@@ -22,6 +22,9 @@ std::vector<FunctionInfo> makeTable()
         {"ADD_MONTHS", 2, 2, "DN", R::Date, Nl::AnyNull, false},
         {"ASCII", 1, 1, "T", R::Number, Nl::AnyNull, false},
         {"AVG", 1, 1, "N", R::Number, Nl::Own, true},
+        // CAST(x AS type[(n[, m])]): the parser passes the type's name and sizes;
+        // the typing pass writes it as the conversion Oracle makes.
+        {"CAST", 2, 4, "ATNN", R::Number, Nl::Own, false},
         {"CEIL", 1, 1, "N", R::Number, Nl::AnyNull, false},
         {"CHR", 1, 1, "N", R::Text, Nl::AnyNull, false},
         {"COALESCE", 2, -1, "A", R::FirstKnown, Nl::Own, false},

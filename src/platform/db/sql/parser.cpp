@@ -42,7 +42,7 @@ std::string unsupportedConstruct(const Token& t, const Token& next)
         return "RETURNING";
     if (u == "PRIOR")
         return "PRIOR";
-    if (u == "RIGHT" || u == "FULL" || u == "NATURAL")
+    if (u == "NATURAL")
         return u + " JOIN";
     if (u == "PARTITION" || u == "SAMPLE")
         return u;
@@ -640,6 +640,18 @@ private:
                 acceptWord("OUTER");
                 expectWord("JOIN");
                 s->from.push_back(joined(JoinKind::Left));
+            } else if (isWord("RIGHT") || isWord("FULL")) {
+                const Token& word = next();
+                acceptWord("OUTER");
+                expectWord("JOIN");
+                // A comma binds looser than JOIN in Oracle and as tightly on
+                // the engines: the rows kept would differ.
+                for (size_t i = 1; i < s->from.size(); ++i)
+                    if (s->from[i].join == JoinKind::Comma)
+                        throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + word.upper +
+                                                                       " JOIN after a comma join at offset " +
+                                                                       std::to_string(word.offset));
+                s->from.push_back(joined(word.upper == "RIGHT" ? JoinKind::Right : JoinKind::Full));
             } else if (isWord("CROSS") && isWord("JOIN", 1)) {
                 next();
                 next();
@@ -1017,6 +1029,34 @@ private:
         return sealed(f);
     }
 
+    // CAST(x AS type[(n[, m])]), after its opening parenthesis: the type's
+    // name goes second as a text, its sizes after it as numbers.
+    ExprPtr castForm(size_t start)
+    {
+        ExprPtr source = expr();
+        expectWord("AS");
+        const Token& type = peek();
+        if (type.kind != TokenKind::Identifier)
+            unexpected("expected a type name");
+        auto name = makeExpr(ExprKind::String, next().upper);
+        name->offset = type.offset;
+        std::vector<ExprPtr> args{source, name};
+        if (accept("(")) {
+            do {
+                const Token& n = peek();
+                if (n.kind != TokenKind::Number)
+                    unexpected("expected a size");
+                args.push_back(makeExpr(ExprKind::Number, next().text));
+            } while (accept(","));
+            expect(")");
+        }
+        expect(")");
+        auto f = makeFunction("CAST", std::move(args));
+        f->offset = start;
+        f->end = peek().offset;
+        return sealed(f);
+    }
+
     ExprPtr nameExpr()
     {
         const size_t start = peek().offset;
@@ -1036,6 +1076,8 @@ private:
                 return trimForm(start);
             if (parts.size() == 1 && !parts[0].quoted && parts[0].upper == "EXTRACT")
                 return extractForm(start);
+            if (parts.size() == 1 && !parts[0].quoted && parts[0].upper == "CAST")
+                return castForm(start);
             auto f = makeExpr(ExprKind::Function);
             f->offset = start;
             f->name = parts;

@@ -1,6 +1,7 @@
 // The typing pass: every expression gets the type Oracle gives it, from
 // literals, functions, bound parameters and the catalog's column types.
 #include <algorithm>
+#include <set>
 
 #include "platform/db/sql/catalog.h"
 #include "platform/db/sql/functions.h"
@@ -114,6 +115,8 @@ public:
     ExprPtr leave(ExprPtr e) override
     {
         lastCharWidth_ = 0;
+        if (e->kind == ExprKind::Function && e->name.size() == 1 && e->name[0].upper == "CAST")
+            e = castAsOracle(e);
         e->type = typeOf(*e);
         if (e->kind == ExprKind::Column)
             e->charWidth = lastCharWidth_;
@@ -446,6 +449,70 @@ private:
     // search: a number subject with a text first search is compared as text
     // (DECODE(1, '01', ...) does not match), not the text as a number as '='
     // would have it.
+    // CAST as the conversion Oracle makes: text to a number as TO_NUMBER, a
+    // number to text as TO_CHAR, rounded to an integer type's or a NUMBER's
+    // scale, CHAR(n) padded. Text or a number to a date, and a date to text,
+    // would go by the session's date format: refused by name.
+    ExprPtr castAsOracle(const ExprPtr& e) const
+    {
+        const ExprPtr& x = e->args[0];
+        const std::string& type = e->args[1]->text;
+        auto sized = [&](size_t i) { return e->args.size() > i ? e->args[i] : nullptr; };
+        auto refuseCast = [&](const std::string& why) -> ExprPtr {
+            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct CAST(... AS " + type + ") at offset " +
+                                                           std::to_string(e->offset) + ": " + why);
+        };
+        auto call = [&](const char* name, std::vector<ExprPtr> args, ValueType t) {
+            auto f = makeFunction(name, std::move(args));
+            f->offset = e->offset;
+            f->end = e->end;
+            f->type = t;
+            return f;
+        };
+        const ValueType from = x->type;
+        static const std::set<std::string> numbers = {"NUMBER", "NUMERIC", "DECIMAL", "DEC",     "FLOAT",
+                                                      "REAL",   "INTEGER", "INT",     "SMALLINT"};
+        static const std::set<std::string> texts = {"VARCHAR2", "VARCHAR",   "NVARCHAR2", "CHAR",
+                                                    "NCHAR",    "CHARACTER", "CLOB"};
+        if (numbers.count(type)) {
+            if (from == ValueType::Date)
+                return refuseCast("Oracle does not convert a date to a number");
+            ExprPtr n = from == ValueType::Number ? x : call("TO_NUMBER", {x}, ValueType::Number);
+            if (from != ValueType::Number && from != ValueType::Null)
+                ctx_.sites.push_back({"CONVERSION", ctx_.textOf(*x) + " converted to a number", x->offset});
+            const bool whole = type == "INTEGER" || type == "INT" || type == "SMALLINT";
+            ExprPtr scale = whole ? makeExpr(ExprKind::Number, "0") : sized(3);
+            if (!scale && (type == "NUMBER" || type == "NUMERIC" || type == "DECIMAL" || type == "DEC") && sized(2))
+                scale = makeExpr(ExprKind::Number, "0");
+            if (!scale)
+                return n;
+            scale->type = ValueType::Number;
+            return call("ROUND", {n, scale}, ValueType::Number);
+        }
+        if (texts.count(type)) {
+            if (from == ValueType::Date)
+                return refuseCast("Oracle writes a date by the session's date format; TO_CHAR with a format says it");
+            ExprPtr t = from == ValueType::Text ? x : call("TO_CHAR", {x}, ValueType::Text);
+            if ((type == "CHAR" || type == "NCHAR" || type == "CHARACTER") && from != ValueType::Null) {
+                ExprPtr width = sized(2) ? sized(2) : makeExpr(ExprKind::Number, "1");
+                width->type = ValueType::Number;
+                return call("RPAD", {t, width}, ValueType::Text);
+            }
+            return t;
+        }
+        if (type == "DATE" || type == "TIMESTAMP") {
+            if (from == ValueType::Date)
+                return x;
+            if (from == ValueType::Null) {
+                auto format = makeExpr(ExprKind::String, "YYYY");
+                format->type = ValueType::Text;
+                return call("TO_DATE", {x, format}, ValueType::Date);
+            }
+            return refuseCast("Oracle reads the value by the session's date format; TO_DATE with a format says it");
+        }
+        return refuseCast("the type is not supported");
+    }
+
     // DECODE gives the type of its first result, text when that is null, and
     // converts the other results to it.
     void decodeResults(Expr& e) const

@@ -392,6 +392,10 @@ void Printer::select(const Select& s)
             if (i) {
                 if (t.join == JoinKind::Left)
                     emit(" LEFT JOIN ");
+                else if (t.join == JoinKind::Right)
+                    emit(" RIGHT JOIN ");
+                else if (t.join == JoinKind::Full)
+                    emit(" FULL JOIN ");
                 else if (t.join == JoinKind::Inner)
                     emit(" JOIN ");
                 else

@@ -13,7 +13,8 @@
 // a message naming the construct; nothing is passed through half-translated.
 //
 // Supported: SELECT [DISTINCT] with aliases (AS optional, quoted with accents),
-// t.* and *; FROM with comma joins, [INNER|LEFT] JOIN ... ON, table aliases and
+// t.* and *; FROM with comma joins, [INNER|LEFT|RIGHT|FULL] [OUTER] JOIN ... ON
+// (RIGHT and FULL not after a comma join, which binds looser in Oracle), table aliases and
 // inline views (alias optional, ORDER BY inside); WHERE, GROUP BY, HAVING,
 // ORDER BY [ASC|DESC] [NULLS FIRST|LAST]; UNION [ALL], MINUS, INTERSECT,
 // grouped from the left as Oracle does, of query blocks in parentheses or not
@@ -28,7 +29,9 @@
 // (TranslationInputs::routines, each with its arity and whether an expression
 // may call it; anything else is refused by name); DATE 'YYYY-MM-DD'; ||
 // with Oracle's null rule and numbers written as TO_CHAR writes them (.5);
-// '' as NULL. The built-in functions are those of the function table
+// '' as NULL; CAST to NUMBER (and its scale), INTEGER, VARCHAR2, CHAR(n) and
+// DATE as Oracle converts (a date to or from text or a number by the session's
+// date format is refused). The built-in functions are those of the function table
 // (functions.h), each with Oracle's null and '' rules on every target: DECODE,
 // NVL, NVL2, COALESCE, NULLIF, GREATEST, LEAST (null when any argument is),
 // ABS, SIGN, CEIL, FLOOR, POWER, SQRT, MOD (MOD(m, 0) = m), ROUND and TRUNC of
@@ -79,7 +82,7 @@
 // IDENTIFIED BY password (a call of tavro.set_role); BEGIN call; call(args);
 // DML; NULL; END. Not supported, refused by name: CONNECT BY, START WITH,
 // MODEL, PIVOT, analytic OVER, other uses of ROWNUM, FETCH ... WITH TIES or
-// PERCENT, RIGHT/FULL JOIN, FOR UPDATE, WITH,
+// PERCENT, NATURAL JOIN, FOR UPDATE, WITH,
 // DECLARE and other PL/SQL statements, functions not in the list above.
 //
 // SQLite needs the ora_* functions of sqlite/oracle_functions.h on the
