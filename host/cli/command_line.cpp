@@ -110,6 +110,16 @@ std::optional<int> CommandLine::parse(const QStringList& args)
     return std::nullopt;
 }
 
+QString CommandLine::echoed(const QString& input)
+{
+    if (input.size() <= kEchoedLength)
+        return input;
+    qsizetype cut = kEchoedLength;
+    if (input[cut].isLowSurrogate())
+        --cut;  // not inside a character
+    return input.left(cut) + QStringLiteral("…");
+}
+
 int CommandLine::usageError(const QString& message)
 {
     err_ << prefix() << ": " << message << "\n"

@@ -47,6 +47,11 @@ public:
     QStringList values(const QString& name) const { return parser_.values(name); }
     QStringList positionalArguments() const { return parser_.positionalArguments(); }
 
+    // An argument as a message echoes it: at most kEchoedLength characters,
+    // the rest cut off with "…" (an argument may be a whole file's text).
+    static constexpr qsizetype kEchoedLength = 200;
+    static QString echoed(const QString& input);
+
     // "tavro-host CMD: message" and the usage line on the error stream; 2.
     int usageError(const QString& message);
     // "tavro-host CMD: message" on the error stream; 1.

@@ -1,5 +1,7 @@
 #include "host/cli/invoice_list.h"
 
+#include "host/cli/command_line.h"
+
 #include <unordered_set>
 
 #include <QFile>
@@ -40,16 +42,18 @@ InvoiceList parseItems(const QString& text, const QString& source, bool commasOn
             dash < 0 ? readNumber(item, first) && readNumber(item, last)
                      : readNumber(item.left(dash).trimmed(), first) && readNumber(item.mid(dash + 1).trimmed(), last);
         if (!read) {
-            list.error = QStringLiteral("%1: '%2' is not an invoice number or a range N-M").arg(source, item);
+            list.error = QStringLiteral("%1: '%2' is not an invoice number or a range N-M")
+                             .arg(source, CommandLine::echoed(item));
             return list;
         }
         if (last < first) {
-            list.error = QStringLiteral("%1: the range '%2' ends before it starts").arg(source, item);
+            list.error =
+                QStringLiteral("%1: the range '%2' ends before it starts").arg(source, CommandLine::echoed(item));
             return list;
         }
         if (last - first >= kMaxInvoicesInRange) {
             list.error = QStringLiteral("the range '%1' in %2 holds more than %3 invoices")
-                             .arg(item, source)
+                             .arg(CommandLine::echoed(item), source)
                              .arg(kMaxInvoicesInRange);
             return list;
         }

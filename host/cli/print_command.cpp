@@ -141,14 +141,16 @@ std::optional<int> readRequest(CommandLine& line, PrintRequest& request)
 {
     using namespace tavro::host::mirror;
     if (!line.positionalArguments().isEmpty())
-        return line.usageError(QStringLiteral("unexpected argument '%1'").arg(line.positionalArguments().front()));
+        return line.usageError(
+            QStringLiteral("unexpected argument '%1'").arg(line.echoed(line.positionalArguments().front())));
     if (!line.isSet(QStringLiteral("db")) || !line.isSet(QStringLiteral("layout")) ||
         !line.isSet(QStringLiteral("invoices")))
         return line.usageError(QStringLiteral("--db, --layout and --invoices are required"));
     request.db = line.value(QStringLiteral("db"));
     const auto layout = layoutByName(line.value(QStringLiteral("layout")));
     if (!layout)
-        return line.usageError(QStringLiteral("unknown layout '%1'").arg(line.value(QStringLiteral("layout"))));
+        return line.usageError(
+            QStringLiteral("unknown layout '%1'").arg(line.echoed(line.value(QStringLiteral("layout")))));
     request.layout = *layout;
     const InvoiceList invoices = parseInvoiceList(line.value(QStringLiteral("invoices")));
     if (!invoices.error.isEmpty())
@@ -158,8 +160,8 @@ std::optional<int> readRequest(CommandLine& line, PrintRequest& request)
         bool ok = false;
         request.company = line.value(QStringLiteral("company")).trimmed().toLongLong(&ok);
         if (!ok || request.company <= 0)
-            return line.usageError(
-                QStringLiteral("--company: '%1' is not a company code").arg(line.value(QStringLiteral("company"))));
+            return line.usageError(QStringLiteral("--company: '%1' is not a company code")
+                                       .arg(line.echoed(line.value(QStringLiteral("company")))));
         request.companyGiven = true;
     }
     request.out = line.value(QStringLiteral("out"));
@@ -233,7 +235,7 @@ int run(CommandLine& line)
         }
         if (!missing.isEmpty())
             err << "tavro-host print: invoices not found in company " << request.company << ": "
-                << missing.join(QStringLiteral(", ")) << "\n";
+                << CommandLine::echoed(missing.join(QStringLiteral(", "))) << "\n";
         if (keys.empty()) {
             err.flush();
             return 1;

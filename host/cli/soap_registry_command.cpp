@@ -120,7 +120,12 @@ int run(CommandLine& line)
         plugin::PluginLibrary library;
         QJsonObject result;
         if (byInterface) {
-            result = interfaceJson(InterfaceRegistry::instance().get(line.value(QStringLiteral("interface"))), true);
+            const QString name = line.value(QStringLiteral("interface"));
+            const InterfaceInfo* info = InterfaceRegistry::instance().find(name);
+            if (!info)
+                throw RegistryError(
+                    QStringLiteral("no SOAP interface %1 is registered").arg(line.echoed(name)).toStdString());
+            result = interfaceJson(*info, true);
         } else if (byType) {
             const QString ns = dataContractNamespace(line.value(QStringLiteral("type")));
             QJsonArray classes;
@@ -129,7 +134,9 @@ int run(CommandLine& line)
                     if (t->ns == ns && t->schemaName == names.front())
                         classes.append(typeJson(*t));
             if (classes.isEmpty())
-                throw RegistryError(("no SOAP type " + names.front() + " is registered in " + ns).toStdString());
+                throw RegistryError(
+                    ("no SOAP type " + line.echoed(names.front()) + " is registered in " + line.echoed(ns))
+                        .toStdString());
             result = {{"namespace", ns}, {"name", names.front()}, {"classes", classes}};
         } else {
             result = summaryJson();

@@ -9,7 +9,16 @@ namespace {
 struct Wording {
     const char* pattern;  // matched case-insensitively anywhere in the message
     const char* text;
+    // Where the message names the object, its first group; the text then
+    // names it too, in place of %1.
+    const char* object = nullptr;
+    const char* named = nullptr;
 };
+
+// The table a missing-table message names: SQLite's, PostgreSQL's and the
+// engine layer's own ("table or view X does not exist").
+constexpr const char* kMissingTable =
+    R"((?:no such table: |relation "|table or view (?!does not exist))([A-Za-z0-9_.$#]+))";
 
 // Oracle codes first, then the wording SQLite and PostgreSQL use for the same fault.
 const Wording kWordings[] = {
@@ -25,7 +34,8 @@ const Wording kWordings[] = {
     {R"(ORA-01017\b|password authentication failed)", "Usuário ou senha inválidos."},
     {R"(ORA-01979\b)", "Senha do papel de acesso inválida. Verifique a configuração da instalação."},
     {R"(ORA-00942\b|no such table|relation .* does not exist)",
-     "Tabela ou visão inexistente. Verifique a versão do banco de dados."},
+     "Tabela ou visão inexistente. Verifique a versão do banco de dados.", kMissingTable,
+     "Tabela ou visão inexistente: %1. Verifique a versão do banco de dados."},
     {R"(ORA-01722\b|invalid input syntax for type numeric)", "Número inválido."},
     {R"(ORA-01843\b|ORA-01861\b|invalid input syntax for type timestamp)", "Data inválida."},
     {R"(ORA-12899\b|value too long)", "Valor maior que o tamanho do campo."},
@@ -34,6 +44,11 @@ const Wording kWordings[] = {
 };
 
 }  // namespace
+
+QString objectName(const QString& engineName)
+{
+    return engineName.toUpper().replace(QStringLiteral("__"), QStringLiteral("."));
+}
 
 QString errorWording(const QString& rawMessage)
 {
@@ -46,8 +61,15 @@ QString errorWording(const QString& rawMessage)
 
     for (const Wording& w : kWordings) {
         const QRegularExpression re(QString::fromUtf8(w.pattern), QRegularExpression::CaseInsensitiveOption);
-        if (re.match(rawMessage).hasMatch())
-            return QString::fromUtf8(w.text);
+        if (!re.match(rawMessage).hasMatch())
+            continue;
+        if (w.object) {
+            const QRegularExpression object(QString::fromUtf8(w.object), QRegularExpression::CaseInsensitiveOption);
+            const auto named = object.match(rawMessage);
+            if (named.hasMatch())
+                return QString::fromUtf8(w.named).arg(objectName(named.captured(1)));
+        }
+        return QString::fromUtf8(w.text);
     }
     return rawMessage;
 }

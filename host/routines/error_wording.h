@@ -7,5 +7,8 @@
 namespace tavro::host::routines {
 
 QString errorWording(const QString& rawMessage);
+// An engine's name of a table ("tavro_mat__nota_saida", "tavro_mat.nota_saida")
+// as the statements write it: TAVRO_MAT.NOTA_SAIDA.
+QString objectName(const QString& engineName);
 
 }  // namespace tavro::host::routines

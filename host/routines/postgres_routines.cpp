@@ -16,7 +16,15 @@ namespace {
 struct Wording {
     const char* pattern;
     const char* text;
+    // Where the message names the object, its first group; the text then
+    // names it too, in place of %1.
+    const char* object = nullptr;
+    const char* named = nullptr;
 };
+
+// The table a missing-table message names (as the host's wording reads it).
+constexpr const char* kMissingTable =
+    R"((?:no such table: |relation "|table or view (?!does not exist))([A-Za-z0-9_.$#]+))";
 
 const Wording kWordings[] = {
     {R"(ORA-00001\y|UNIQUE constraint failed|duplicate key value)",
@@ -31,7 +39,8 @@ const Wording kWordings[] = {
     {R"(ORA-01017\y|password authentication failed)", "Usuário ou senha inválidos."},
     {R"(ORA-01979\y)", "Senha do papel de acesso inválida. Verifique a configuração da instalação."},
     {R"(ORA-00942\y|no such table|relation .* does not exist)",
-     "Tabela ou visão inexistente. Verifique a versão do banco de dados."},
+     "Tabela ou visão inexistente. Verifique a versão do banco de dados.", kMissingTable,
+     "Tabela ou visão inexistente: %1. Verifique a versão do banco de dados."},
     {R"(ORA-01722\y|invalid input syntax for type numeric)", "Número inválido."},
     {R"(ORA-01843\y|ORA-01861\y|invalid input syntax for type timestamp)", "Data inválida."},
     {R"(ORA-12899\y|value too long)", "Valor maior que o tamanho do campo."},
@@ -56,13 +65,15 @@ std::string mensagemErro()
     int order = 0;
     for (const Wording& w : kWordings) {
         rows += rows.empty() ? "" : ",\n        ";
-        rows += "(" + std::to_string(++order) + ", " + quoted(w.pattern) + ", " + quoted(w.text) + ")";
+        rows += "(" + std::to_string(++order) + ", " + quoted(w.pattern) + ", " + quoted(w.text) + ", " +
+                (w.object ? quoted(w.object) : "NULL") + ", " + (w.named ? quoted(w.named) : "NULL") + ")";
     }
     return R"(CREATE OR REPLACE FUNCTION tavro.pkg_erro__mensagem_erro(p_mensagem text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $fn$
 DECLARE
     w record;
     own text;
+    named text[];
 BEGIN
     IF p_mensagem IS NULL THEN
         RETURN NULL;
@@ -72,10 +83,16 @@ BEGIN
     IF own IS NOT NULL THEN
         RETURN regexp_replace(own, '^\s+|\s+$', '', 'g');
     END IF;
-    FOR w IN SELECT pattern, wording FROM (VALUES
+    FOR w IN SELECT pattern, wording, object, named_wording FROM (VALUES
         )" +
-           rows + R"() AS t(n, pattern, wording) ORDER BY n LOOP
+           rows + R"() AS t(n, pattern, wording, object, named_wording) ORDER BY n LOOP
         IF p_mensagem ~* w.pattern THEN
+            IF w.object IS NOT NULL THEN
+                named := regexp_match(p_mensagem, w.object, 'i');
+                IF named IS NOT NULL THEN
+                    RETURN replace(w.named_wording, '%1', replace(upper(named[1]), '__', '.'));
+                END IF;
+            END IF;
             RETURN w.wording;
         END IF;
     END LOOP;

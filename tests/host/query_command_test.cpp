@@ -301,6 +301,16 @@ TEST_F(QueryCommand, FailuresExitOneWithTheScreensWordingAndWriteNothing)
                   SQLITE_OK);
         sqlite3_close(handle);
     }
+    // Without the invoices themselves the statement's types are not known
+    // either: the missing table is the fault to name.
+    const QString noInvoices = work.filePath(QStringLiteral("no-invoices.db"));
+    ASSERT_TRUE(QFile::copy(path(), noInvoices));
+    {
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(noInvoices.toUtf8().constData(), &handle), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(handle, "DROP TABLE tavro_mat__nota_saida", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(handle);
+    }
     const QString wide[] = {"--from", "01/01/2000", "--to", "31/12/2099"};
     struct Case {
         QStringList args;
@@ -312,7 +322,9 @@ TEST_F(QueryCommand, FailuresExitOneWithTheScreensWordingAndWriteNothing)
         {{"--db", path(), "--tsv", "--customer", "987654"}, "customer 987654 does not exist"},
         {{"--db", work.filePath("missing.db"), "--tsv"}, "no database at"},
         {QStringList{"--db", broken, "--tsv"} + QStringList(std::begin(wide), std::end(wide)),
-         "Tabela ou visão inexistente"},
+         "Tabela ou visão inexistente: TAVRO_VEN.DEVOLUCAO_CLIENTE_NOTA."},
+        {QStringList{"--db", noInvoices, "--tsv"} + QStringList(std::begin(wide), std::end(wide)),
+         "Tabela ou visão inexistente: TAVRO_MAT.NOTA_SAIDA."},
         {QStringList{"--db", path(), "--export", work.filePath("no/such/folder/a.xlsx")} +
              QStringList(std::begin(wide), std::end(wide)),
          "no/such/folder/a.xlsx"},
@@ -326,7 +338,8 @@ TEST_F(QueryCommand, FailuresExitOneWithTheScreensWordingAndWriteNothing)
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
     // Nothing but the broken database was left in the folder.
-    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"broken.db"});
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{"broken.db", "no-invoices.db"}));
 }
 
 TEST_F(QueryCommand, DetailPrintOutSavesTheInvoicesPrintOut)

@@ -206,6 +206,13 @@ TEST(ErrorWording, KnownErrorsInPortugueseOthersUnchanged)
         {"database is locked", "Registro em uso por outro usuário. Tente novamente em instantes."},
         {"ORA-00942: table or view does not exist",
          "Tabela ou visão inexistente. Verifique a versão do banco de dados."},
+        // The table, where the message names it, in the statements' spelling.
+        {"no such table: tavro_ven__devolucao_cliente_nota",
+         "Tabela ou visão inexistente: TAVRO_VEN.DEVOLUCAO_CLIENTE_NOTA. Verifique a versão do banco de dados."},
+        {"ERROR:  relation \"tavro_mat.nota_saida\" does not exist at character 15",
+         "Tabela ou visão inexistente: TAVRO_MAT.NOTA_SAIDA. Verifique a versão do banco de dados."},
+        {"ORA-00942: table or view TAVRO_MAT.NOTA_SAIDA does not exist",
+         "Tabela ou visão inexistente: TAVRO_MAT.NOTA_SAIDA. Verifique a versão do banco de dados."},
         {"ORA-20500:   Limite de crédito excedido  ", "Limite de crédito excedido"},
         {"ORA-01979: missing or invalid password for role 'TAVRO_USER'",
          "Senha do papel de acesso inválida. Verifique a configuração da instalação."},

@@ -193,6 +193,45 @@ TEST_F(PrintCommandTest, AConfigurationWithoutDefaultCompanyIsAnErrorNotACrash)
     }
 }
 
+// An argument echoed in a message is cut to a couple of hundred characters.
+TEST_F(PrintCommandTest, EchoedInputIsCappedWithAnEllipsis)
+{
+    QStringList unknown;
+    for (int n = 0; n < 5000; ++n)
+        unknown << QString::number(900000 + n);
+    const QString json = dir->filePath(QStringLiteral("capped.json"));
+    const CommandResult missing =
+        runPrint({"--db", db(), "--layout", "borquel", "--invoices", unknown.join(u','), "--out", json});
+    const QString interfaceName(100000, u'I');
+    QString soapOut, soapErr;
+    QTextStream o(&soapOut), e(&soapErr);
+    const int soapRc = tavro::host::cli::dispatch({"soap-registry", "--interface", interfaceName}, o, e);
+    e.flush();
+    const QString badItem = QStringLiteral("x").repeated(50000);
+    const CommandResult usage =
+        runPrint({"--db", db(), "--layout", "borquel", "--invoices", "1," + badItem, "--out", json});
+    struct Case {
+        const char* name;
+        int rc;
+        int expectedRc;
+        QString err;
+        const char* begins;
+    };
+    const Case cases[] = {
+        {"unknown invoices", missing.rc, 1, missing.err, "tavro-host print: invoices not found in company 1: 900000, "},
+        {"unknown interface", soapRc, 1, soapErr, "tavro-host soap-registry: no SOAP interface IIII"},
+        {"bad invoice number", usage.rc, 2, usage.err, "tavro-host print: --invoices: 'xxxx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.rc, c.expectedRc);
+        const QString first = c.err.section(u'\n', 0, 0);
+        EXPECT_TRUE(first.startsWith(QLatin1String(c.begins))) << first.left(300).toStdString();
+        EXPECT_LT(first.size(), 400) << first.left(300).toStdString();
+        EXPECT_TRUE(first.contains(QStringLiteral("…"))) << first.left(300).toStdString();
+    }
+}
+
 TEST_F(PrintCommandTest, BadArgumentsAreRefusedBeforeAnythingRuns)
 {
     struct Case {

@@ -172,8 +172,17 @@ std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const
         const std::string before = inputs.catalog->version;
         readCatalog();
         inputs.catalog = catalog_;
-        if (!translation || (catalog_ && catalog_->version != before))
-            translation = sql::translate(text, dialect(), inputs);
+        try {
+            if (!translation || (catalog_ && catalog_->version != before))
+                translation = sql::translate(text, dialect(), inputs);
+        } catch (const sql::UntypedExpression& e) {
+            // The database as it is now has no such table: that is the fault,
+            // not the types it would have given.
+            if (!e.unknownTables() || e.unknownTable().empty())
+                throw;
+            throw DatabaseError(ErrorCategory::Syntax,
+                                "ORA-00942: table or view " + e.unknownTable() + " does not exist");
+        }
     }
 
     std::vector<QVariant> values;

@@ -24,6 +24,7 @@ struct Context {
     const Routines* routines = nullptr;                // the host's routines a statement may call; null: none
     std::map<std::string, ValueType> parameterTypes;   // by parameter key, as bound
     bool unknownTables = false;                        // a table the catalog does not hold was named
+    std::string unknownTable;                          // the first such, as written (SCHEMA.TABLE)
     std::vector<RuntimeSite> sites;                    // where the target may fail at run time
     const std::string* source = nullptr;               // the Oracle text, for messages
 

@@ -81,6 +81,15 @@ ValueType arithmeticType(BinaryOp op, ValueType a, ValueType b)
     return ValueType::Number;  // text converts to a number in arithmetic
 }
 
+void noteUnknown(Context& ctx, const TableRef& table)
+{
+    ctx.unknownTables = true;
+    if (!ctx.unknownTable.empty())
+        return;
+    for (const Ident& part : table.name)
+        ctx.unknownTable += (ctx.unknownTable.empty() ? "" : ".") + part.upper;
+}
+
 class Typing : public Visitor {
 public:
     explicit Typing(Context& ctx) : ctx_(ctx) {}
@@ -94,7 +103,7 @@ public:
         // a newer catalog might know the table.
         for (const auto& t : s.from)
             if (!t.subquery && !t.isDual() && ctx_.catalog && !ctx_.catalog->find(t.name, ctx_.target))
-                ctx_.unknownTables = true;
+                noteUnknown(ctx_, t);
         scopes.push_back(&s);
     }
     void leaveSelect(Select&) override { scopes.pop_back(); }
@@ -566,7 +575,7 @@ private:
     {
         throw UntypedExpression(untranslatable(e) + "the type of '" + ctx_.textOf(operand) +
                                     "' is not known, and it decides " + decides,
-                                ctx_.unknownTables);
+                                ctx_.unknownTables, ctx_.unknownTable);
     }
 
     // How every refusal of an expression begins: its text and its offset.
@@ -717,7 +726,7 @@ void inferTypes(Context& ctx, Statement& st)
     if (!st.table.name.empty()) {
         typing.dmlTable = &st.table;
         if (ctx.catalog && !st.table.isDual() && !ctx.catalog->find(st.table.name, ctx.target))
-            ctx.unknownTables = true;
+            noteUnknown(ctx, st.table);
     }
     walk(typing, st);
 }

@@ -139,14 +139,19 @@ struct TranslationInputs {
 // with text as texts and as numbers, differ.
 class UntypedExpression : public DatabaseError {
 public:
-    UntypedExpression(const std::string& message, bool unknownTables)
-        : DatabaseError(ErrorCategory::Syntax, message), unknownTables_(unknownTables)
+    UntypedExpression(const std::string& message, bool unknownTables, std::string unknownTable = {})
+        : DatabaseError(ErrorCategory::Syntax, message),
+          unknownTables_(unknownTables),
+          unknownTable_(std::move(unknownTable))
     {}
     // True when the text names a table the catalog did not hold.
     bool unknownTables() const noexcept { return unknownTables_; }
+    // The first of them, SCHEMA.TABLE as written.
+    const std::string& unknownTable() const noexcept { return unknownTable_; }
 
 private:
     bool unknownTables_;
+    std::string unknownTable_;
 };
 
 // Translations kept; beyond this the least recently used is dropped.
