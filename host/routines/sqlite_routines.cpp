@@ -46,7 +46,48 @@ struct SessionState {
     std::vector<Inconsistency> pending;
     LookupStatements lookups = LookupStatements::Kept;
     std::map<const char*, sqlite3_stmt*> statements;  // by text (the constants below)
+    // A statement asks for an invoice's ICMS rate, base and amount, and for
+    // its nature's code and text, one after the other in the same row: the
+    // last answer per invoice serves the calls that follow it while nothing
+    // in the database changed (see Stamp).
+    struct Remembered {
+        bool valid = false;
+        double key = 0;
+        sqlite3_int64 changes = 0;
+        unsigned int dataVersion = 0;
+        std::optional<double> numbers[3];
+        std::optional<std::string> texts[2];
+    };
+    Remembered icms;
+    Remembered natureza;
 };
+
+// What says the database is as it was: this connection's changes so far and
+// the file's version, which moves when another connection commits.
+struct Stamp {
+    sqlite3_int64 changes;
+    unsigned int dataVersion;
+};
+
+Stamp stampOf(sqlite3* db)
+{
+    unsigned int version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return {sqlite3_total_changes64(db), version};
+}
+
+bool stillHolds(const SessionState::Remembered& r, double key, const Stamp& now)
+{
+    return r.valid && r.key == key && r.changes == now.changes && r.dataVersion == now.dataVersion;
+}
+
+void remember(SessionState::Remembered& r, double key, const Stamp& now)
+{
+    r.valid = true;
+    r.key = key;
+    r.changes = now.changes;
+    r.dataVersion = now.dataVersion;
+}
 
 SessionState& state(sqlite3_context* ctx)
 {
@@ -376,16 +417,31 @@ constexpr const char* kNaturezaSql =
     "  JOIN tavro_fis__natureza_operacao n ON n.id_natureza_operacao = s.id_natureza_operacao"
     " WHERE s.sequencial_nota_saida = ?1";
 
-void codigoNatureza(sqlite3_context* ctx, int, sqlite3_value** argv)
+// The nature's code (0) or text (1) of the invoice, looked up once for both.
+template <int column>
+void natureza(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    lookupByKey(ctx, argv[0], kNaturezaSql,
-                [](sqlite3_context* c, Lookup& q, bool found) { resultText(c, found ? q.text(0) : std::nullopt); });
-}
-
-void descricaoNatureza(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    lookupByKey(ctx, argv[0], kNaturezaSql,
-                [](sqlite3_context* c, Lookup& q, bool found) { resultText(c, found ? q.text(1) : std::nullopt); });
+    const auto key = numberArg(argv[0]);
+    if (!key) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    SessionState::Remembered& r = state(ctx).natureza;
+    const Stamp now = stampOf(sqlite3_context_db_handle(ctx));
+    if (!stillHolds(r, *key, now)) {
+        r.valid = false;
+        Lookup q(ctx, kNaturezaSql);
+        q.bind(1, key);
+        const bool found = q.row();
+        if (!q.ok()) {
+            resultError(ctx, q.error());
+            return;
+        }
+        r.texts[0] = found ? q.text(0) : std::nullopt;
+        r.texts[1] = found ? q.text(1) : std::nullopt;
+        remember(r, *key, now);
+    }
+    resultText(ctx, r.texts[column]);
 }
 
 // --- TAVRO_FIS: ICMS of an invoice -------------------------------------------------------
@@ -409,18 +465,33 @@ constexpr const char* kIcmsSql =
 
 enum class IcmsPart { Rate, Base, Amount };
 
+// One of the invoice's three ICMS values; the aggregate runs once for the three.
 template <IcmsPart part>
 void icms(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    lookupByKey(ctx, argv[0], kIcmsSql, [](sqlite3_context* c, Lookup& q, bool found) {
-        if (!found || q.number(3).value_or(0) == 0) {
-            // An invoice without product items (services only) has no ICMS.
-            sqlite3_result_double(c, 0);
+    const auto key = numberArg(argv[0]);
+    if (!key) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    SessionState::Remembered& r = state(ctx).icms;
+    const Stamp now = stampOf(sqlite3_context_db_handle(ctx));
+    if (!stillHolds(r, *key, now)) {
+        r.valid = false;
+        Lookup q(ctx, kIcmsSql);
+        q.bind(1, key);
+        const bool found = q.row();
+        if (!q.ok()) {
+            resultError(ctx, q.error());
             return;
         }
-        const int column = part == IcmsPart::Rate ? 0 : part == IcmsPart::Base ? 1 : 2;
-        sqlite3_result_double(c, round2(q.number(column).value_or(0)));
-    });
+        // An invoice without product items (services only) has no ICMS.
+        const bool none = !found || q.number(3).value_or(0) == 0;
+        for (int c = 0; c < 3; ++c)
+            r.numbers[c] = none ? 0 : round2(q.number(c).value_or(0));
+        remember(r, *key, now);
+    }
+    sqlite3_result_double(ctx, *r.numbers[part == IcmsPart::Rate ? 0 : part == IcmsPart::Base ? 1 : 2]);
 }
 
 // --- TAVRO_FIN.PKG_TITULO_RECEBER --------------------------------------------------------
@@ -477,8 +548,8 @@ const Routine kRoutines[] = {
     {"tavro_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, gravaInconsistencia, false},
     {"tavro_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 6, gravaInconsistencia, false},
     {"tavro_fis__pkg_inconsistencia_contabil__registra_inconsistencia", 6, registraInconsistencia, false},
-    {"tavro_ven__codigo_natureza", 1, codigoNatureza, false},
-    {"tavro_ven__descricao_natureza", 1, descricaoNatureza, false},
+    {"tavro_ven__codigo_natureza", 1, natureza<0>, false},
+    {"tavro_ven__descricao_natureza", 1, natureza<1>, false},
     {"tavro_fis__aliquota_icms", 1, icms<IcmsPart::Rate>, false},
     {"tavro_fis__base_icms", 1, icms<IcmsPart::Base>, false},
     {"tavro_fis__valor_icms", 1, icms<IcmsPart::Amount>, false},

@@ -109,6 +109,37 @@ TEST_F(Routines, LookupsArePreparedOncePerConnection)
     EXPECT_EQ(statementsWith(handle_, "JOIN tavro_fis__natureza_operacao"), 1);
 }
 
+// Runs of the connection's kept statement whose text contains `part`.
+int runsOf(sqlite3* db, const char* part)
+{
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (std::string(sqlite3_sql(st)).find(part) != std::string::npos)
+            return sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
+    return 0;
+}
+
+// A row asks for the three ICMS values and the nature's code and text of
+// one invoice: the aggregate and the look-up run once for them, and again
+// once the items change.
+TEST_F(Routines, OneAggregateAndOneLookUpPerRow)
+{
+    const char* row = "SELECT tavro_fis__aliquota_icms(1) || '/' || tavro_fis__base_icms(1) || '/' || "
+                      "tavro_fis__valor_icms(1) || '/' || tavro_ven__codigo_natureza(1) || '/' || "
+                      "tavro_ven__descricao_natureza(1)";
+    EXPECT_EQ(value(row), "18.0/255.0/39.3/5.102/Venda de mercadoria adquirida ou recebida de terceiros");
+    EXPECT_EQ(runsOf(handle_, "FROM tavro_ven__item_saida_produto"), 1);
+    EXPECT_EQ(runsOf(handle_, "JOIN tavro_fis__natureza_operacao"), 1);
+    // A change of the items is seen by the next statement, also for the same invoice.
+    value("SELECT 1");
+    ASSERT_EQ(sqlite3_exec(handle_,
+                           "UPDATE tavro_ven__item_saida_produto SET aliquota_icms = 12 "
+                           "WHERE sequencial_nota_saida = 1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(value("SELECT tavro_fis__aliquota_icms(1)"), "12.0");
+    EXPECT_EQ(runsOf(handle_, "FROM tavro_ven__item_saida_produto"), 2);
+}
+
 TEST(RoutinesConnection, ClosingFinalizesTheKeptLookups)
 {
     auto db = std::make_unique<HostDb>();
