@@ -4,6 +4,7 @@
 
 #include "dbhelpers/query_helpers.h"
 #include "platform/db/embedded_statement.h"
+#include "platform/textprinter/textprintererror.h"
 #include "textfmt/text_functions.h"
 
 namespace tavro::mirror_invoice {
@@ -14,9 +15,14 @@ void applyPrintTarget(TRDprint& printer, const tavro::ui::PrintTarget& target)
 {
     using tavro::textprinter::TextPrinterOutput;
     // A chosen queue gets what it takes: ESC/P on a text printer, else PDF.
-    if (!target.outputFile.isEmpty())
+    if (!target.outputFile.isEmpty()) {
         printer.Output = TextPrinterOutput::fileBySuffix(target.outputFile);
-    else if (!target.printerName.isEmpty())
+        // A file the job could not be written as would be printed nowhere.
+        if (!printer.Output.isFile())
+            throw tavro::textprinter::TextPrinterError(
+                QStringLiteral("Cannot write the print output \"%1\": the file must end in .txt, .json, .pdf or .prn")
+                    .arg(target.outputFile));
+    } else if (!target.printerName.isEmpty())
         printer.Output = TextPrinterOutput::cupsQueue(target.printerName, target.copies);
 }
 

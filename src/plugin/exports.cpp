@@ -50,6 +50,14 @@ void requireStarted(const char* entry)
         throw std::logic_error(std::string(entry) + ": the library has already exited");
 }
 
+// A print without the host's window has nothing to print from: refused, as
+// DBSync refuses a missing connection, instead of reading through it.
+void requireWindow(const char* entry, const TF_Espelho_Nota_Saida* janela)
+{
+    if (!janela)
+        throw std::invalid_argument(std::string(entry) + ": no window given (the TF_Espelho_Nota_Saida is null)");
+}
+
 }  // namespace
 
 extern "C" {
@@ -83,30 +91,35 @@ void ex_consulta_nota_saida(void*, bool modal)
 void ex_impressao_nota_espelho_quenalo(TF_Espelho_Nota_Saida*& janela)
 {
     requireStarted("ex_impressao_nota_espelho_quenalo");
+    requireWindow("ex_impressao_nota_espelho_quenalo", janela);
     tavro::mirror_invoice::ImpressaoNotaEspelhoQuenalo(janela);
 }
 
 void ex_impressao_nota_espelho_durmanto(TF_Espelho_Nota_Saida*& janela)
 {
     requireStarted("ex_impressao_nota_espelho_durmanto");
+    requireWindow("ex_impressao_nota_espelho_durmanto", janela);
     tavro::mirror_invoice::ImpressaoNotaEspelhoDurmanto(janela);
 }
 
 void ex_impressao_nota_espelho_borquel(TF_Espelho_Nota_Saida*& janela)
 {
     requireStarted("ex_impressao_nota_espelho_borquel");
+    requireWindow("ex_impressao_nota_espelho_borquel", janela);
     tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel(janela);
 }
 
 void ex_impressao_nota_espelho_sandoriven(TF_Espelho_Nota_Saida*& janela)
 {
     requireStarted("ex_impressao_nota_espelho_sandoriven");
+    requireWindow("ex_impressao_nota_espelho_sandoriven", janela);
     tavro::mirror_invoice::ImpressaoNotaEspelhoSandoriven(janela);
 }
 
 void ex_impressaonotaespelhotelvo(TF_Espelho_Nota_Saida*& janela)
 {
     requireStarted("ex_impressaonotaespelhotelvo");
+    requireWindow("ex_impressaonotaespelhotelvo", janela);
     tavro::mirror_invoice::ImpressaoNotaEspelhoTelvo(janela);
 }
 

@@ -13,6 +13,7 @@
 #include "mirror_invoice/mirror_fixture.h"
 #include "mirror_invoice/mirror_print_context.h"
 #include "platform/textprinter/delivery.h"
+#include "platform/textprinter/textprintererror.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "support/statements.h"
@@ -224,6 +225,29 @@ TEST_F(PrintRunTest, ChosenFileOfThePrintDialogReceivesTheJob)
     dialogs->printAnswers.push_back(target);
     printMirrorInvoices(*window.form, {}, numberLayout());
     EXPECT_EQ(dumpLinesFromFile(path), QStringList{"1|1|1|0|300"});
+}
+
+TEST_F(PrintRunTest, AChosenFileOfNoKnownKindIsRefusedByName)
+{
+    db.pick({1});
+    QTemporaryDir dir;
+    for (const char* name : {"job.doc", "job"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QLatin1String(name));
+        tavro::ui::PrintTarget target;
+        target.outputFile = path;
+        dialogs->printAnswers.push_back(target);
+        try {
+            printMirrorInvoices(*window.form, {}, numberLayout());
+            ADD_FAILURE() << "printed to a file of no known kind";
+        } catch (const tavro::textprinter::TextPrinterError& e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.what();
+            EXPECT_TRUE(e.message().contains(QLatin1String(".txt, .json, .pdf or .prn"))) << e.what();
+        }
+        EXPECT_EQ(calls, 0);
+        EXPECT_FALSE(window.form->RDprint.isOpen());
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // The PDF of a print names the document, the invoice (or the first and last

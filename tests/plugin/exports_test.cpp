@@ -157,6 +157,25 @@ TEST_F(PluginExports, EveryStatementAndFetchOfDBSyncFailsCleanly)
     plugin_.get<LibExitFn>("LibExit")();
 }
 
+TEST_F(PluginExports, APrintWithoutAWindowIsRefusedByName)
+{
+    plugin_.get<DBSyncFn>("DBSync")(nullptr, host_->connection(), nullptr);
+    for (const char* name : {"ex_impressao_nota_espelho_quenalo", "ex_impressao_nota_espelho_durmanto",
+                             "ex_impressao_nota_espelho_borquel", "ex_impressao_nota_espelho_sandoriven",
+                             "ex_impressaonotaespelhotelvo"}) {
+        SCOPED_TRACE(name);
+        TF_Espelho_Nota_Saida* janela = nullptr;
+        try {
+            plugin_.get<ImpressaoNotaEspelhoFn>(name)(janela);
+            ADD_FAILURE() << "printed without a window";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("no window"), std::string::npos) << e.what();
+        }
+    }
+    plugin_.get<LibExitFn>("LibExit")();
+}
+
 TEST_F(PluginExports, HandleOfAnotherSessionReachesTheCaller)
 {
     plugin_.get<DBSyncFn>("DBSync")(nullptr, host_->connection(), nullptr);
