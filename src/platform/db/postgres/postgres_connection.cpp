@@ -87,6 +87,7 @@ void PostgresConnection::createTextHelpers()
 {
     try {
         handle_->exec(kTextHelpersSql, "Cannot prepare the connection");
+        handle_->exec(kSequenceHelpersSql, "Cannot prepare the connection");
     } catch (const DatabaseError&) {
         // A login without the right to make temporary objects still connects;
         // only statements joining texts with || or using TO_CHAR then fail.

@@ -22,6 +22,7 @@ struct PostgresHandle;
 // call where PostgreSQL's built-ins differ from Oracle's rules; run on every
 // new connection (oracle_functions.cpp).
 extern const char* const kTextHelpersSql;
+extern const char* const kSequenceHelpersSql;
 
 class PostgresConnection : public DriverConnection {
 public:

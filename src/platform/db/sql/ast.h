@@ -127,7 +127,8 @@ enum class ExprKind {
     IsNull,    // args[0]; negated
     Subquery,  // scalar subquery
     Case,      // operand (simple CASE) or null; args: when, then, when, then ...; elseExpr
-    Ordinal    // ORDER BY position, in position
+    Ordinal,   // ORDER BY position, in position
+    Sequence   // name: the sequence; text: NEXTVAL or CURRVAL
 };
 
 struct Expr {
@@ -215,7 +216,7 @@ struct Assignment {
     ExprPtr value;
 };
 
-enum class StatementKind { Query, Insert, Update, Delete, Call, SetRole, Block, NoOp };
+enum class StatementKind { Query, Insert, Update, Delete, Call, SetRole, Block, NoOp, CreateSequence };
 
 struct Statement {
     StatementKind kind = StatementKind::NoOp;
@@ -229,6 +230,9 @@ struct Statement {
     Ident role;                           // SetRole
     ExprPtr password;                     // SetRole: Param or String
     std::vector<Statement> body;          // Block
+    // CreateSequence: the name is table.name.
+    long long sequenceStart = 1;
+    long long sequenceIncrement = 1;
 };
 
 inline ExprPtr makeExpr(ExprKind kind, std::string text = {})

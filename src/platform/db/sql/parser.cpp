@@ -283,6 +283,8 @@ private:
             return setRole();
         if (!inBlock && (isWord("BEGIN") || isWord("DECLARE")))
             return block();
+        if (!inBlock && isWord("CREATE") && isWord("SEQUENCE", 1))
+            return createSequence();
         unexpected(inBlock ? "expected a routine call, DML or NULL" : "expected a statement");
     }
 
@@ -398,6 +400,66 @@ private:
             throw DatabaseError(ErrorCategory::Syntax, "SET ROLE needs a password after IDENTIFIED BY");
         }
         next();
+        return st;
+    }
+
+    // A whole number with its sign, as CREATE SEQUENCE takes them.
+    long long sequenceNumber()
+    {
+        const bool minus = accept("-");
+        if (!minus)
+            accept("+");
+        const Token& tok = peek();
+        if (tok.kind != TokenKind::Number || tok.text.find_first_not_of("0123456789") != std::string::npos ||
+            tok.text.size() > 18)
+            unexpected("expected a whole number");
+        next();
+        const long long n = std::stoll(tok.text);
+        return minus ? -n : n;
+    }
+
+    // CREATE SEQUENCE name [START WITH n] [INCREMENT BY n], with the options
+    // that change nothing a session sees (CACHE, ORDER, NOCYCLE).
+    Statement createSequence()
+    {
+        const size_t at = peek().offset;
+        expectWord("CREATE");
+        expectWord("SEQUENCE");
+        Statement st;
+        st.kind = StatementKind::CreateSequence;
+        st.table.name = dottedName();
+        std::optional<long long> start;
+        for (;;) {
+            if (isWord("START") && isWord("WITH", 1)) {
+                next();
+                next();
+                start = sequenceNumber();
+            } else if (isWord("INCREMENT") && isWord("BY", 1)) {
+                next();
+                next();
+                st.sequenceIncrement = sequenceNumber();
+            } else if (acceptWord("CACHE")) {
+                sequenceNumber();
+            } else if (acceptWord("NOCACHE") || acceptWord("ORDER") || acceptWord("NOORDER") || acceptWord("NOCYCLE") ||
+                       acceptWord("NOMINVALUE") || acceptWord("NOMAXVALUE")) {
+            } else if (isWord("MINVALUE") || isWord("MAXVALUE") || isWord("CYCLE")) {
+                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + peek().upper +
+                                                               " of CREATE SEQUENCE at offset " +
+                                                               std::to_string(peek().offset));
+            } else {
+                break;
+            }
+        }
+        // Oracle's own checks: without MINVALUE and MAXVALUE an ascending
+        // sequence stays at 1 and above, a descending one at -1 and below.
+        const std::string where = " at offset " + std::to_string(at);
+        if (st.sequenceIncrement == 0)
+            throw DatabaseError(ErrorCategory::Syntax, "INCREMENT must be a nonzero integer (ORA-04002)" + where);
+        st.sequenceStart = start.value_or(st.sequenceIncrement > 0 ? 1 : -1);
+        if (st.sequenceIncrement > 0 && st.sequenceStart < 1)
+            throw DatabaseError(ErrorCategory::Syntax, "START WITH cannot be less than MINVALUE (ORA-04006)" + where);
+        if (st.sequenceIncrement < 0 && st.sequenceStart > -1)
+            throw DatabaseError(ErrorCategory::Syntax, "START WITH cannot be more than MAXVALUE (ORA-04008)" + where);
         return st;
     }
 
@@ -1069,6 +1131,15 @@ private:
                 break;
             }
             parts.push_back(ident());
+        }
+        if (!star && (parts.size() == 2 || parts.size() == 3) && !parts.back().quoted &&
+            (parts.back().upper == "NEXTVAL" || parts.back().upper == "CURRVAL") && !isOp("(")) {
+            auto q = makeExpr(ExprKind::Sequence, parts.back().upper);
+            parts.pop_back();
+            q->name = parts;
+            q->offset = start;
+            q->end = peek().offset;
+            return q;
         }
         if (!star && isOp("(")) {
             next();

@@ -632,6 +632,8 @@ private:
             return ValueType::Unknown;
         case ExprKind::Ordinal:
             return ValueType::Unknown;
+        case ExprKind::Sequence:
+            return ValueType::Number;
         }
         return ValueType::Unknown;
     }

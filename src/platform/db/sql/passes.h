@@ -19,6 +19,14 @@ void rewriteRownum(Context& ctx, Statement& st);
 // its schema, and ROWNUM, which neither target has, is refused.
 void resolveNames(Context& ctx, Statement& st);
 
+// Sequences (seq.NEXTVAL, schema.seq.CURRVAL) stand only where Oracle takes
+// them: the select list of a query without DISTINCT, grouping, ordering or set
+// operators, an INSERT's values or select list, an UPDATE's new values;
+// elsewhere they are refused as Oracle refuses them. Within one statement a
+// sequence named more than once increments once per row: the first reference
+// increments, the others read (an UPDATE that would need this is refused).
+void placeSequences(Context& ctx, Statement& st);
+
 // Turns the (+) marks of a comma join into LEFT JOINs. A condition whose marked
 // columns all belong to one table becomes part of that table's ON; the optional
 // tables follow the preserved ones in the order their ON conditions allow

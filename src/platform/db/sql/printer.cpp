@@ -191,6 +191,9 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
     case ExprKind::Ordinal:
         emit(std::to_string(e.position));
         break;
+    case ExprKind::Sequence:
+        sequenceValue(e);
+        break;
     case ExprKind::String:
         stringLiteral(e.text);
         break;
@@ -565,6 +568,7 @@ void Printer::statement(const Statement& st)
         break;
     case StatementKind::Block:
     case StatementKind::NoOp:
+    case StatementKind::CreateSequence:  // print() gives its texts
         break;
     }
 }
@@ -572,6 +576,8 @@ void Printer::statement(const Statement& st)
 std::vector<std::string> Printer::print(const Statement& st)
 {
     std::vector<std::string> texts;
+    if (st.kind == StatementKind::CreateSequence)
+        return createSequence(st);
     if (st.kind == StatementKind::Block) {
         for (auto& inner : st.body) {
             out_.clear();

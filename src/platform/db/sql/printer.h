@@ -86,6 +86,10 @@ protected:
         emit("NULL");
     }
     virtual void setRole(const Statement& st) = 0;
+    // seq.NEXTVAL or seq.CURRVAL, already placed (placeSequences).
+    virtual void sequenceValue(const Expr& e) = 0;
+    // The texts that create a sequence.
+    virtual std::vector<std::string> createSequence(const Statement& st) = 0;
     virtual void dmlTable(const TableRef& t, bool withAlias) = 0;
     // Whether INTERSECT binds tighter than UNION and EXCEPT on the target, as
     // the SQL standard has it; Oracle groups all three from the left.

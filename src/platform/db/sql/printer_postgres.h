@@ -28,6 +28,8 @@ protected:
     void likeOperand(const Expr& e, int prec) override;
     void setRole(const Statement& st) override;
     void dmlTable(const TableRef& t, bool withAlias) override;
+    void sequenceValue(const Expr& e) override;
+    std::vector<std::string> createSequence(const Statement& st) override;
     bool intersectBindsTighter() const override { return true; }
 
 private:

@@ -28,6 +28,8 @@ protected:
     bool plainArithmetic(const Expr& e) const;
     void setRole(const Statement& st) override;
     void dmlTable(const TableRef& t, bool withAlias) override;
+    void sequenceValue(const Expr& e) override;
+    std::vector<std::string> createSequence(const Statement& st) override;
     void textAsNumber(const Expr& e) override;
     const char* integerType() const override { return "INTEGER"; }
     const char* noLimit() const override { return "-1"; }

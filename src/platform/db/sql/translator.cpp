@@ -29,6 +29,7 @@ std::shared_ptr<const Translation> translateUncached(const std::string& oracleSq
     Statement st = parseStatement(ctx, tokenize(oracleSql));
     rewriteRownum(ctx, st);
     resolveNames(ctx, st);
+    placeSequences(ctx, st);
     rewriteOuterJoins(ctx, st);
     rewriteEmptyStrings(ctx, st);
     rewriteDecode(ctx, st);

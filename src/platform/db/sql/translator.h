@@ -80,7 +80,9 @@
 // error on SQLite too);
 // INSERT (VALUES | SELECT), UPDATE, DELETE with or without FROM; SET ROLE r
 // IDENTIFIED BY password (a call of tavro.set_role); BEGIN call; call(args);
-// DML; NULL; END. Not supported, refused by name: CONNECT BY, START WITH,
+// DML; NULL; END. CREATE SEQUENCE name [START WITH n] [INCREMENT BY n] and
+// [schema.]seq.NEXTVAL / CURRVAL where Oracle takes them (passes.h). Not
+// supported, refused by name: CONNECT BY, START WITH,
 // MODEL, PIVOT, analytic OVER, other uses of ROWNUM, FETCH ... WITH TIES or
 // PERCENT, NATURAL JOIN, FOR UPDATE, WITH,
 // DECLARE and other PL/SQL statements, functions not in the list above.

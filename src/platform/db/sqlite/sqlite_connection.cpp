@@ -6,6 +6,7 @@
 #include "platform/db/connection_params.h"
 #include "platform/db/driver_registry.h"
 #include "platform/db/sqlite/oracle_functions.h"
+#include "platform/db/sqlite/sequence_functions.h"
 #include "platform/db/sqlite/sqlite_handle.h"
 #include "platform/db/sqlite/sqlite_statement.h"
 
@@ -64,6 +65,7 @@ SqliteConnection::SqliteConnection(const ConnectionParams& params)
     exec("PRAGMA foreign_keys = ON");
     // Translated statements call the Oracle functions SQLite lacks.
     registerOracleFunctions(db);
+    registerSequenceFunctions(db);
 }
 
 SqliteConnection::~SqliteConnection()
