@@ -276,6 +276,26 @@ TEST_P(OracleFamilies, RightAndFullJoins)
     });
 }
 
+// WITH: several named queries, each usable more than once, typed as inline
+// views are.
+TEST_P(OracleFamilies, With)
+{
+    expectAll({
+        {"WITH d AS (SELECT e.dept, SUM(e.sal) total FROM emp e GROUP BY e.dept) "
+         "SELECT d.dept, d.total FROM d ORDER BY d.dept",
+         "10|3000; 20|1500; 30|3000"},
+        {"WITH a AS (SELECT e.id, e.sal FROM emp e WHERE e.sal IS NOT NULL), b AS (SELECT MAX(a.sal) m FROM a) "
+         "SELECT a.id FROM a, b WHERE a.sal = b.m ORDER BY a.id",
+         "5"},
+        {"WITH h AS (SELECT e.hired FROM emp e WHERE e.id = 1) SELECT h.hired + 1 FROM h", "2024-01-11 00:00:00"},
+        {"WITH g AS (SELECT e.grp FROM emp e) SELECT COUNT(*) FROM g WHERE g.grp = 'a'", "2"},
+        {"SELECT COUNT(*) FROM (WITH x AS (SELECT 1 v FROM DUAL) SELECT x.v FROM x)", "1"},
+        {"WITH x AS (SELECT e.id FROM emp e WHERE e.id < 3) SELECT COUNT(*) FROM x a, x b", "4"},
+        {"WITH x AS (SELECT e.name FROM emp e ORDER BY e.id) SELECT name FROM x WHERE ROWNUM <= 2", "Ana; Bia"},
+        {"WITH x (v) AS (SELECT 1 FROM DUAL) SELECT v FROM x", "(WITH column list)"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

@@ -201,8 +201,17 @@ struct Select {
     ExprPtr having;
 };
 
+struct Query;
+
+// A named query of WITH.
+struct NamedQuery {
+    Ident name;
+    std::shared_ptr<Query> query;
+};
+
 // A SELECT or a chain of them joined by UNION [ALL] / MINUS / INTERSECT.
 struct Query {
+    std::vector<NamedQuery> with;  // WITH name AS (query), ... before the chain
     std::vector<std::shared_ptr<Select>> selects;
     std::vector<std::string> setOps;  // between selects: UNION, UNION ALL, MINUS, INTERSECT
     std::vector<OrderItem> orderBy;

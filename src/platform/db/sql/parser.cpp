@@ -47,7 +47,7 @@ std::string unsupportedConstruct(const Token& t, const Token& next)
     if (u == "PARTITION" || u == "SAMPLE")
         return u;
     if (u == "WITH")
-        return "WITH clause";
+        return "WITH in this place";
     if (u == "MERGE")
         return "MERGE";
     if (u == "FETCH" || u == "OFFSET")
@@ -135,6 +135,8 @@ private:
     void sealQuery(Query& q) const
     {
         int h = 0;
+        for (const auto& w : q.with)
+            h = std::max(h, w.query->height);
         auto take = [&h](const ExprPtr& e) {
             if (e)
                 h = std::max(h, e->height);
@@ -267,7 +269,7 @@ private:
 
     Statement oneStatement(bool inBlock)
     {
-        if (isWord("SELECT") || isOp("(")) {
+        if (isWord("SELECT") || isOp("(") || isWord("WITH")) {
             Statement st;
             st.kind = StatementKind::Query;
             st.query = query();
@@ -533,6 +535,20 @@ private:
     {
         Level level(*this);
         auto q = std::make_shared<Query>();
+        if (acceptWord("WITH")) {
+            do {
+                NamedQuery w;
+                w.name = ident();
+                if (isOp("("))
+                    throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct WITH column list at offset " +
+                                                                   std::to_string(peek().offset));
+                expectWord("AS");
+                expect("(");
+                w.query = query();
+                expect(")");
+                q->with.push_back(std::move(w));
+            } while (accept(","));
+        }
         queryTerm(*q);
         for (;;) {
             std::string op;
@@ -603,7 +619,7 @@ private:
         const size_t start = next().offset;
         auto inner = query();
         expect(")");
-        if (inner->orderBy.empty() && !inner->limit && !inner->offset &&
+        if (inner->orderBy.empty() && !inner->limit && !inner->offset && inner->with.empty() &&
             (inner->selects.size() == 1 || q.selects.empty())) {
             q.selects.insert(q.selects.end(), inner->selects.begin(), inner->selects.end());
             q.setOps.insert(q.setOps.end(), inner->setOps.begin(), inner->setOps.end());

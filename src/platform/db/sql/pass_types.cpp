@@ -102,9 +102,31 @@ public:
         // Noted before the expressions are typed, so a refusal can say whether
         // a newer catalog might know the table.
         for (const auto& t : s.from)
-            if (!t.subquery && !t.isDual() && ctx_.catalog && !ctx_.catalog->find(t.name, ctx_.target))
+            if (!t.subquery && !t.isDual() && !namedQuery(t) && ctx_.catalog &&
+                !ctx_.catalog->find(t.name, ctx_.target))
                 noteUnknown(ctx_, t);
         scopes.push_back(&s);
+    }
+    // The named queries of WITH read as inline views where they are named.
+    void enterQuery(Query& q) override
+    {
+        for (const auto& w : q.with)
+            named_.emplace_back(w.name.upper, w.query.get());
+        namedCounts_.push_back(q.with.size());
+    }
+    void leaveQuery(Query&) override
+    {
+        named_.resize(named_.size() - namedCounts_.back());
+        namedCounts_.pop_back();
+    }
+    const Query* namedQuery(const TableRef& t) const
+    {
+        if (t.subquery || t.name.size() != 1)
+            return nullptr;
+        for (auto it = named_.rbegin(); it != named_.rend(); ++it)
+            if (it->first == t.name[0].upper)
+                return it->second;
+        return nullptr;
     }
     void leaveSelect(Select&) override { scopes.pop_back(); }
     // The ORDER BY of a single query block names its tables as the block does.
@@ -144,6 +166,8 @@ public:
 
 private:
     Context& ctx_;
+    std::vector<std::pair<std::string, const Query*>> named_;  // WITH queries in scope, innermost last
+    std::vector<size_t> namedCounts_;                          // per query being visited: how many it added
     std::vector<bool> orderScopes_;  // per ORDER BY being visited: whether it pushed its block's scope
     mutable int lastCharWidth_ = 0;  // the CHAR width of the column typeIn last found, 0 for none
 
@@ -651,10 +675,11 @@ private:
     {
         if (t.isDual())
             return false;
-        if (t.subquery) {
-            if (t.subquery->selects.empty() || depth > kMaxNesting)
+        const Query* view = t.subquery ? t.subquery.get() : namedQuery(t);
+        if (view) {
+            if (view->selects.empty() || depth > kMaxNesting)
                 return false;
-            const Select& s = *t.subquery->selects.front();
+            const Select& s = *view->selects.front();
             for (size_t i = 0; i < s.items.size(); ++i) {
                 const SelectItem& item = s.items[i];
                 const Expr& x = *item.expr;
@@ -668,7 +693,7 @@ private:
                                          : x.kind == ExprKind::Column ? catalogName(x.name.back())
                                                                       : std::string();
                 if (name == column) {
-                    *type = queryType(*t.subquery, i);
+                    *type = queryType(*view, i);
                     return true;
                 }
             }

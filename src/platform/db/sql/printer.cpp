@@ -447,6 +447,18 @@ void Printer::query(const Query& q)
             }
         }
     }
+    if (!q.with.empty()) {
+        emit("WITH ");
+        for (size_t i = 0; i < q.with.size(); ++i) {
+            if (i)
+                emit(", ");
+            ident(q.with[i].name);
+            emit(" AS (");
+            query(*q.with[i].query);
+            emit(")");
+        }
+        emit(" ");
+    }
     emit(std::string(opened, '('));
     for (size_t i = 0; i < q.selects.size(); ++i) {
         if (i) {

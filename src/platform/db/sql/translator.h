@@ -21,14 +21,12 @@
 // (in IN, a scalar subquery, an inline view or the statement itself); scalar
 // subqueries, IN (list | subquery), [NOT] EXISTS, BETWEEN, LIKE [ESCAPE],
 // IS [NOT] NULL, searched and simple CASE; (+) outer joins; DUAL; ROWID;
-// OFFSET n ROWS and FETCH FIRST|NEXT n ROWS ONLY; ROWNUM <= n (< n, = 1) in the
-// WHERE of a single block without ORDER BY, grouping, DISTINCT or aggregates
-// (a limit), ROWNUM in the select list (the row's number);
-// schema.table of any schema; schema.function(...), schema.package.function(...)
-// and schema.package.function without parentheses of the routines declared
-// (TranslationInputs::routines, each with its arity and whether an expression
-// may call it; anything else is refused by name); DATE 'YYYY-MM-DD'; ||
-// with Oracle's null rule and numbers written as TO_CHAR writes them (.5);
+// WITH name AS (query), ... before a query; OFFSET n ROWS and FETCH FIRST|NEXT n ROWS ONLY; ROWNUM <= n (< n, = 1) in
+// the WHERE of a single block without ORDER BY, grouping, DISTINCT or aggregates (a limit), ROWNUM in the select list
+// (the row's number); schema.table of any schema; schema.function(...), schema.package.function(...) and
+// schema.package.function without parentheses of the routines declared (TranslationInputs::routines, each with its
+// arity and whether an expression may call it; anything else is refused by name); DATE 'YYYY-MM-DD'; || with Oracle's
+// null rule and numbers written as TO_CHAR writes them (.5);
 // '' as NULL; CAST to NUMBER (and its scale), INTEGER, VARCHAR2, CHAR(n) and
 // DATE as Oracle converts (a date to or from text or a number by the session's
 // date format is refused). The built-in functions are those of the function table
@@ -84,7 +82,7 @@
 // [schema.]seq.NEXTVAL / CURRVAL where Oracle takes them (passes.h). Not
 // supported, refused by name: CONNECT BY, START WITH,
 // MODEL, PIVOT, analytic OVER, other uses of ROWNUM, FETCH ... WITH TIES or
-// PERCENT, NATURAL JOIN, FOR UPDATE, WITH,
+// PERCENT, NATURAL JOIN, FOR UPDATE, WITH with a column list,
 // DECLARE and other PL/SQL statements, functions not in the list above.
 //
 // SQLite needs the ora_* functions of sqlite/oracle_functions.h on the

@@ -19,6 +19,9 @@ ExprPtr walk(Visitor& v, ExprPtr e)
 
 void walk(Visitor& v, Query& q)
 {
+    v.enterQuery(q);
+    for (auto& w : q.with)
+        walk(v, *w.query);
     for (auto& s : q.selects) {
         Select& sel = *s;
         v.enterSelect(sel);

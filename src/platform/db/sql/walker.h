@@ -15,6 +15,8 @@ public:
     // Called before and after the ORDER BY of a query is visited.
     virtual void enterOrderBy(Query&) {}
     virtual void leaveOrderBy(Query&) {}
+    // Called before anything of a query (its named queries first) is visited.
+    virtual void enterQuery(Query&) {}
     // Called after a whole query (all its selects and ORDER BY) was visited.
     virtual void leaveQuery(Query&) {}
 };

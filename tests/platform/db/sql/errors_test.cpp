@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BEGIN TAVRO.PKG.PROC(1) END;", "expected ';'"}, ErrorCase{"BEGIN x := 1; END;", "colon"},
         ErrorCase{"DECLARE v NUMBER; BEGIN NULL; END;", "DECLARE"},
         ErrorCase{"BEGIN SELECT a INTO b FROM t; END;", "SELECT"},
-        ErrorCase{"WITH q AS (SELECT 1 FROM DUAL) SELECT * FROM q", "WITH"},
+        ErrorCase{"WITH q (c) AS (SELECT 1 FROM DUAL) SELECT * FROM q", "WITH column list"},
         ErrorCase{"SELECT a FROM t, v RIGHT JOIN u ON v.a = u.a", "RIGHT JOIN after a comma join"},
         ErrorCase{"SELECT a FROM t WHERE a = ANY (SELECT b FROM u)", "ANY comparison at offset 26"},
         ErrorCase{"SELECT a FROM t WHERE a > ALL (SELECT b FROM u)", "ALL comparison at offset 26"},
