@@ -20,6 +20,8 @@ struct Wording {
 constexpr const char* kMissingTable =
     R"((?:no such table: |relation "|table or view (?!does not exist))([A-Za-z0-9_.$#]+))";
 
+// The column an unknown-column message names (SQLite, PostgreSQL, Oracle).
+constexpr const char* kMissingColumn = R"((?:no such column: |column "?|ORA-00904: "?)([A-Za-z0-9_.$#]+))";
 // Oracle codes first, then the wording SQLite and PostgreSQL use for the same fault.
 const Wording kWordings[] = {
     {R"(ORA-00001\b|UNIQUE constraint failed|duplicate key value)",
@@ -36,6 +38,10 @@ const Wording kWordings[] = {
     {R"(ORA-00942\b|no such table|relation .* does not exist)",
      "Tabela ou visão inexistente. Verifique a versão do banco de dados.", kMissingTable,
      "Tabela ou visão inexistente: %1. Verifique a versão do banco de dados."},
+    {R"(ORA-00904\b|no such column|column .* does not exist)",
+     "Campo inexistente. Verifique os nomes dos campos informados.", kMissingColumn,
+     "Campo inexistente: %1. Verifique os nomes dos campos informados."},
+    {R"(ORA-00933\b|ORA-00936\b|ORA-00907\b|syntax error)", "Comando SQL inválido. Verifique a sintaxe."},
     {R"(ORA-01722\b|invalid input syntax for type numeric)", "Número inválido."},
     {R"(ORA-01843\b|ORA-01861\b|invalid input syntax for type timestamp)", "Data inválida."},
     {R"(ORA-12899\b|value too long)", "Valor maior que o tamanho do campo."},

@@ -106,6 +106,19 @@ void TF_Erro::showMessage(const QString& shown)
     showModal();
 }
 
+QString databaseWording(const QString& message)
+{
+    try {
+        db::Query q;
+        q.setSql(db::embeddedStatement(QStringLiteral("errors/mensagem_erro")));
+        q.paramByName(QStringLiteral("1")).setText(message);
+        q.open();
+        return q.fieldByName(QStringLiteral("mensagem")).asString();
+    } catch (...) {
+        return message;
+    }
+}
+
 void TF_Erro::Translate(const std::exception_ptr& error)
 {
     const QString message = runtime::exceptionMessage(error);
@@ -125,17 +138,7 @@ void TF_Erro::Translate(const std::exception_ptr& error)
         return;
     }
     sMensagemTecnica = message;
-    QString shown;
-    try {
-        db::Query q;
-        q.setSql(db::embeddedStatement(QStringLiteral("errors/mensagem_erro")));
-        q.paramByName(QStringLiteral("1")).setText(message);
-        q.open();
-        shown = q.fieldByName(QStringLiteral("mensagem")).asString();
-    } catch (...) {
-        shown = message;
-    }
-    showMessage(shown);
+    showMessage(databaseWording(message));
 }
 
 void TF_Erro::accountingPath()

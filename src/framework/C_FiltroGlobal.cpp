@@ -8,10 +8,12 @@
 #include <stdexcept>
 
 #include "dbhelpers/query_helpers.h"
+#include "errors/U_Erro.h"
 #include "framework/language_follower.h"
 #include "framework/lookup_form.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/popup_menu.h"
 #include "runtime/guard.h"
 #include "textfmt/format_settings.h"
 
@@ -131,6 +133,11 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : ui::Form(parent)
         *Panel_ToolBar, 76, this, [this] { B_OKClick(); }, [this] { B_CancelaClick(); });
     B_OK = buttons.ok;
     B_Cancela = buttons.cancel;
+    // Esc leaves, as in every other window of the library.
+    auto* keys = new ui::PopupMenu(QStringLiteral("PopupMenu1"), this);
+    keys->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), Qt::Key_Escape,
+                  [this] { B_Cancela->performClick(); });
+    setPopupMenu(this, keys);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -314,6 +321,10 @@ QString TF_FiltroGlobal::Filtro(db::Query& table, bool Oculto)
     ListFieldOrder->clear();
     for (int i = 0; i < table.fieldCount(); ++i) {
         const QString name = table.field(i).name();
+        // A select-list column without a name ("?5", "?column?") is one no
+        // criterion or sort can name.
+        if (name.contains(u'?'))
+            continue;
         ListFieldWhere->addItem(new NameItem(name));
         if (!chosen.contains(name) && !chosen.contains(name + QStringLiteral(" desc")))
             ListFieldOrder->addItem(new NameItem(name));
@@ -492,8 +503,9 @@ void TF_FiltroGlobal::B_OKClick()
         Query1.close();
     } catch (const db::DatabaseError& e) {
         Query1.close();
+        // In the words the error dialog would use, not the engine's.
         showError(QStringLiteral("Erro no filtro!\nVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n") +
-                  QString::fromUtf8(e.what()));
+                  errors::databaseWording(QString::fromUtf8(e.what())));
         throw runtime::SilentAbort();
     }
     setModalResult(ui::mrOk);

@@ -247,6 +247,13 @@ TEST(ErrorWording, KnownErrorsInPortugueseOthersUnchanged)
         {"ORA-20500:   Limite de crédito excedido  ", "Limite de crédito excedido"},
         {"ORA-01979: missing or invalid password for role 'TAVRO_USER'",
          "Senha do papel de acesso inválida. Verifique a configuração da instalação."},
+        {"no such column: NOTA_XYZ (while preparing the statement)",
+         "Campo inexistente: NOTA_XYZ. Verifique os nomes dos campos informados."},
+        {"column \"nota_xyz\" does not exist",
+         "Campo inexistente: NOTA_XYZ. Verifique os nomes dos campos informados."},
+        {"ORA-00904: \"NOTA_XYZ\": invalid identifier",
+         "Campo inexistente: NOTA_XYZ. Verifique os nomes dos campos informados."},
+        {"near \"=\": syntax error", "Comando SQL inválido. Verifique a sintaxe."},
         {"Falha qualquer", "Falha qualquer"},
         {"", ""},
     };

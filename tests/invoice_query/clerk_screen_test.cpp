@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "framework/C_FiltroGlobal.h"
 #include "host/host_db.h"
 #include "invoice_query/U_Consulta_Nota_Saida.h"
 #include "invoice_query/U_Consulta_Nota_Saida_Detalhe.h"
@@ -252,6 +253,83 @@ TEST_F(ClerkScreen, ADateThatIsNoDateIsRefusedWithAMessageAndKept)
         EXPECT_EQ(screen->Q_Nota_Saida.recordCount(), shown) << typed;
         EXPECT_EQ(screen->DataInicialEd->displayText(), asTyped) << typed;
     }
+}
+
+// The filter dialog over the screen's query: named columns only, in one
+// order before and after a filter, the database's wording of a refused
+// criterion, and Esc to leave.
+TEST_F(ClerkScreen, TheFilterDialogListsNamedColumnsSpeaksPortugueseAndClosesOnEsc)
+{
+    test::ScopedDialogs dialogs;
+    std::vector<QStringList> lists;
+    auto readList = [&lists](framework::TF_FiltroGlobal& filter) {
+        QStringList names;
+        for (int i = 0; i < filter.ListFieldWhere->count(); ++i)
+            names << filter.ListFieldWhere->item(i)->text();
+        lists.push_back(names);
+    };
+    const QString before = screen->Q_Nota_Saida.sqlText();
+    bool refused = false;
+    test::whenModalShows([&](QWidget* modal) {
+        auto* filter = qobject_cast<framework::TF_FiltroGlobal*>(modal);
+        ASSERT_NE(filter, nullptr);
+        readList(*filter);
+        filter->MemoWhere->setPlainText(QStringLiteral("NOTA_XYZ = 1"));
+        QTest::mouseClick(filter->B_OK, Qt::LeftButton);
+        refused = filter->isVisible();
+        filter->ListFieldWhere->setFocus();
+        QTest::keyClick(filter->ListFieldWhere, Qt::Key_Escape);
+        if (filter->isVisible()) {
+            ADD_FAILURE() << "Esc left the filter dialog open";
+            filter->B_Cancela->click();
+        }
+    });
+    QTest::mouseClick(screen->B_Filtro, Qt::LeftButton);
+    EXPECT_TRUE(refused) << "the refused criterion closed the dialog";
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    const QString message = dialogs->messages().front().text;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Erro no filtro!"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Campo inexistente"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("no such column"))) << message.toStdString();
+    EXPECT_EQ(screen->Q_Nota_Saida.sqlText(), before) << "Esc changed the query";
+
+    // A filter applied, the dialog again.
+    test::whenModalShows([&](QWidget* modal) {
+        auto* filter = qobject_cast<framework::TF_FiltroGlobal*>(modal);
+        ASSERT_NE(filter, nullptr);
+        filter->MemoWhere->setPlainText(QStringLiteral("\"VALOR_TOTAL\" > 0"));
+        QTest::mouseClick(filter->B_OK, Qt::LeftButton);
+    });
+    QTest::mouseClick(screen->B_Filtro, Qt::LeftButton);
+    ASSERT_NE(screen->Q_Nota_Saida.sqlText(), before);
+    test::whenModalShows([&](QWidget* modal) {
+        auto* filter = qobject_cast<framework::TF_FiltroGlobal*>(modal);
+        ASSERT_NE(filter, nullptr);
+        readList(*filter);
+        filter->MemoWhere->setFocus();
+        QTest::keyClick(filter->MemoWhere, Qt::Key_Escape);
+        if (filter->isVisible()) {
+            ADD_FAILURE() << "Esc left the filter dialog open";
+            filter->B_Cancela->click();
+        }
+    });
+    QTest::mouseClick(screen->B_Filtro, Qt::LeftButton);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    ASSERT_EQ(lists.size(), 2u);
+    for (const QStringList& names : lists) {
+        EXPECT_TRUE(names.contains(QStringLiteral("NOTA_SAIDA"), Qt::CaseInsensitive))
+            << names.join(u' ').toStdString();
+        for (const QString& name : names)
+            EXPECT_FALSE(name.contains(u'?')) << name.toStdString();
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        EXPECT_EQ(names, sorted);
+    }
+    // The same names in the same order, whichever case the engine reports them in.
+    EXPECT_EQ(lists[0].join(u' ').toUpper(), lists[1].join(u' ').toUpper()) << lists[0].join(u' ').toStdString() << "\n"
+                                                                            << lists[1].join(u' ').toStdString();
 }
 
 }  // namespace
