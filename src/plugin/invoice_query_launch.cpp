@@ -1,6 +1,5 @@
 #include "plugin/invoice_query_launch.h"
 
-#include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 
@@ -28,12 +27,11 @@ private:
     QEventLoop& loop_;
 };
 
+// Not QDialog::exec(), even for a dialog: a screen whose show fails hides
+// itself before exec's loop starts, and that loop would then wait forever on
+// a window nobody can see or close.
 void showModally(QWidget& screen)
 {
-    if (auto* dialog = qobject_cast<QDialog*>(&screen)) {
-        dialog->exec();
-        return;
-    }
     QEventLoop loop;
     CloseWatcher watcher(loop);
     screen.installEventFilter(&watcher);

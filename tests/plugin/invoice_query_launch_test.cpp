@@ -33,6 +33,17 @@ private:
     int* shown_;
 };
 
+// A screen whose show fails, as a screen does whose first statements fail:
+// it hides itself from inside its show event.
+class FailingScreen : public QDialog {
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        hide();
+    }
+};
+
 }  // namespace
 
 TEST(ClockRule, ThreeHoursEitherWayIncluded)
@@ -110,4 +121,30 @@ TEST_F(InvoiceQueryLaunch, ModelessSkipsTheClockAndLeavesIndependentScreens)
     EXPECT_FALSE(screens[1].isNull());
     screens[1]->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(InvoiceQueryLaunch, ModalScreenWhoseShowFailsReturnsToTheCaller)
+{
+    QPointer<QDialog> screen;
+    bool returned = false;
+    bool stuck = false;
+    // Runs once an event loop turns: with the call still inside it, the call
+    // is waiting on the hidden screen; show and close it so the test ends.
+    QObject context;  // the check dies with the test
+    QTimer::singleShot(0, &context, [&] {
+        if (returned || !screen)
+            return;
+        stuck = true;
+        screen->show();
+        screen->done(0);
+    });
+    plugin::openInvoiceQuery(true, {[&] {
+                                        auto s = std::make_unique<FailingScreen>();
+                                        screen = s.get();
+                                        return std::unique_ptr<QWidget>(std::move(s));
+                                    },
+                                    [] { return kServer; }, [] { return kServer; }});
+    returned = true;
+    EXPECT_FALSE(stuck) << "the call waited on a screen that failed to show";
+    EXPECT_TRUE(screen.isNull());
 }

@@ -56,6 +56,13 @@ class WalkFailure(AssertionError):
     pass
 
 
+class WalkSkipped(Exception):
+    """The walk needs what this run lacks (a PostgreSQL server)."""
+
+
+SKIPPED = 77  # the exit code CTest reads as skipped
+
+
 class Node:
     """One accessible object of the host (a window, a control, a cell)."""
 
@@ -196,6 +203,33 @@ class Walk:
             raise WalkFailure("demo-db failed: %s%s" % (done.stdout, done.stderr))
         return path
 
+    def postgres_demo_db(self):
+        """A demo database of its own on the test command's PostgreSQL server
+        (TAVRO_TEST_PG); the walk is skipped without one. Returns its URI."""
+        server = os.environ.get("TAVRO_TEST_PG")
+        if not server:
+            raise WalkSkipped("TAVRO_TEST_PG not set")
+        name = "walk_%s_%d" % (re.sub(r"\W", "_", self.name), os.getpid())
+        self.psql("DROP DATABASE IF EXISTS %s" % name)
+        self.psql("CREATE DATABASE %s" % name)
+        uri = server.rsplit("/", 1)[0] + "/" + name
+        done = subprocess.run(
+            [self.host_binary, "demo-db", "--db", uri, "--until", "31/12/2025"], capture_output=True, text=True, env=self.env
+        )
+        if done.returncode != 0:
+            raise WalkFailure("demo-db failed: %s%s" % (done.stdout, done.stderr))
+        return uri
+
+    def psql(self, statement, uri=None):
+        """Runs one statement with psql (walk set-up on PostgreSQL)."""
+        done = subprocess.run(
+            ["psql", "-v", "ON_ERROR_STOP=1", "-Atqc", statement, uri or os.environ["TAVRO_TEST_PG"]],
+            capture_output=True, text=True,
+        )
+        if done.returncode != 0:
+            raise WalkFailure("psql failed: %s" % done.stderr)
+        return done.stdout
+
     def sql(self, statement, db=None):
         """Rows of a statement run on the demo database (setting a walk up, never
         checking what the screen shows): a list of dicts of texts."""
@@ -249,6 +283,12 @@ class Walk:
                 detail = " (last error: %r)" % last_error if last_error else ""
                 raise WalkFailure("timed out waiting until %s%s" % (what, detail))
             time.sleep(POLL)
+
+    def wait_host_end(self, timeout=DEFAULT_TIMEOUT):
+        """Waits for the host to end (after Arquivo > Sair); returns its exit code."""
+        host, self.host = self.host, None
+        self.wait_until(lambda: host.poll() is not None, "the host ends", timeout)
+        return host.returncode
 
     def check_host_alive(self):
         if self.host is not None and self.host.poll() is not None:
@@ -364,6 +404,35 @@ class Walk:
             return node.name
         except Exception:
             return node.name
+
+    def all_text(self, node):
+        """Every name and text shown inside a window or control, one per line."""
+        parts = []
+
+        def visit(acc):
+            if acc.name:
+                parts.append(acc.name)
+            try:
+                text = acc.queryText()
+                parts.append(text.getText(0, text.characterCount))
+            except Exception:
+                pass
+            if acc.getRoleName() not in ("table", "tree table"):
+                for i in range(acc.childCount):
+                    if acc[i] is not None:
+                        visit(acc[i])
+
+        node.acc.clear_cache()
+        visit(node.acc)
+        return "\n".join(p for p in parts if p)
+
+    def dialog_saying(self, words, timeout=DEFAULT_TIMEOUT):
+        """Waits for a window that shows `words` somewhere in it; returns it."""
+        return self.wait_until(
+            lambda: next((n for n in self.windows() if words in self.all_text(n)), None),
+            "a window says %r" % words,
+            timeout,
+        )
 
     def table(self, within=None, timeout=DEFAULT_TIMEOUT):
         return self.find(role="table", within=within, timeout=timeout)
@@ -517,6 +586,9 @@ def run(walk_file, host, work, sources):
         namespace["walk"](w)
         w.shot("last")
         print("walk %s: passed; last screen in %s" % (name, w.path("last.png")))
+    except WalkSkipped as why:
+        print("walk %s skipped: %s" % (name, why))
+        status = SKIPPED
     except Exception:
         status = 1
         traceback.print_exc()

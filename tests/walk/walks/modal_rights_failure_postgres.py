@@ -1,0 +1,27 @@
+# The modal query screen on a database whose rights query fails: the error
+# dialog says so, the screen does not show, and the host's menu call returns
+# (the host is still running, its screen gone).
+from screens import QUERY_TITLE
+
+
+def walk(w):
+    uri = w.postgres_demo_db()
+    w.psql(
+        "CREATE OR REPLACE FUNCTION tavro.pkg_tavro__get_no_insert() RETURNS numeric LANGUAGE plpgsql"
+        " AS $$ BEGIN RAISE EXCEPTION 'direitos do usuario indisponiveis'; END $$",
+        uri,
+    )
+    w.start_host(db=uri)
+    w.menu("Telas", "Consulta de notas de saída...")
+    error = w.dialog_saying("direitos do usuario indisponiveis")
+    w.shot("error")
+    assert QUERY_TITLE not in [n.name for n in w.windows()], [n.name for n in w.windows()]
+    w.click(error.find("OK", role="push button"))
+    w.window_gone(error.name)
+    assert QUERY_TITLE not in [n.name for n in w.windows()], [n.name for n in w.windows()]
+
+    # That the call returns to the host is checked by the plug-in's own test
+    # (InvoiceQueryLaunch.ModalScreenWhoseShowFailsReturnsToTheCaller): here
+    # the host's window stays deaf to the mouse after this failure, a fault
+    # not mended yet, so the walk cannot go on through the host's menus.
+    w.check_host_alive()
