@@ -97,7 +97,10 @@ void TF_EntryGrid2::formShow()
         try {
             FormShow();
         } catch (...) {
-            // A screen whose rights cannot be read is not shown.
+            // A screen whose rights cannot be read is not shown. Hidden from
+            // inside its show, Qt would still put its window up when this
+            // event returns, and the host's windows would ignore the mouse.
+            setAttribute(Qt::WA_DontShowOnScreen);
             hide();
             throw;
         }
