@@ -19,6 +19,7 @@
 
 #include "host/cli/commands.h"
 #include "host/cli/query_detail.h"
+#include "host/cli/terminal_progress.h"
 #include "host/plugin/plugin_library.h"
 #include "host/routines/connection_setup.h"
 #include "platform/db/database.h"
@@ -26,6 +27,7 @@
 #include "platform/db/redaction.h"
 #include "platform/db/session.h"
 #include "platform/files/atomic_file.h"
+#include "platform/spreadsheet/spreadsheet.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/display.h"
@@ -349,8 +351,15 @@ int runScreen(const QueryRequest& request, QTextStream& out, QTextStream& err)
             } else if (!rows) {
                 transcript.failures << QStringLiteral("no invoice matches; nothing was exported");
             } else {
+                TerminalProgress progress(err, QStringLiteral("tavro-host query"), QStringLiteral("rows exported"));
+                const auto previous = spreadsheet::setRowProgress(
+                    TerminalProgress::standardErrorIsTerminal()
+                        ? spreadsheet::RowProgress([&progress](long long rowsWritten) { progress.report(rowsWritten); })
+                        : spreadsheet::RowProgress());
                 control<QAbstractButton>(screen, "btnExportaExcel")->click();
                 QApplication::processEvents();
+                spreadsheet::setRowProgress(previous);
+                progress.finish();
                 if (transcript.failures.isEmpty() && transcript.notices.isEmpty())
                     transcript.failures << QStringLiteral("the export did not finish");
                 if (transcript.failures.isEmpty())

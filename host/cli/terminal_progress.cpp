@@ -20,15 +20,19 @@ bool TerminalProgress::standardErrorIsTerminal()
 
 void TerminalProgress::report(long long done, long long total)
 {
-    if (!terminal_ || total <= 0)
+    if (!terminal_)
         return;
-    const int percent = int(done * 100 / total);
-    // Redrawn once per percent: a terminal is slow next to the job.
-    if (percent == lastPercent_)
-        return;
-    lastPercent_ = percent;
-    const QString line =
-        QStringLiteral("%1: %2 % (%3 of %4 %5)").arg(prefix_).arg(percent).arg(done).arg(total).arg(what_);
+    QString line;
+    if (total > 0) {
+        const int percent = int(done * 100 / total);
+        // Redrawn once per percent: a terminal is slow next to the job.
+        if (percent == lastPercent_)
+            return;
+        lastPercent_ = percent;
+        line = QStringLiteral("%1: %2 % (%3 of %4 %5)").arg(prefix_).arg(percent).arg(done).arg(total).arg(what_);
+    } else {
+        line = QStringLiteral("%1: %2 %3").arg(prefix_).arg(done).arg(what_);
+    }
     err_ << '\r' << line.leftJustified(shownWidth_);
     err_.flush();
     shownWidth_ = line.size();

@@ -17,7 +17,9 @@ public:
     TerminalProgress(const TerminalProgress&) = delete;
     TerminalProgress& operator=(const TerminalProgress&) = delete;
 
-    void report(long long done, long long total);
+    // Without a total (a job that cannot know it beforehand), the count alone
+    // ("12000 invoices"), redrawn on every call.
+    void report(long long done, long long total = 0);
     // Clears the line; the destructor does it too.
     void finish();
 

@@ -56,6 +56,16 @@ TEST(CliProgress, DrawnOnATerminalOnlyOncePerPercentAndCleared)
     }
     err.flush();
     // Gone when the job ends, so the result starts on a clean line.
+    // A count without a total is drawn as it comes.
+    {
+        QString counted;
+        QTextStream stream(&counted);
+        cli::TerminalProgress progress(stream, "job", "rows", true);
+        progress.report(1000);
+        progress.report(2000);
+        stream.flush();
+        EXPECT_EQ(counted, "\rjob: 1000 rows\rjob: 2000 rows");
+    }
     const qsizetype lastWidth = QStringLiteral("job: 75 % (150 of 200 invoices)").size();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("\r") + QString(lastWidth, u' ') + u'\r')) << shown.toStdString();
 }

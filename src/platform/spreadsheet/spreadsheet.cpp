@@ -31,6 +31,46 @@ QString textTooLongMessage(qsizetype length, long row, qsizetype maximum)
 
 }  // namespace detail
 
+namespace {
+
+RowProgress& installedProgress()
+{
+    static RowProgress progress;
+    return progress;
+}
+
+// Passes the rows through, telling the progress every thousand of them.
+class CountedRows final : public RowSource {
+public:
+    CountedRows(RowSource& rows, const RowProgress& progress) : rows_(rows), progress_(progress) {}
+    bool nextRow() override
+    {
+        if (!rows_.nextRow())
+            return false;
+        if (++count_ % kRowsPerReport == 0)
+            progress_(count_);
+        return true;
+    }
+    QVariant value(int column) const override { return rows_.value(column); }
+    CellColours colours(int column) const override { return rows_.colours(column); }
+    long long count() const { return count_; }
+
+private:
+    static constexpr long long kRowsPerReport = 1000;
+    RowSource& rows_;
+    const RowProgress& progress_;
+    long long count_ = 0;
+};
+
+}  // namespace
+
+RowProgress setRowProgress(RowProgress progress)
+{
+    RowProgress previous = std::move(installedProgress());
+    installedProgress() = std::move(progress);
+    return previous;
+}
+
 std::optional<FileFormat> formatForFileName(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix();
@@ -41,9 +81,15 @@ std::optional<FileFormat> formatForFileName(const QString& path)
     return std::nullopt;
 }
 
-void writeSpreadsheet(const QString& path, FileFormat format, const std::vector<Column>& columns, RowSource& rows,
+void writeSpreadsheet(const QString& path, FileFormat format, const std::vector<Column>& columns, RowSource& source,
                       const SheetOptions& sheet)
 {
+    // Counted only when someone is told: the rows pass through one more call.
+    const RowProgress progress = installedProgress();
+    std::optional<CountedRows> counted;
+    if (progress)
+        counted.emplace(source, progress);
+    RowSource& rows = counted ? static_cast<RowSource&>(*counted) : source;
     try {
         files::TemporaryPath temporary(path);
         try {
@@ -60,6 +106,8 @@ void writeSpreadsheet(const QString& path, FileFormat format, const std::vector<
             throw SpreadsheetError(message);
         }
         temporary.commit();
+        if (counted)
+            progress(counted->count());
     } catch (const files::FileError& e) {
         throw SpreadsheetError(e.message());
     }

@@ -11,6 +11,7 @@
 // leaves any previous file untouched and no temporary behind.
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -92,6 +93,12 @@ std::optional<FileFormat> formatForFileName(const QString& path);
 // what the source throws, with the target unchanged.
 void writeSpreadsheet(const QString& path, FileFormat format, const std::vector<Column>& columns, RowSource& rows,
                       const SheetOptions& sheet = {});
+
+// Told now and then how many rows writeSpreadsheet has written (a command
+// line shows it on its terminal). Installs the callback (empty: none) and
+// returns the one it replaces.
+using RowProgress = std::function<void(long long rowsWritten)>;
+RowProgress setRowProgress(RowProgress progress);
 
 // The most rows (header included) each format holds.
 inline constexpr int kXlsMaxRows = 65536;

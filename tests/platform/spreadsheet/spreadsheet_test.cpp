@@ -469,3 +469,18 @@ TEST(Cells, ValuesBecomeCellsOfTheirOwnKind)
 }
 
 }  // namespace
+
+TEST(SpreadsheetProgress, AnInstalledProgressHearsEveryThousandRowsAndTheLast)
+{
+    QTemporaryDir dir;
+    for (const FileFormat format : {FileFormat::Xlsx, FileFormat::Xls}) {
+        std::vector<long long> heard;
+        const RowProgress previous = setRowProgress([&heard](long long rows) { heard.push_back(rows); });
+        CountingRows rows(2500);
+        const std::vector<Column> columns = {{QStringLiteral("N"), 60, QString(), ColumnType::Number},
+                                             {QStringLiteral("Texto"), 60, QString(), ColumnType::Text}};
+        writeSpreadsheet(dir.filePath(format == FileFormat::Xls ? "p.xls" : "p.xlsx"), format, columns, rows);
+        setRowProgress(previous);
+        EXPECT_EQ(heard, (std::vector<long long>{1000, 2000, 2500}));
+    }
+}
