@@ -3,7 +3,7 @@
 #   bin/tavro-host                               the reference host
 #   LIBDIR/libtavro_<module>.so.1                the platform libraries a host shares with the plug-in
 #   LIBDIR/tavro/libtavro_plugin.so              the plug-in (a dlopen module: no version suffix)
-#   LIBDIR/tavro/libtavro_host{db,app}.so.1      the reference host's own libraries
+#   LIBDIR/tavro/libtavro_host{,app}.so.1        the reference host's own libraries
 #   include/tavro/...                            the headers a host builds against
 #   LIBDIR/pkgconfig/tavro-plugin.pc, LIBDIR/cmake/TavroPlugin/
 #   share/man/man1/tavro-host.1, share/applications/tavro-host.desktop,
@@ -13,7 +13,7 @@
 include(GNUInstallDirs)
 
 set(TAVRO_PLATFORM_LIBS tavro_db tavro_files tavro_textprinter tavro_report tavro_spreadsheet tavro_ui tavro_soap)
-set(TAVRO_HOST_LIBS tavro_hostdb tavro_hostapp)
+set(TAVRO_HOST_LIBS tavro_host tavro_hostapp)
 set(TAVRO_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/tavro)
 
 foreach(lib ${TAVRO_PLATFORM_LIBS} ${TAVRO_HOST_LIBS})
@@ -25,7 +25,7 @@ file(RELATIVE_PATH bin_to_libdir ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
 set_target_properties(tavro-host PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_libdir}/tavro:$ORIGIN/${bin_to_libdir}")
 # The host looks for the plug-in on this path from its own folder.
-target_compile_definitions(tavro_hostdb PRIVATE
+target_compile_definitions(tavro_host PRIVATE
   TAVRO_PLUGIN_FROM_BINDIR="${bin_to_libdir}/tavro/libtavro_plugin.so")
 
 install(TARGETS ${TAVRO_PLATFORM_LIBS} EXPORT TavroPluginTargets

@@ -1,6 +1,8 @@
 #include "host/routines/connection_setup.h"
 
 #include <QFileInfo>
+#include <ctime>
+#include <mutex>
 
 #include "host/routines/declared_routines.h"
 #include "host/routines/host_engine.h"
@@ -31,8 +33,20 @@ void setUpConnection(tavro::db::Connection& connection)
     }
 }
 
+void pinLocalTimeZone()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariableIsSet("TZ")) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+    });
+}
+
 void installConnectionSetup(tavro::db::Session& session)
 {
+    pinLocalTimeZone();
     session.addConnectionSetup(setUpConnection);
 }
 

@@ -16,8 +16,17 @@ namespace tavro::host::routines {
 // The connection setup hook itself.
 void setUpConnection(tavro::db::Connection& connection);
 
-// Adds setUpConnection to the session's hooks; call once per session.
+// Adds setUpConnection to the session's hooks; call once per session. Pins
+// the process's local time zone first (pinLocalTimeZone).
 void installConnectionSetup(tavro::db::Session& session);
+
+// Every local date-time the drivers build asks the C library for the time
+// zone, and with TZ unset glibc reads /etc/localtime again each time: about
+// ten times the cost of the conversion, paid per date of every row fetched.
+// Naming the system's zone file in TZ keeps the same zone and reads it once;
+// a change of the machine's zone is then seen from the next start on. The
+// process's environment is the host's to set, not the library's.
+void pinLocalTimeZone();
 
 // The name the host's database component goes by in its session (the
 // plug-in's is "Data_Base").

@@ -2,8 +2,6 @@
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <ctime>
-#include <mutex>
 #include <stdexcept>
 
 #include "platform/db/connection_params.h"
@@ -129,29 +127,8 @@ QString databaseNameOf(const ConnectionParams& params)
     return name.isEmpty() ? params.value(QStringLiteral("PATH")).trimmed() : name;
 }
 
-namespace {
-
-// Every local date-time the drivers build asks the C library for the time
-// zone, and with TZ unset glibc reads /etc/localtime again each time: about
-// ten times the cost of the conversion, paid per date of every row fetched.
-// Naming the system's zone file in TZ keeps the same zone and reads it once;
-// a change of the machine's zone is then seen from the next start on.
-void pinLocalTimeZone()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!qEnvironmentVariableIsSet("TZ")) {
-            qputenv("TZ", ":/etc/localtime");
-            tzset();
-        }
-    });
-}
-
-}  // namespace
-
 std::unique_ptr<DriverConnection> openDriverConnection(const ConnectionParams& params)
 {
-    pinLocalTimeZone();
     return driverFor(databaseNameOf(params)).open(params);
 }
 

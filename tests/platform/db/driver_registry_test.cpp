@@ -7,6 +7,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/connection_params.h"
+#include "platform/db/driver.h"
 #include "platform/db/driver_registry.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -44,6 +45,26 @@ TEST(DriverRegistry, TheSchemeChoosesTheDriverWithoutRegardToCase)
         EXPECT_EQ(driverFor(name).dialect.name, c.driver);
         EXPECT_EQ(isFilePath(name), std::string(c.driver) == "sqlite");
     }
+}
+
+// The process's environment is the host's: opening a connection leaves TZ as
+// it found it, unset.
+TEST(DriverRegistry, OpeningAConnectionLeavesTheTimeZoneAlone)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    qunsetenv("TZ");
+    QTemporaryDir dir;
+    {
+        const auto connection = openDriverConnection(ConnectionParams(
+            {QStringLiteral("DATABASE NAME=") + dir.filePath(QStringLiteral("t.db")), QStringLiteral("CREATE=TRUE")}));
+        ASSERT_NE(connection, nullptr);
+    }
+    EXPECT_FALSE(qEnvironmentVariableIsSet("TZ")) << qgetenv("TZ").constData();
+    if (wasSet)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
 }
 
 TEST(DriverRegistry, DialectsAndNamesFindTheirDriver)
