@@ -46,6 +46,19 @@ double sessionCompany(const QString& databaseName)
     return q.fieldByName(QStringLiteral("EMPRESA")).asFloat();
 }
 
+std::vector<Company> companies(const QString& databaseName)
+{
+    tavro::db::Query q(databaseName);
+    q.setSql(statement("espelho_empresas"));
+    q.open();
+    std::vector<Company> list;
+    for (q.first(); !q.eof(); q.next())
+        list.push_back({q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat(),
+                        q.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString(),
+                        q.fieldByName(QStringLiteral("NOME_FANTASIA")).asString()});
+    return list;
+}
+
 std::pair<QDate, QDate> issuePeriod(const QString& databaseName, double company)
 {
     tavro::db::Query q(databaseName);

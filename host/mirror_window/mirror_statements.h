@@ -12,6 +12,7 @@
 #include <QString>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class TF_Espelho_Nota_Saida;
 
@@ -34,6 +35,13 @@ void openWindowQueries(TF_Espelho_Nota_Saida& form, const std::optional<InvoiceP
 
 // The company of the host's session on that database.
 double sessionCompany(const QString& databaseName);
+// The companies, by code: code, registered name and trade name.
+struct Company {
+    double code = 0;
+    QString name;
+    QString tradeName;
+};
+std::vector<Company> companies(const QString& databaseName);
 // The first and last issue date of the company's invoices (today twice when
 // it has none).
 std::pair<QDate, QDate> issuePeriod(const QString& databaseName, double company);

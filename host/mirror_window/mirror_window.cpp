@@ -1,5 +1,6 @@
 #include "host/mirror_window/mirror_window.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QCheckBox>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -38,7 +41,6 @@ MirrorInvoiceWindow::MirrorInvoiceWindow(const QString& databaseName, PluginLibr
     invoices_->setObjectName(QStringLiteral("G_Notas"));
     invoices_->setHorizontalHeaderLabels({QString(), QStringLiteral("Nota"), QStringLiteral("Emissão"),
                                           QStringLiteral("Cliente"), QStringLiteral("Itens"), QStringLiteral("Valor")});
-    invoices_->horizontalHeader()->setStretchLastSection(true);
     invoices_->setSelectionBehavior(QAbstractItemView::SelectRows);
     invoices_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     invoices_->verticalHeader()->setVisible(false);
@@ -54,9 +56,14 @@ MirrorInvoiceWindow::MirrorInvoiceWindow(const QString& databaseName, PluginLibr
     printButton_ = new QPushButton(QStringLiteral("Imprimir"), this);
     printButton_->setObjectName(QStringLiteral("B_Imprimir"));
 
-    // The list shows the session's company, from its first to its last invoice
-    // until the user narrows the dates.
+    // The list shows the session's company at first, from its first to its
+    // last invoice until the user narrows the dates.
     company_ = sessionCompany(databaseName_);
+    companyBox_ = new QComboBox(this);
+    companyBox_->setObjectName(QStringLiteral("CB_Empresa"));
+    for (const Company& c : companies(databaseName_))
+        companyBox_->addItem(QStringLiteral("%1 - %2").arg(qlonglong(c.code)).arg(c.name), c.code);
+    companyBox_->setCurrentIndex(companyBox_->findData(company_));
     const auto [first, last] = issuePeriod(databaseName_, company_);
     from_ = new QDateEdit(first, this);
     from_->setObjectName(QStringLiteral("DE_From"));
@@ -66,6 +73,12 @@ MirrorInvoiceWindow::MirrorInvoiceWindow(const QString& databaseName, PluginLibr
         edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         edit->setCalendarPopup(true);
     }
+    auto* companyRow = new QHBoxLayout;
+    auto* companyLabel = new QLabel(QStringLiteral("&Empresa"), this);
+    companyLabel->setBuddy(companyBox_);
+    companyBox_->setAccessibleName(QStringLiteral("Empresa"));
+    companyRow->addWidget(companyLabel);
+    companyRow->addWidget(companyBox_, 1);
     auto* period = new QHBoxLayout;
     period->addWidget(new QLabel(QStringLiteral("Emissão de"), this));
     period->addWidget(from_);
@@ -79,12 +92,24 @@ MirrorInvoiceWindow::MirrorInvoiceWindow(const QString& databaseName, PluginLibr
     bar->addStretch();
     bar->addWidget(printButton_);
     auto* box = new QVBoxLayout(this);
+    box->addLayout(companyRow);
     box->addLayout(period);
     box->addWidget(invoices_);
     box->addLayout(bar);
 
     loadStatements(*form_);
+    selectCompanyLayout();
     refresh();
+    connect(companyBox_, &QComboBox::currentIndexChanged, this, [this] {
+        try {
+            chooseCompany(companyBox_->currentData().toDouble());
+        } catch (const std::exception& e) {
+            tavro::ui::DialogService::instance().message(QString::fromLocal8Bit(e.what()),
+                                                         tavro::ui::MessageType::Error, tavro::ui::Button::Ok);
+        }
+    });
+    connect(layout_, &QComboBox::currentIndexChanged, this,
+            [this] { layoutOfCompany_[company_] = layout_->currentData().toString(); });
     connect(from_, &QDateEdit::dateChanged, this, [this] { refresh(); });
     connect(to_, &QDateEdit::dateChanged, this, [this] { refresh(); });
 
@@ -107,6 +132,57 @@ MirrorInvoiceWindow::MirrorInvoiceWindow(const QString& databaseName, PluginLibr
 }
 
 MirrorInvoiceWindow::~MirrorInvoiceWindow() = default;
+
+void MirrorInvoiceWindow::selectCompanyLayout()
+{
+    // The layout chosen last for the company, else the one named after it.
+    QString name;
+    if (auto it = layoutOfCompany_.find(company_); it != layoutOfCompany_.end())
+        name = it->second;
+    for (const Company& c : companies(databaseName_))
+        if (name.isEmpty() && c.code == company_)
+            name = c.tradeName.toLower();
+    const int index = layout_->findData(name);
+    if (index >= 0) {
+        const QSignalBlocker quiet(layout_);
+        layout_->setCurrentIndex(index);
+    }
+}
+
+void MirrorInvoiceWindow::chooseCompany(double company)
+{
+    company_ = company;
+    if (companyBox_->currentData().toDouble() != company) {
+        const QSignalBlocker quiet(companyBox_);
+        companyBox_->setCurrentIndex(companyBox_->findData(company));
+    }
+    selectCompanyLayout();
+    const auto [first, last] = issuePeriod(databaseName_, company_);
+    {
+        const QSignalBlocker quietFrom(from_), quietTo(to_);
+        from_->setDate(first);
+        to_->setDate(last);
+    }
+    refresh();
+}
+
+void MirrorInvoiceWindow::fitWidth()
+{
+    // Every column as wide as its contents but the customer's, which takes
+    // what is left (at least some thirty characters): the amounts are never cut.
+    QHeaderView* header = invoices_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    invoices_->resizeColumnsToContents();
+    int width = invoices_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2 +
+                invoices_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    for (int c = 0; c < ColumnCount; ++c)
+        if (c != Customer)
+            width += invoices_->columnWidth(c);
+    width += invoices_->fontMetrics().averageCharWidth() * 30;
+    invoices_->setMinimumWidth(width);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(Customer, QHeaderView::Stretch);
+}
 
 void MirrorInvoiceWindow::refresh()
 {
@@ -136,7 +212,7 @@ void MirrorInvoiceWindow::refresh()
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         invoices_->setItem(row, Amount, amount);
     }
-    invoices_->resizeColumnsToContents();
+    fitWidth();
     list.first();
 }
 

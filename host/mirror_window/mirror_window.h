@@ -1,7 +1,9 @@
 #pragma once
-// The host's mirror-invoice window: the invoice list with tick boxes, the
-// layout choice, a preview switch and a print button. It owns the window
+// The host's mirror-invoice window: the company, the invoice list with tick
+// boxes, the layout choice (the company's own layout at first, then the one
+// last chosen for that company), a preview switch and a print button. It owns the window
 // object the print exports work on and hands them a reference to its variable.
+#include <map>
 #include <memory>
 
 #include <QWidget>
@@ -26,8 +28,11 @@ public:
     ~MirrorInvoiceWindow() override;
 
     TF_Espelho_Nota_Saida& form() { return *form_; }
-    // Re-reads the invoice list: the session's company, issued within the dates.
+    // Re-reads the invoice list: the chosen company's, issued within the dates.
     void refresh();
+    // Lists that company's invoices, over its whole issue period, with its layout.
+    void chooseCompany(double company);
+    double company() const { return company_; }
     // Ticks the invoice with this key in the list; false when it is not listed.
     bool pick(double sequencialNotaSaida, bool picked = true);
     // Writes the ticked keys under CLAUSULA_IN key 1 and calls the chosen
@@ -36,6 +41,9 @@ public:
 
 private:
     std::vector<double> pickedKeys() const;
+    // Wide enough for every column of the list.
+    void fitWidth();
+    void selectCompanyLayout();
 
     QString databaseName_;
     PluginLibrary& plugin_;
@@ -43,6 +51,8 @@ private:
     TF_Espelho_Nota_Saida* formVariable_ = nullptr;  // the variable the exports get by reference
 
     double company_ = 0;
+    QComboBox* companyBox_ = nullptr;
+    std::map<double, QString> layoutOfCompany_;  // the layout last chosen per company
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
     QTableWidget* invoices_ = nullptr;
