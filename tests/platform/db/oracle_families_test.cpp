@@ -296,6 +296,49 @@ TEST_P(OracleFamilies, With)
     });
 }
 
+// Analytic functions: numbering and ranking, aggregates over a partition and
+// a window, neighbours, first and last values, buckets and shares.
+TEST_P(OracleFamilies, AnalyticFunctions)
+{
+    expectAll({
+        {"SELECT e.name, ROW_NUMBER() OVER (ORDER BY e.sal DESC) FROM emp e ORDER BY e.id",
+         "Ana|5; Bia|3; Caio|4; Duda|1; Eva|2"},
+        {"SELECT e.name, ROW_NUMBER() OVER (PARTITION BY e.dept ORDER BY e.name DESC) FROM emp e ORDER BY e.id",
+         "Ana|2; Bia|1; Caio|2; Duda|1; Eva|1"},
+        {"SELECT e.grp, RANK() OVER (ORDER BY e.grp), DENSE_RANK() OVER (ORDER BY e.grp) FROM emp e "
+         "ORDER BY e.grp, e.id",
+         "a|1|1; a|1|1; b|3|2; c|4|3; <null>|5|4"},
+        {"SELECT e.id, SUM(e.sal) OVER (PARTITION BY e.dept) FROM emp e ORDER BY e.id",
+         "1|3000; 2|3000; 3|1500; 4|1500; 5|3000"},
+        {"SELECT e.id, SUM(e.sal) OVER (ORDER BY e.id ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) "
+         "FROM emp e ORDER BY e.id",
+         "1|1000; 2|3000; 3|4500; 4|4500; 5|7500"},
+        {"SELECT e.id, SUM(e.sal) OVER (ORDER BY e.id ROWS BETWEEN 1 PRECEDING AND 1 FOLLOWING) FROM emp e ORDER BY "
+         "e.id",
+         "1|3000; 2|4500; 3|3500; 4|4500; 5|3000"},
+        {"SELECT e.id, COUNT(*) OVER (), COUNT(e.sal) OVER (PARTITION BY e.dept) FROM emp e ORDER BY e.id",
+         "1|5|2; 2|5|2; 3|5|1; 4|5|1; 5|5|1"},
+        {"SELECT e.id, AVG(e.sal) OVER (PARTITION BY e.dept), MAX(e.sal) OVER (PARTITION BY e.dept), "
+         "MIN(e.name) OVER (PARTITION BY e.dept) FROM emp e WHERE e.dept = 10 ORDER BY e.id",
+         "1|1500|2000|Ana; 2|1500|2000|Ana"},
+        {"SELECT e.id, LAG(e.sal) OVER (ORDER BY e.id), LEAD(e.name, 2, '-') OVER (ORDER BY e.id) FROM emp e "
+         "ORDER BY e.id",
+         "1|<null>|Caio; 2|1000|Duda; 3|2000|Eva; 4|1500|-; 5|<null>|-"},
+        {"SELECT e.id, LAG(e.sal, 1, 0) OVER (PARTITION BY e.dept ORDER BY e.id) FROM emp e ORDER BY e.id",
+         "1|0; 2|1000; 3|0; 4|1500; 5|0"},
+        {"SELECT e.id, FIRST_VALUE(e.name) OVER (PARTITION BY e.dept ORDER BY e.id), LAST_VALUE(e.name) OVER "
+         "(PARTITION BY e.dept ORDER BY e.id ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) FROM emp e "
+         "ORDER BY e.id",
+         "1|Ana|Bia; 2|Ana|Bia; 3|Caio|Duda; 4|Caio|Duda; 5|Eva|Eva"},
+        {"SELECT e.id, NTILE(2) OVER (ORDER BY e.id) FROM emp e ORDER BY e.id", "1|1; 2|1; 3|1; 4|2; 5|2"},
+        {"SELECT e.id, RATIO_TO_REPORT(e.sal) OVER (PARTITION BY e.dept) FROM emp e WHERE e.dept < 30 ORDER BY e.id",
+         "1|0.333333333333333; 2|0.666666666666667; 3|1; 4|<null>"},
+        {"SELECT ROW_NUMBER() FROM DUAL", "(ROW_NUMBER without OVER)"},
+        {"SELECT UPPER(e.name) OVER () FROM emp e", "(OVER after UPPER)"},
+        {"SELECT MAX(e.sal) KEEP (DENSE_RANK FIRST ORDER BY e.id) FROM emp e", "(KEEP (DENSE_RANK FIRST|LAST))"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

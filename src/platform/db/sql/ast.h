@@ -26,6 +26,7 @@ struct RuntimeSite {
 
 struct Query;
 struct Expr;
+struct Window;
 using ExprPtr = std::shared_ptr<Expr>;
 using QueryPtr = std::shared_ptr<Query>;
 
@@ -140,6 +141,7 @@ struct Expr {
     std::vector<Ident> name;
     std::vector<ExprPtr> args;
     QueryPtr query;
+    std::shared_ptr<Window> over;  // a Function called as an analytic function: its OVER (...)
     ExprPtr operand;
     ExprPtr elseExpr;
     int paramIndex = 0;
@@ -190,6 +192,14 @@ struct OrderItem {
     ExprPtr expr;
     bool descending = false;
     enum class Nulls { Default, First, Last } nulls = Nulls::Default;
+};
+
+// OVER ([PARTITION BY ...] [ORDER BY ...] [ROWS|RANGE frame]) of an analytic
+// function; the frame as written (its bounds are words and whole numbers).
+struct Window {
+    std::vector<ExprPtr> partitionBy;
+    std::vector<OrderItem> orderBy;
+    std::string frame;
 };
 
 struct Select {

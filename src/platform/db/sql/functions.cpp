@@ -68,6 +68,16 @@ std::vector<FunctionInfo> makeTable()
         {"TRIM", 1, 2, "T", R::Text, Nl::AnyNull, false},
         {"TRUNC", 1, 2, "AT", R::DateOrNumber, Nl::AnyNull, false},
         {"UPPER", 1, 1, "T", R::Text, Nl::AnyNull, false},
+        // Analytic functions, only with OVER.
+        {"ROW_NUMBER", 0, 0, "", R::Number, Nl::Own, false, true},
+        {"RANK", 0, 0, "", R::Number, Nl::Own, false, true},
+        {"DENSE_RANK", 0, 0, "", R::Number, Nl::Own, false, true},
+        {"NTILE", 1, 1, "N", R::Number, Nl::Own, false, true},
+        {"LAG", 1, 3, "ANA", R::FirstKnown, Nl::Own, false, true},
+        {"LEAD", 1, 3, "ANA", R::FirstKnown, Nl::Own, false, true},
+        {"FIRST_VALUE", 1, 1, "A", R::FirstKnown, Nl::Own, false, true},
+        {"LAST_VALUE", 1, 1, "A", R::FirstKnown, Nl::Own, false, true},
+        {"RATIO_TO_REPORT", 1, 1, "N", R::Number, Nl::Own, false, true},
     };
     std::sort(t.begin(), t.end(), [](const FunctionInfo& a, const FunctionInfo& b) { return a.name < b.name; });
     return t;
@@ -145,6 +155,14 @@ void checkFunctionCall(const Expr& e)
         throw DatabaseError(ErrorCategory::Syntax, name + " with " + std::to_string(argc) + " arguments" + at(e));
     if (e.distinct && !f->aggregate)
         throw DatabaseError(ErrorCategory::Syntax, "DISTINCT in " + name + at(e));
+    if (f->analytic && !e.over)
+        throw DatabaseError(ErrorCategory::Syntax, name + " without OVER" + at(e));
+    if (e.over && !f->analytic && !f->aggregate)
+        throw DatabaseError(ErrorCategory::Syntax, "OVER after " + name + ", which is no analytic function" + at(e));
+    if (e.over && e.distinct && !e.over->orderBy.empty())
+        throw DatabaseError(ErrorCategory::Syntax, "DISTINCT in " + name + " OVER (... ORDER BY ...)" + at(e));
+    if (name == "RATIO_TO_REPORT" && (!e.over->orderBy.empty() || !e.over->frame.empty()))
+        throw DatabaseError(ErrorCategory::Syntax, "RATIO_TO_REPORT OVER with ORDER BY" + at(e));
     // A literal format model of a date is checked now rather than when it runs.
     if (f->result == ResultRule::DateOrNumber && argc == 2 && e.args[1]->kind == ExprKind::String &&
         dateFormatUnit(e.args[1]->text).empty())

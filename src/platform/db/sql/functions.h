@@ -36,6 +36,7 @@ struct FunctionInfo {
     ResultRule result = ResultRule::Number;
     NullRule nulls = NullRule::AnyNull;
     bool aggregate = false;
+    bool analytic = false;  // only with OVER (ROW_NUMBER, LAG, ...)
 
     // The letter of argument i (0-based).
     char argType(size_t i) const { return args.empty() ? 'A' : args[std::min(i, args.size() - 1)]; }

@@ -671,6 +671,61 @@ private:
         return isWord("UNION", i) || isWord("MINUS", i) || isWord("INTERSECT", i) || (closing && isOp(")", i));
     }
 
+    // OVER's parenthesised clause, after OVER.
+    std::shared_ptr<Window> window()
+    {
+        expect("(");
+        auto w = std::make_shared<Window>();
+        if (isWord("PARTITION") && isWord("BY", 1)) {
+            next();
+            next();
+            w->partitionBy = exprList();
+        }
+        if (isWord("ORDER") && isWord("BY", 1)) {
+            next();
+            next();
+            do
+                w->orderBy.push_back(orderItem());
+            while (accept(","));
+        }
+        if (isWord("ROWS") || isWord("RANGE")) {
+            w->frame = next().upper;
+            auto bound = [&] {
+                if (acceptWord("UNBOUNDED")) {
+                    if (acceptWord("PRECEDING"))
+                        return std::string("UNBOUNDED PRECEDING");
+                    if (acceptWord("FOLLOWING"))
+                        return std::string("UNBOUNDED FOLLOWING");
+                    unexpected("expected PRECEDING or FOLLOWING");
+                }
+                if (acceptWord("CURRENT")) {
+                    expectWord("ROW");
+                    return std::string("CURRENT ROW");
+                }
+                const Token& n = peek();
+                if (n.kind != TokenKind::Number || n.text.find_first_not_of("0123456789") != std::string::npos)
+                    throw DatabaseError(ErrorCategory::Syntax,
+                                        "untranslatable construct window frame bound at offset " +
+                                            std::to_string(n.offset) + " (a whole number)");
+                std::string text = next().text;
+                if (acceptWord("PRECEDING"))
+                    return text + " PRECEDING";
+                if (acceptWord("FOLLOWING"))
+                    return text + " FOLLOWING";
+                unexpected("expected PRECEDING or FOLLOWING");
+            };
+            if (acceptWord("BETWEEN")) {
+                w->frame += " BETWEEN " + bound();
+                expectWord("AND");
+                w->frame += " AND " + bound();
+            } else {
+                w->frame += " " + bound();
+            }
+        }
+        expect(")");
+        return w;
+    }
+
     OrderItem orderItem()
     {
         OrderItem o;
@@ -1179,13 +1234,13 @@ private:
                 f->args = exprList();
                 expect(")");
             }
-            if (isWord("OVER"))
-                throw DatabaseError(ErrorCategory::Syntax,
-                                    "untranslatable construct analytic function OVER at offset " +
-                                        std::to_string(peek().offset));
             if (isWord("KEEP"))
                 throw DatabaseError(ErrorCategory::Syntax,
-                                    "untranslatable construct KEEP at offset " + std::to_string(peek().offset));
+                                    "untranslatable construct KEEP (DENSE_RANK FIRST|LAST) at offset " +
+                                        std::to_string(peek().offset));
+            if (acceptWord("OVER"))
+                f->over = window();
+            f->end = peek().offset;
             return sealed(f);
         }
         auto c = makeExpr(ExprKind::Column);

@@ -62,7 +62,7 @@ const TableRef* sourceTable(const Select& s, const Expr& column)
 
 bool hasAggregate(const Expr& e)
 {
-    if (e.kind == ExprKind::Function && e.name.size() == 1) {
+    if (e.kind == ExprKind::Function && e.name.size() == 1 && !e.over) {
         const std::string& n = e.name[0].upper;
         if (n == "MAX" || n == "MIN" || n == "SUM" || n == "COUNT" || n == "AVG")
             return true;

@@ -27,7 +27,7 @@ bool isAggregate(const ExprPtr& e)
 {
     if (!e || e->query)
         return false;
-    if (e->kind == ExprKind::Function && e->name.size() == 1) {
+    if (e->kind == ExprKind::Function && e->name.size() == 1 && !e->over) {
         const std::string& n = e->name[0].upper;
         if (n == "COUNT" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX")
             return true;

@@ -8,12 +8,77 @@
 
 namespace tavro::db::sql {
 
+void Printer::orderItems(const std::vector<OrderItem>& items)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i)
+            emit(", ");
+        expr(*items[i].expr);
+        if (items[i].descending)
+            emit(" DESC");
+        nullsOrder(items[i]);
+    }
+}
+
+void Printer::window(const Window& w)
+{
+    emit(" OVER (");
+    if (!w.partitionBy.empty()) {
+        emit("PARTITION BY ");
+        exprList(w.partitionBy);
+    }
+    if (!w.orderBy.empty()) {
+        emit(w.partitionBy.empty() ? "ORDER BY " : " ORDER BY ");
+        orderItems(w.orderBy);
+    }
+    if (!w.frame.empty())
+        emit((w.partitionBy.empty() && w.orderBy.empty() ? "" : " ") + w.frame);
+    emit(")");
+}
+
+// ROW_NUMBER, LAG and the like: the same words on both engines, their counts
+// as integers.
+void Printer::analyticFunction(const Expr& e, const FunctionInfo& f)
+{
+    if (f.name == "RATIO_TO_REPORT") {
+        // The share of the partition's sum; none where that sum is zero.
+        emit("(CAST(");
+        expr(*e.args[0]);
+        emit(std::string(" AS ") + (integerType() == std::string("INTEGER") ? "REAL" : "numeric") + ") / NULLIF(sum(");
+        expr(*e.args[0]);
+        emit(")");
+        window(*e.over);
+        emit(", 0))");
+        return;
+    }
+    emit(asciiLower(f.name) + "(");
+    for (size_t i = 0; i < e.args.size(); ++i) {
+        if (i)
+            emit(", ");
+        const bool count = (i == 1 && (f.name == "LAG" || f.name == "LEAD")) || f.name == "NTILE";
+        const Expr& a = *e.args[i];
+        if (count && !(a.kind == ExprKind::Number && a.text.find_first_not_of("0123456789") == std::string::npos)) {
+            emit("CAST(");
+            expr(a);
+            emit(" AS INTEGER)");
+        } else {
+            expr(a);
+        }
+    }
+    emit(")");
+    window(*e.over);
+}
+
 void Printer::builtinFunction(const Expr& e)
 {
     const FunctionInfo* f = findFunction(e.name[0].upper);
     if (!f)  // names are checked while they are resolved; a pass made something new
         throw DatabaseError(ErrorCategory::Syntax,
                             "untranslatable function " + functionName(e) + " at offset " + std::to_string(e.offset));
+    if (f->analytic) {
+        analyticFunction(e, *f);
+        return;
+    }
     if (f->nulls == NullRule::AnyNull) {
         for (const auto& a : e.args)
             if (a->kind == ExprKind::Null) {
@@ -33,6 +98,8 @@ void Printer::builtinFunction(const Expr& e)
             exprList(e.args);
         }
         emit(")");
+        if (e.over)
+            window(*e.over);
     } else if (f->name == "NVL2") {
         emit("CASE WHEN ");
         expr(*e.args[0], 4);
@@ -469,14 +536,7 @@ void Printer::query(const Query& q)
     }
     if (!q.orderBy.empty()) {
         emit(" ORDER BY ");
-        for (size_t i = 0; i < q.orderBy.size(); ++i) {
-            if (i)
-                emit(", ");
-            expr(*q.orderBy[i].expr);
-            if (q.orderBy[i].descending)
-                emit(" DESC");
-            nullsOrder(q.orderBy[i]);
-        }
+        orderItems(q.orderBy);
     }
     if (q.limit || q.offset)
         rowLimits(q);

@@ -39,6 +39,9 @@ protected:
     // A built-in function, its name and arguments checked already: the shapes
     // both targets share here, the rest through targetFunction().
     void builtinFunction(const Expr& e);
+    void analyticFunction(const Expr& e, const FunctionInfo& f);
+    void window(const Window& w);
+    void orderItems(const std::vector<OrderItem>& items);
     // name(arguments), each converted to its type in the function table.
     void call(const std::string& name, const Expr& e, const FunctionInfo& f, size_t from = 0);
 

@@ -47,7 +47,10 @@
 // 9 0 D G . , $ and NLS_NUMERIC_CHARACTERS), SUBSTR, INSTR (two to four arguments),
 // LENGTH, UPPER, LOWER, INITCAP (all letters), LPAD, RPAD, TRIM (every form:
 // LEADING, TRAILING, BOTH, FROM), LTRIM, RTRIM, REPLACE, TRANSLATE, CONCAT,
-// CHR, ASCII (bytes of UTF-8), MAX, MIN, SUM, COUNT, AVG. Any other name, or
+// CHR, ASCII (bytes of UTF-8), MAX, MIN, SUM, COUNT, AVG; analytic functions
+// with OVER ([PARTITION BY] [ORDER BY] [ROWS|RANGE frame]): ROW_NUMBER, RANK,
+// DENSE_RANK, NTILE, LAG, LEAD, FIRST_VALUE, LAST_VALUE, RATIO_TO_REPORT and the
+// aggregates. Any other name, or
 // a wrong number of arguments, is refused by name on every target.
 //
 // DECODE is of its first result's type (text for a null one), the others
@@ -81,8 +84,8 @@
 // DML; NULL; END. CREATE SEQUENCE name [START WITH n] [INCREMENT BY n] and
 // [schema.]seq.NEXTVAL / CURRVAL where Oracle takes them (passes.h). Not
 // supported, refused by name: CONNECT BY, START WITH,
-// MODEL, PIVOT, analytic OVER, other uses of ROWNUM, FETCH ... WITH TIES or
-// PERCENT, NATURAL JOIN, FOR UPDATE, WITH with a column list,
+// MODEL, PIVOT, other uses of ROWNUM, FETCH ... WITH TIES or
+// PERCENT, NATURAL JOIN, FOR UPDATE, WITH with a column list, KEEP (DENSE_RANK ...),
 // DECLARE and other PL/SQL statements, functions not in the list above.
 //
 // SQLite needs the ora_* functions of sqlite/oracle_functions.h on the

@@ -14,6 +14,12 @@ ExprPtr walk(Visitor& v, ExprPtr e)
         e->elseExpr = walk(v, e->elseExpr);
     if (e->query)
         walk(v, *e->query);
+    if (e->over) {
+        for (auto& p : e->over->partitionBy)
+            p = walk(v, p);
+        for (auto& o : e->over->orderBy)
+            o.expr = walk(v, o.expr);
+    }
     return v.leave(e);
 }
 

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT a FROM t CONNECT BY PRIOR a = b", "CONNECT BY"},
         ErrorCase{"SELECT a FROM t MODEL DIMENSION BY (a) MEASURES (b) RULES ()", "MODEL"},
         ErrorCase{"SELECT a FROM t WHERE ROWNUM > 1", "ROWNUM in a condition other than"},
-        ErrorCase{"SELECT ROW_NUMBER() OVER (ORDER BY a) FROM t", "OVER"},
+        ErrorCase{"SELECT ROW_NUMBER() FROM t", "ROW_NUMBER without OVER"},
         ErrorCase{"SELECT a FROM t FOR UPDATE", "FOR UPDATE"},
         ErrorCase{"SELECT a FROM t, u WHERE t.id(+) = u.id(+)", "(+)"},
         ErrorCase{"SELECT a FROM t, u WHERE t.id(+) = u.id OR t.x = 1", "(+)"},
