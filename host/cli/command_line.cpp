@@ -1,6 +1,7 @@
 #include "host/cli/command_line.h"
 
 #include <QApplication>
+#include <cstdio>
 
 namespace tavro::host::cli {
 
@@ -147,6 +148,25 @@ int runCommand(const Command& command, const QStringList& args, QTextStream& out
     return rc;
 }
 
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform warns whenever a window sets a size limit, which
+// every screen does; headless there is no window manager to tell, so the
+// warning says nothing a user can act on.
+void dropOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
+
 std::unique_ptr<QApplication> commandApplication(bool offscreen)
 {
     if (QCoreApplication::instance())
@@ -154,8 +174,14 @@ std::unique_ptr<QApplication> commandApplication(bool offscreen)
     static int argc = 1;
     static char name[] = "tavro-host";
     static char* argv[] = {name, nullptr};
-    if (offscreen)
+    if (offscreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        static const bool installed = [] {
+            previousHandler = qInstallMessageHandler(dropOffscreenNoise);
+            return true;
+        }();
+        (void)installed;
+    }
     return std::make_unique<QApplication>(argc, argv);
 }
 

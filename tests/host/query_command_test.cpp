@@ -205,6 +205,8 @@ TEST_F(QueryCommand, TsvListsWhatTheHostTablesHold)
     for (const Case& c : cases) {
         const CommandRun r = query(QStringList{"--db", path(), "--tsv"} + c.args);
         ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        // Nothing a user cannot act on: no platform noise on standard error.
+        EXPECT_EQ(r.err.toStdString(), "");
         QStringList header;
         const auto [numbers, total] = shown(r.out, &header);
         const auto [expected, expectedTotal] = direct(c.condition);
