@@ -231,6 +231,11 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     bind(btnExportaExcel, [this] { btnExportaExcelClick(); });
     bind(b_empresa, [this] { b_empresaClick(); });
     bind(b_Cliente, [this] { b_ClienteClick(); });
+    // The name look-ups run when the focus leaves a code field for another
+    // control (the edit's exit), not when the window loses the focus to a
+    // dialog or another program, nor when the edit refuses its value.
+    connect(edEmpresa, &ui::TNumEdit::exited, this, runtime::guarded([this] { edEmpresaExit(); }));
+    connect(nEdit1, &ui::TNumEdit::exited, this, runtime::guarded([this] { nEdit1Exit(); }));
     // No filter on the code fields themselves: the form already watches every
     // event of the application (ui::Form), and a second filter would run each
     // exit handler twice, once more after a failed lookup.
@@ -297,12 +302,7 @@ void TF_Consulta_Nota_Saida::fitColumns()
 
 bool TF_Consulta_Nota_Saida::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == edEmpresa)
-            runtime::runGuarded([this] { edEmpresaExit(); });
-        else if (watched == nEdit1)
-            runtime::runGuarded([this] { nEdit1Exit(); });
-    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
         if (watched == edEmpresa) {
             b_empresa->performClick();
             return true;
