@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "platform/db/value.h"
 #include "platform/spreadsheet/number_pattern.h"
@@ -128,9 +130,8 @@ void decimalDigits(double value, int fraction, QString& intPart, QString& fracPa
         intPart.remove(0, 1);
 }
 
-QString render(const QString& section, double value, bool withSign)
+QString render(const QString& section, const Layout& l, double value, bool withSign)
 {
-    const Layout l = scan(section);
     QString intDigits, fracDigits;
     decimalDigits(value, l.maxFraction, intDigits, fracDigits);
     while (fracDigits.size() > l.minFraction && fracDigits.endsWith(u'0'))
@@ -216,14 +217,49 @@ QDate StrToDate(const QString& text)
     return QDate::fromString(text.trimmed(), qtDatePattern(formatSettings().shortDateFormat));
 }
 
+namespace {
+
+// A pattern taken apart once: its sections and their layouts.
+struct ParsedPattern {
+    QString pattern;
+    QStringList sections;
+    std::vector<Layout> layouts;
+};
+
+// A print run or a grid formats thousands of values with a handful of
+// patterns: the last few stay parsed. GUI thread only, as every caller.
+const ParsedPattern& parsed(const QString& pattern)
+{
+    static std::vector<ParsedPattern> kept;
+    constexpr size_t kKept = 16;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].pattern == pattern) {
+            if (i > 0)
+                std::swap(kept[i], kept[i - 1]);  // the busiest move to the front
+            return kept[i > 0 ? i - 1 : 0];
+        }
+    ParsedPattern p;
+    p.pattern = pattern;
+    p.sections = spreadsheet::numberPatternSections(pattern);
+    for (const QString& section : p.sections)
+        p.layouts.push_back(scan(section));
+    if (kept.size() == kKept)
+        kept.pop_back();
+    kept.push_back(std::move(p));
+    return kept.back();
+}
+
+}  // namespace
+
 QString FormatFloat(const QString& pattern, double value)
 {
-    const QStringList sections = spreadsheet::numberPatternSections(pattern);
+    const ParsedPattern& p = parsed(pattern);
+    const QStringList& sections = p.sections;
     if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty())
-        return render(sections.at(1), value, false);
+        return render(sections.at(1), p.layouts[1], value, false);
     if (value == 0 && sections.size() >= 3 && !sections.at(2).isEmpty())
-        return render(sections.at(2), value, false);
-    return render(sections.at(0), value, true);
+        return render(sections.at(2), p.layouts[2], value, false);
+    return render(sections.at(0), p.layouts[0], value, true);
 }
 
 }  // namespace tavro::textfmt

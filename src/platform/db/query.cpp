@@ -171,6 +171,7 @@ void Query::open()
         field.column_ = c;
         active_.push_back(&field);
     }
+    indexFields();
     adoptFetched();
     ++generation_;
     state_ = State::Browse;
@@ -330,6 +331,7 @@ void Query::reopenKeeping(const std::function<void()>& change)
         deleted_ = std::move(kept.deleted);
         buffer_ = std::move(kept.buffer);
         active_ = std::move(kept.fields);
+        indexFields();
         for (size_t i = 0; i < active_.size(); ++i)
             active_[i]->column_ = kept.columns[i];
         current_ = kept.current;
@@ -363,6 +365,7 @@ void Query::close()
     for (Field* field : active_)
         field->column_ = -1;
     active_.clear();
+    byName_.clear();
     current_ = -1;
     bof_ = eof_ = true;
     notify(Event::Closed);
@@ -524,12 +527,27 @@ Field& Query::field(int index) const
     return *active_[static_cast<size_t>(index)];
 }
 
+size_t Query::NameHash::operator()(const QString& name) const noexcept
+{
+    // Letter case folded as QString::compare folds it for Latin-1 names,
+    // without making an upper-case copy.
+    size_t h = 1469598103934665603ULL;
+    for (const QChar c : name)
+        h = (h ^ c.toCaseFolded().unicode()) * 1099511628211ULL;
+    return h;
+}
+
+void Query::indexFields()
+{
+    byName_.clear();
+    for (Field* field : active_)
+        byName_.emplace(field->name(), field);  // names are unique in any letter case
+}
+
 Field* Query::findField(const QString& name) const
 {
-    for (Field* field : active_)
-        if (field->name().compare(name, Qt::CaseInsensitive) == 0)
-            return field;
-    return nullptr;
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 Field& Query::fieldByName(const QString& name) const

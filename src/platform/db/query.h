@@ -21,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/field.h"
@@ -210,6 +211,7 @@ private:
     bool fetchUpTo(int count) const;
     void fetchRest() const { fetchUpTo(std::numeric_limits<int>::max()); }
     void adoptFetched() const;
+    void indexFields();
 
     Session& session_;
     QString databaseName_;
@@ -234,6 +236,18 @@ private:
 
     std::map<QString, std::unique_ptr<Field>> allFields_;  // by upper-case name
     std::vector<Field*> active_;
+    // The open fields by name in any letter case, made at each open: reports
+    // look fields up by name for every value they print.
+    struct NameHash {
+        size_t operator()(const QString& name) const noexcept;
+    };
+    struct SameName {
+        bool operator()(const QString& a, const QString& b) const noexcept
+        {
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        }
+    };
+    std::unordered_map<QString, Field*, NameHash, SameName> byName_;
 
     QString orderField_;
     bool orderDescending_ = false;
