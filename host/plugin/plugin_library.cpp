@@ -13,7 +13,7 @@
 #include "platform/db/error.h"
 #include "platform/db/params.h"
 #include "platform/db/redaction.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/text_printer_error.h"
 
 namespace tavro::host::plugin {
 

@@ -4,7 +4,7 @@
 
 #include "dbhelpers/query_helpers.h"
 #include "platform/db/embedded_statement.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/text_printer_error.h"
 #include "textfmt/text_functions.h"
 
 namespace tavro::mirror_invoice {

@@ -16,7 +16,7 @@
 #include "mirror_invoice/layout_print_fixture.h"
 #include "platform/db/query.h"
 #include "platform/textprinter/delivery.h"
-#include "platform/textprinter/lineplacement.h"
+#include "platform/textprinter/line_placement.h"
 #include "support/escp_decoder.h"
 #include "support/qt_app.h"
 

@@ -15,7 +15,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/text_printer_error.h"
 #include "support/scripted_dialogs.h"
 
 namespace tavro::test {

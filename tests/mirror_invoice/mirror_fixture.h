@@ -15,7 +15,7 @@
 
 #include "TF_Espelho_Nota_Saida.h"
 #include "platform/db/database.h"
-#include "platform/textprinter/printjob.h"
+#include "platform/textprinter/print_job.h"
 
 namespace tavro::test {
 

@@ -13,7 +13,7 @@
 #include "mirror_invoice/mirror_fixture.h"
 #include "mirror_invoice/mirror_print_context.h"
 #include "platform/textprinter/delivery.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/text_printer_error.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "support/statements.h"

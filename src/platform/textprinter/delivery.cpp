@@ -2,15 +2,15 @@
 
 #include <QApplication>
 
-#include "platform/textprinter/cupssender.h"
-#include "platform/textprinter/escpencoder.h"
-#include "platform/textprinter/jsondump.h"
-#include "platform/textprinter/pdfoutput.h"
-#include "platform/textprinter/previewdialog.h"
-#include "platform/textprinter/printeroutput.h"
+#include "platform/textprinter/cups_sender.h"
+#include "platform/textprinter/escp_encoder.h"
+#include "platform/textprinter/json_dump.h"
+#include "platform/textprinter/pdf_output.h"
+#include "platform/textprinter/preview_dialog.h"
+#include "platform/textprinter/printer_output.h"
 #include "platform/textprinter/progress.h"
-#include "platform/textprinter/textoutput.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/text_output.h"
+#include "platform/textprinter/text_printer_error.h"
 
 namespace tavro::textprinter {
 

@@ -6,9 +6,9 @@
 
 #include <QString>
 
-#include "platform/textprinter/cupssender.h"
-#include "platform/textprinter/printjob.h"
-#include "platform/textprinter/textprinteroutput.h"
+#include "platform/textprinter/cups_sender.h"
+#include "platform/textprinter/print_job.h"
+#include "platform/textprinter/text_printer_output.h"
 
 namespace tavro::textprinter {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Page-by-page progress of an output. The model and the outputs only see this
-// interface; the window that shows it lives in progressdialog.cpp.
+// interface; the window that shows it lives in progress_dialog.cpp.
 #include <functional>
 #include <memory>
 

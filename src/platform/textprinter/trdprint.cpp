@@ -1,7 +1,7 @@
 #include "platform/textprinter/trdprint.h"
 
 #include "platform/textprinter/delivery.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/text_printer_error.h"
 #include "platform/textprinter/transliteration.h"
 
 namespace tavro::textprinter {

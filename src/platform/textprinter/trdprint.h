@@ -9,9 +9,9 @@
 #include <QString>
 
 #include "platform/textprinter/delivery.h"
-#include "platform/textprinter/printjob.h"
-#include "platform/textprinter/textprinteroutput.h"
-#include "platform/textprinter/textstyles.h"
+#include "platform/textprinter/print_job.h"
+#include "platform/textprinter/text_printer_output.h"
+#include "platform/textprinter/text_styles.h"
 
 namespace tavro::textprinter {
 

@@ -26,9 +26,9 @@
 
 #include "host/cli/print_command.h"
 #include "host/demo/demo_data.h"
-#include "platform/textprinter/cupssender.h"
-#include "platform/textprinter/escpencoder.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/cups_sender.h"
+#include "platform/textprinter/escp_encoder.h"
+#include "platform/textprinter/text_printer_error.h"
 #include "platform/textprinter/trdprint.h"
 
 using namespace tavro::textprinter;

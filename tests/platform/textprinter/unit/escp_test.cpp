@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/textprinter/escpencoder.h"
+#include "platform/textprinter/escp_encoder.h"
 #include "test_support.h"
 
 using namespace tavro::textprinter;

@@ -3,14 +3,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/textprinter/cupssender.h"
+#include "platform/textprinter/cups_sender.h"
 #include "platform/textprinter/delivery.h"
-#include "platform/textprinter/escpencoder.h"
-#include "platform/textprinter/jsondump.h"
-#include "platform/textprinter/pdfoutput.h"
+#include "platform/textprinter/escp_encoder.h"
+#include "platform/textprinter/json_dump.h"
+#include "platform/textprinter/pdf_output.h"
 #include "platform/textprinter/progress.h"
-#include "platform/textprinter/textoutput.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/text_output.h"
+#include "platform/textprinter/text_printer_error.h"
 #include "support/qt_app.h"
 #include "test_support.h"
 

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "platform/textprinter/delivery.h"
-#include "platform/textprinter/previewdialog.h"
+#include "platform/textprinter/preview_dialog.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "test_support.h"

@@ -7,9 +7,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "platform/textprinter/pagerenderer.h"
-#include "platform/textprinter/pdfoutput.h"
-#include "platform/textprinter/printeroutput.h"
+#include "platform/textprinter/page_renderer.h"
+#include "platform/textprinter/pdf_output.h"
+#include "platform/textprinter/printer_output.h"
 #include "support/qt_app.h"
 #include "test_support.h"
 

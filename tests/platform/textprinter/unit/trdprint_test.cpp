@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/text_printer_error.h"
 #include "platform/textprinter/trdprint.h"
 #include "test_support.h"
 

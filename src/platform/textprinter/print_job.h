@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "platform/textprinter/textstyles.h"
+#include "platform/textprinter/text_styles.h"
 
 namespace tavro::textprinter {
 

@@ -3,8 +3,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "platform/textprinter/jsondump.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/json_dump.h"
+#include "platform/textprinter/text_printer_error.h"
 #include "test_support.h"
 
 using namespace tavro::textprinter;

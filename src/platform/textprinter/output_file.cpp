@@ -1,7 +1,7 @@
-#include "platform/textprinter/outputfile.h"
+#include "platform/textprinter/output_file.h"
 
 #include "platform/files/atomic_file.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/text_printer_error.h"
 
 namespace tavro::textprinter {
 

@@ -9,7 +9,7 @@
 #include <QPointF>
 #include <QSizeF>
 
-#include "platform/textprinter/printjob.h"
+#include "platform/textprinter/print_job.h"
 
 class QPainter;
 class QPagedPaintDevice;

@@ -1,9 +1,9 @@
-#include "platform/textprinter/printeroutput.h"
+#include "platform/textprinter/printer_output.h"
 
 #include <QPrinter>
 
-#include "platform/textprinter/pagerenderer.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/page_renderer.h"
+#include "platform/textprinter/text_printer_error.h"
 
 namespace tavro::textprinter {
 

@@ -7,14 +7,14 @@
 // by column within a row; rows are reached with CR and line feeds, columns
 // with ESC $ (1/60 in from the left margin), or with CR and spaces at 17 cpi,
 // where a column is not a whole number of 1/60 in. A text whose column the
-// head has already passed (see lineplacement.h) gets no move back: one
+// head has already passed (see line_placement.h) gets no move back: one
 // blank, then the text, never printed back over the previous one. Around each text: its
 // pitch (when not the default), then bold, italic, underline, double width;
 // after it the same switched off and the default pitch back. Every page ends
 // with CR FF, so the last one is ejected too.
 #include <QByteArray>
 
-#include "platform/textprinter/printjob.h"
+#include "platform/textprinter/print_job.h"
 
 namespace tavro::textprinter {
 

@@ -11,7 +11,7 @@
 // exactly on its columns.
 #include <vector>
 
-#include "platform/textprinter/printjob.h"
+#include "platform/textprinter/print_job.h"
 
 namespace tavro::textprinter {
 

@@ -1,4 +1,4 @@
-#include "platform/textprinter/textprinteroutput.h"
+#include "platform/textprinter/text_printer_output.h"
 
 #include <QFileInfo>
 

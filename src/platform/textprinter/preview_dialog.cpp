@@ -1,4 +1,4 @@
-#include "platform/textprinter/previewdialog.h"
+#include "platform/textprinter/preview_dialog.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "platform/textprinter/delivery.h"
-#include "platform/textprinter/pagerenderer.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/page_renderer.h"
+#include "platform/textprinter/text_printer_error.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/preview_frame.h"
 

@@ -6,8 +6,8 @@
 // zoomInButton, zoomOutButton, printButton, saveButton, pageLabel, pageView.
 #include <QDialog>
 
-#include "platform/textprinter/printjob.h"
-#include "platform/textprinter/textprinteroutput.h"
+#include "platform/textprinter/print_job.h"
+#include "platform/textprinter/text_printer_output.h"
 
 class QLabel;
 class QPushButton;

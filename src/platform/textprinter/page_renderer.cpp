@@ -1,4 +1,4 @@
-#include "platform/textprinter/pagerenderer.h"
+#include "platform/textprinter/page_renderer.h"
 
 #include <algorithm>
 
@@ -8,9 +8,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
-#include "platform/textprinter/lineplacement.h"
+#include "platform/textprinter/line_placement.h"
 #include "platform/textprinter/progress.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/text_printer_error.h"
 
 namespace tavro::textprinter {
 

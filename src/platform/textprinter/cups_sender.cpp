@@ -1,10 +1,10 @@
-#include "platform/textprinter/cupssender.h"
+#include "platform/textprinter/cups_sender.h"
 
 #include <cups/cups.h>
 
 #include <memory>
 
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/text_printer_error.h"
 
 namespace tavro::textprinter {
 

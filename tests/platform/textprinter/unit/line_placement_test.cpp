@@ -7,9 +7,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "platform/textprinter/escpencoder.h"
-#include "platform/textprinter/lineplacement.h"
-#include "platform/textprinter/pagerenderer.h"
+#include "platform/textprinter/escp_encoder.h"
+#include "platform/textprinter/line_placement.h"
+#include "platform/textprinter/page_renderer.h"
 #include "support/escp_decoder.h"
 #include "support/qt_app.h"
 #include "test_support.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "platform/textprinter/printjob.h"
+#include "platform/textprinter/print_job.h"
 
 class QPrinter;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/textprinter/textoutput.h"
+#include "platform/textprinter/text_output.h"
 #include "test_support.h"
 
 using namespace tavro::textprinter;

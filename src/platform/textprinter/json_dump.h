@@ -4,7 +4,7 @@
 // placement order.
 #include <QJsonDocument>
 
-#include "platform/textprinter/printjob.h"
+#include "platform/textprinter/print_job.h"
 
 namespace tavro::textprinter {
 

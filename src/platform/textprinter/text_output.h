@@ -5,7 +5,7 @@
 // separates pages.
 #include <QString>
 
-#include "platform/textprinter/printjob.h"
+#include "platform/textprinter/print_job.h"
 
 namespace tavro::textprinter {
 

@@ -1,10 +1,10 @@
-#include "platform/textprinter/jsondump.h"
+#include "platform/textprinter/json_dump.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "platform/textprinter/outputfile.h"
-#include "platform/textprinter/textprintererror.h"
+#include "platform/textprinter/output_file.h"
+#include "platform/textprinter/text_printer_error.h"
 
 namespace tavro::textprinter {
 

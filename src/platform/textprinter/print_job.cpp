@@ -1,4 +1,4 @@
-#include "platform/textprinter/printjob.h"
+#include "platform/textprinter/print_job.h"
 
 #include <algorithm>
 

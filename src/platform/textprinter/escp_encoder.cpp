@@ -1,7 +1,7 @@
-#include "platform/textprinter/escpencoder.h"
+#include "platform/textprinter/escp_encoder.h"
 
-#include "platform/textprinter/lineplacement.h"
-#include "platform/textprinter/outputfile.h"
+#include "platform/textprinter/line_placement.h"
+#include "platform/textprinter/output_file.h"
 #include "platform/textprinter/progress.h"
 
 namespace tavro::textprinter {

@@ -1,10 +1,10 @@
-#include "platform/textprinter/pdfoutput.h"
+#include "platform/textprinter/pdf_output.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
 
-#include "platform/textprinter/outputfile.h"
-#include "platform/textprinter/pagerenderer.h"
+#include "platform/textprinter/output_file.h"
+#include "platform/textprinter/page_renderer.h"
 
 namespace tavro::textprinter {
 

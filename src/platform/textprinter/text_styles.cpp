@@ -1,4 +1,4 @@
-#include "platform/textprinter/textstyles.h"
+#include "platform/textprinter/text_styles.h"
 
 namespace tavro::textprinter {
 

@@ -1,4 +1,4 @@
-#include "platform/textprinter/lineplacement.h"
+#include "platform/textprinter/line_placement.h"
 
 #include <algorithm>
 #include <numeric>

@@ -2,7 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/textprinter/printjob.h"
+#include "platform/textprinter/print_job.h"
 
 namespace tavro::textprinter {
 

@@ -1,8 +1,8 @@
-#include "platform/textprinter/textoutput.h"
+#include "platform/textprinter/text_output.h"
 
 #include <QStringList>
 
-#include "platform/textprinter/outputfile.h"
+#include "platform/textprinter/output_file.h"
 
 namespace tavro::textprinter {
 
