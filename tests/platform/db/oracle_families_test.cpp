@@ -339,6 +339,43 @@ TEST_P(OracleFamilies, AnalyticFunctions)
     });
 }
 
+// TRUNC and ROUND of dates to quarters (up from the 16th of the second month)
+// and weeks: IW from Monday, D, DY and DAY from Sunday as Brazil counts (up
+// from the middle of the fourth day). 2024-03-15 is a Friday.
+TEST_P(OracleFamilies, DateQuartersAndWeeks)
+{
+    expectAll({
+        {"SELECT TRUNC(DATE '2024-03-15', 'Q') FROM DUAL", "2024-01-01 00:00:00"},
+        {"SELECT ROUND(DATE '2024-02-16', 'Q') FROM DUAL", "2024-04-01 00:00:00"},
+        {"SELECT ROUND(DATE '2024-02-15', 'Q') FROM DUAL", "2024-01-01 00:00:00"},
+        {"SELECT ROUND(DATE '2024-12-20', 'Q') FROM DUAL", "2025-01-01 00:00:00"},
+        {"SELECT TRUNC(e.hired, 'Q') FROM emp e WHERE e.id = 5", "2024-04-01 00:00:00"},
+        {"SELECT TRUNC(DATE '2024-03-15', 'IW') FROM DUAL", "2024-03-11 00:00:00"},
+        {"SELECT TRUNC(DATE '2024-03-11', 'IW') FROM DUAL", "2024-03-11 00:00:00"},
+        {"SELECT ROUND(DATE '2024-03-15', 'IW') FROM DUAL", "2024-03-18 00:00:00"},
+        {"SELECT ROUND(TO_DATE('2024-03-14 11:00', 'YYYY-MM-DD HH24:MI'), 'IW') FROM DUAL", "2024-03-11 00:00:00"},
+        {"SELECT TRUNC(DATE '2024-03-15', 'D') FROM DUAL", "2024-03-10 00:00:00"},
+        {"SELECT TRUNC(e.hired, 'DAY') FROM emp e WHERE e.id = 4", "2023-12-31 00:00:00"},
+        {"SELECT ROUND(DATE '2024-03-15', 'DAY') FROM DUAL", "2024-03-17 00:00:00"},
+        {"SELECT ROUND(DATE '2024-03-12', 'DY') FROM DUAL", "2024-03-10 00:00:00"},
+    });
+}
+
+// REMAINDER takes the whole number nearest the quotient, the even one between two.
+TEST_P(OracleFamilies, Remainder)
+{
+    expectAll({
+        {"SELECT REMAINDER(11, 4) FROM DUAL", "-1"},
+        {"SELECT REMAINDER(10, 4) FROM DUAL", "2"},
+        {"SELECT REMAINDER(14, 4) FROM DUAL", "-2"},
+        {"SELECT REMAINDER(-11, 4) FROM DUAL", "1"},
+        {"SELECT REMAINDER(5.5, 2) FROM DUAL", "-0.5"},
+        {"SELECT REMAINDER(e.sal, 700) FROM emp e WHERE e.id = 2", "-100"},
+        {"SELECT REMAINDER(NULL, 2) FROM DUAL", "<null>"},
+        {"SELECT REMAINDER(1, 0) FROM DUAL", "(REMAINDER at offset 7)"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

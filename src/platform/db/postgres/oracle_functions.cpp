@@ -160,16 +160,29 @@ BEGIN
     WHEN 'YYYY', 'YEAR', 'YY' THEN RETURN 'year';
     WHEN 'HH', 'HH12', 'HH24' THEN RETURN 'hour';
     WHEN 'MI' THEN RETURN 'minute';
+    WHEN 'Q' THEN RETURN 'quarter';
+    WHEN 'IW' THEN RETURN 'week';
+    WHEN 'D', 'DY', 'DAY' THEN RETURN 'sunday';
     ELSE RAISE EXCEPTION 'ROUND/TRUNC: unsupported date format %', f;
     END CASE;
 END$$;
+-- Q: the quarter (rounds up from the 16th of its second month); IW: the ISO
+-- week from Monday, D, DY, DAY: the week from Sunday as Brazil's territory
+-- counts it (both round up from the middle of the fourth day).
 CREATE FUNCTION pg_temp.tavro_trunc_date(d timestamp, f text DEFAULT 'DD') RETURNS timestamp(0) LANGUAGE sql
-IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT CAST(date_trunc(pg_temp.tavro_date_unit(f), d) AS timestamp(0))$$;
+IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT CAST(CASE u
+    WHEN 'sunday' THEN date_trunc('week', d + interval '1 day') - interval '1 day'
+    ELSE date_trunc(u, d) END AS timestamp(0)) FROM (SELECT pg_temp.tavro_date_unit(f) AS u) x$$;
 CREATE FUNCTION pg_temp.tavro_round_date(d timestamp, f text DEFAULT 'DD') RETURNS timestamp(0) LANGUAGE sql
 IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT CAST(CASE u
     WHEN 'day' THEN date_trunc('day', d + interval '12 hours')
     WHEN 'hour' THEN date_trunc('hour', d + interval '30 minutes')
     WHEN 'minute' THEN date_trunc('minute', d + interval '30 seconds')
+    WHEN 'week' THEN date_trunc('week', d + interval '84 hours')
+    WHEN 'sunday' THEN date_trunc('week', d + interval '108 hours') - interval '1 day'
+    WHEN 'quarter' THEN date_trunc('quarter', d) + CASE WHEN (extract(month FROM d)::integer - 1) % 3 = 2
+        OR ((extract(month FROM d)::integer - 1) % 3 = 1 AND extract(day FROM d) >= 16) THEN interval '3 months'
+        ELSE interval '0' END
     WHEN 'month' THEN date_trunc('month', d) + CASE WHEN extract(day FROM d) >= 16 THEN interval '1 month'
         ELSE interval '0' END
     ELSE date_trunc('year', d) + CASE WHEN extract(month FROM d) >= 7 THEN interval '1 year' ELSE interval '0' END
@@ -239,6 +252,24 @@ BEGIN
     END IF;
     RETURN make_timestamp(y, EXTRACT(MONTH FROM r)::integer, EXTRACT(DAY FROM r)::integer,
                           EXTRACT(HOUR FROM r)::integer, EXTRACT(MINUTE FROM r)::integer, EXTRACT(SECOND FROM r));
+END$$;
+-- REMAINDER: m less n times the whole number nearest m / n, the even one
+-- between two.
+CREATE FUNCTION pg_temp.tavro_remainder(m numeric, n numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE
+STRICT PARALLEL SAFE AS $$
+DECLARE
+    x numeric;
+    r numeric;
+BEGIN
+    IF n = 0 THEN
+        RAISE EXCEPTION 'REMAINDER: division by zero';
+    END IF;
+    x := m / n;
+    r := round(x);
+    IF abs(x - trunc(x)) = 0.5 THEN
+        r := 2 * round(x / 2);
+    END IF;
+    RETURN m - n * r;
 END$$;
 -- D and G print as '.' and ','; the NLS argument names other characters.
 CREATE FUNCTION pg_temp.tavro_to_char(x numeric, f text, nls text) RETURNS text LANGUAGE plpgsql IMMUTABLE

@@ -52,6 +52,7 @@ std::vector<FunctionInfo> makeTable()
         {"NVL", 2, 2, "A", R::FirstKnown, Nl::Own, false},
         {"NVL2", 3, 3, "A", R::FirstKnownAfterOne, Nl::Own, false},
         {"POWER", 2, 2, "N", R::Number, Nl::AnyNull, false},
+        {"REMAINDER", 2, 2, "N", R::Number, Nl::AnyNull, false},
         {"REPLACE", 2, 3, "T", R::Text, Nl::Own, false},
         {"ROUND", 1, 2, "AT", R::DateOrNumber, Nl::AnyNull, false},
         {"RPAD", 2, 3, "TNT", R::Text, Nl::AnyNull, false},
@@ -131,6 +132,12 @@ std::string dateFormatUnit(const std::string& model)
         return "hour";
     if (m == "MI")
         return "minute";
+    if (m == "Q")
+        return "quarter";
+    if (m == "IW")
+        return "week";  // ISO: from Monday
+    if (m == "D" || m == "DY" || m == "DAY")
+        return "sunday";  // the territory's first day of the week: Sunday in Brazil
     return {};
 }
 

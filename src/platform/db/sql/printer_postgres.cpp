@@ -329,7 +329,8 @@ void PostgresPrinter::targetFunction(const Expr& e, const FunctionInfo& f)
             emit(" AS integer)");
         }
         emit(")");
-    } else if (n == "TRUNC" && (argc == 1 || e.args[1]->kind == ExprKind::String)) {
+    } else if (n == "TRUNC" &&
+               (argc == 1 || (e.args[1]->kind == ExprKind::String && dateFormatUnit(e.args[1]->text) != "sunday"))) {
         // The unit is known now: the server's own date_trunc, which an index can use.
         emit("CAST(date_trunc('" + (argc == 1 ? std::string("day") : dateFormatUnit(e.args[1]->text)) + "', ");
         expr(*e.args[0]);

@@ -34,7 +34,7 @@
 // NVL, NVL2, COALESCE, NULLIF, GREATEST, LEAST (null when any argument is),
 // ABS, SIGN, CEIL, FLOOR, POWER, SQRT, MOD (MOD(m, 0) = m), ROUND and TRUNC of
 // numbers and of dates (format models DD, DDD, J, MM, MON, MONTH, YYYY, YEAR,
-// YY, HH, HH12, HH24, MI), ADD_MONTHS (last day stays last day),
+// YY, HH, HH12, HH24, MI, Q, IW, and D, DY, DAY from Sunday), REMAINDER, ADD_MONTHS (last day stays last day),
 // MONTHS_BETWEEN, LAST_DAY (keeps the time), NEXT_DAY (English day names),
 // EXTRACT (YEAR, MONTH, DAY), SYSDATE, TO_CHAR (NLS_NUMERIC_CHARACTERS; dates
 // in YYYY RRRR YY RR MM MON MONTH DD DAY DY HH24 HH12 HH MI SS AM PM FM with English

@@ -769,11 +769,29 @@ std::string dateUnit(std::string model)
         return "hour";
     if (model == "MI")
         return "minute";
+    if (model == "Q")
+        return "quarter";
+    if (model == "IW")
+        return "week";
+    if (model == "D" || model == "DY" || model == "DAY")
+        return "sunday";
     return {};
 }
 
 DateTime truncateDate(DateTime t, const std::string& unit)
 {
+    if (unit == "week" || unit == "sunday") {
+        const long long days = daysFromCivil(t.year, t.month, t.day);
+        const int weekday = static_cast<int>(((days % 7) + 11) % 7);  // 0 Sunday; 1970-01-01 was a Thursday
+        const int back = unit == "week" ? (weekday + 6) % 7 : weekday;
+        return fromSeconds((days - back) * 86400);
+    }
+    if (unit == "quarter") {
+        t.month = (t.month - 1) / 3 * 3 + 1;
+        t.day = 1;
+        t.hour = t.minute = t.second = 0;
+        return t;
+    }
     t.second = 0;
     if (unit != "minute")
         t.minute = 0;
@@ -796,6 +814,22 @@ DateTime roundDate(const DateTime& t, const std::string& unit)
         return truncateDate(fromSeconds(toSeconds(t) + 30 * 60), unit);
     if (unit == "minute")
         return truncateDate(fromSeconds(toSeconds(t) + 30), unit);
+    // Weeks round up from the middle of their fourth day.
+    if (unit == "week" || unit == "sunday")
+        return truncateDate(fromSeconds(toSeconds(t) + 84 * 3600), unit);
+    if (unit == "quarter") {
+        // Up from the 16th day of the quarter's second month.
+        DateTime r = truncateDate(t, unit);
+        const int inQuarter = (t.month - 1) % 3;
+        if (inQuarter == 2 || (inQuarter == 1 && t.day >= 16)) {
+            r.month += 3;
+            if (r.month > 12) {
+                r.month -= 12;
+                ++r.year;
+            }
+        }
+        return r;
+    }
     DateTime r = truncateDate(t, unit);
     if (unit == "month" && t.day >= 16) {
         r.month = r.month == 12 ? 1 : r.month + 1;
@@ -847,6 +881,19 @@ void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (*b == 0)
         return resultNumber(ctx, *a);  // Oracle: MOD(a, 0) is a
     resultNumber(ctx, std::fmod(*a, *b));
+}
+
+// REMAINDER: m less n times the whole number nearest m / n (the even one
+// between two).
+void fnRemainder(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto a = numberOf(argv[0]);
+    auto b = numberOf(argv[1]);
+    if (!a || !b)
+        return sqlite3_result_null(ctx);
+    if (*b == 0)
+        return sqlite3_result_error(ctx, "REMAINDER: division by zero", -1);
+    resultNumber(ctx, std::remainder(*a, *b));
 }
 
 void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -1384,6 +1431,7 @@ void registerOracleFunctions(sqlite3* db)
         {"ora_trunc", 1, fnTrunc},
         {"ora_trunc", 2, fnTrunc},
         {"ora_mod", 2, fnMod},
+        {"ora_remainder", 2, fnRemainder},
         {"ora_to_char", 1, fnToChar},
         {"ora_to_char", 2, fnToChar},
         {"ora_to_char", 3, fnToChar},

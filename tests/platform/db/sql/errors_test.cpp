@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT a FROM t, u WHERE id(+) = u.id", "(+)"}, ErrorCase{"SELECT t.a(+) FROM t", "(+)"},
         ErrorCase{"SELECT a FROM t, u, v WHERE t.id(+) = u.id AND u.id(+) = t.id AND v.x = 1", "cycle"},
         ErrorCase{"SELECT SOUNDEX(a) FROM t", "SOUNDEX at offset 7"},
-        ErrorCase{"SELECT TRUNC(a, 'Q') FROM t", "TRUNC with date format 'Q' at offset 16"},
+        ErrorCase{"SELECT TRUNC(a, 'WW') FROM t", "TRUNC with date format 'WW' at offset 16"},
         ErrorCase{"SELECT LPAD(a) FROM t", "LPAD with 1 arguments"},
         ErrorCase{"SELECT EXTRACT(HOUR FROM a) FROM t", "EXTRACT(HOUR)"},
         ErrorCase{"SELECT UPPER(DISTINCT a) FROM t", "DISTINCT in UPPER"}, ErrorCase{"SELECT MAX(*) FROM t", "MAX(*)"},
