@@ -3,13 +3,17 @@
 // thread's CPU clock and on the wall clock. Timed as two benchmarks one after
 // the other, the pair's ratio also measures whatever changed on the machine
 // in between (another process, the clock rate); alternating puts such changes
-// on both sides alike.
+// on both sides alike. The ratios are the medians of the rounds' own ratios,
+// so one round disturbed by the machine does not move them.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace tavro::bench {
 
@@ -30,16 +34,36 @@ inline double threadMinorFaults()
     return double(usage.ru_minflt);
 }
 
+// Rounds for a benchmark whose rounds are long: TAVRO_BENCH_ROUNDS when set
+// (bench/callgrind_ratio sets it, a round under valgrind being some fifty
+// times slower), otherwise `fallback`.
+inline int rounds(int fallback)
+{
+    const char* value = std::getenv("TAVRO_BENCH_ROUNDS");
+    const int n = value ? std::atoi(value) : 0;
+    return n > 0 ? n : fallback;
+}
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // Runs `first` then `second` once per round; each returns false to stop the
 // benchmark (after calling SkipWithError). Sets the counters first_cpu_ms,
-// second_cpu_ms, first_wall_ms, second_wall_ms, first_faults, second_faults
-// (per round), cpu_ratio and wall_ratio (first over second).
+// second_cpu_ms, first_wall_ms, second_wall_ms (medians of the rounds),
+// first_faults, second_faults (per round), cpu_ratio and wall_ratio (medians
+// of the rounds' first over second) and rounds.
 template <typename First, typename Second>
 void alternate(benchmark::State& state, First&& first, Second&& second)
 {
     using Clock = std::chrono::steady_clock;
-    double cpu[2] = {0, 0}, wall[2] = {0, 0}, faults[2] = {0, 0};
-    long rounds = 0;
+    std::vector<double> cpu[2], wall[2], cpuRatio, wallRatio;
+    double faults[2] = {0, 0};
     for (auto _ : state) {
         const double f0 = threadMinorFaults();
         const double c0 = threadCpuSeconds();
@@ -51,25 +75,31 @@ void alternate(benchmark::State& state, First&& first, Second&& second)
         const double f1 = threadMinorFaults();
         if (!second())
             return;
+        const double c2 = threadCpuSeconds();
+        const auto w2 = Clock::now();
         faults[0] += f1 - f0;
         faults[1] += threadMinorFaults() - f1;
-        cpu[0] += c1 - c0;
-        cpu[1] += threadCpuSeconds() - c1;
-        wall[0] += std::chrono::duration<double>(w1 - w0).count();
-        wall[1] += std::chrono::duration<double>(Clock::now() - w1).count();
-        ++rounds;
+        cpu[0].push_back(c1 - c0);
+        cpu[1].push_back(c2 - c1);
+        wall[0].push_back(std::chrono::duration<double>(w1 - w0).count());
+        wall[1].push_back(std::chrono::duration<double>(w2 - w1).count());
+        if (cpu[1].back() > 0)
+            cpuRatio.push_back(cpu[0].back() / cpu[1].back());
+        if (wall[1].back() > 0)
+            wallRatio.push_back(wall[0].back() / wall[1].back());
     }
-    if (rounds == 0 || cpu[1] <= 0 || wall[1] <= 0)
+    const auto rounds = double(cpu[0].size());
+    if (rounds == 0 || cpuRatio.empty() || wallRatio.empty())
         return;
-    const double ms = 1000.0 / double(rounds);
-    state.counters["first_cpu_ms"] = cpu[0] * ms;
-    state.counters["second_cpu_ms"] = cpu[1] * ms;
-    state.counters["first_wall_ms"] = wall[0] * ms;
-    state.counters["second_wall_ms"] = wall[1] * ms;
-    state.counters["first_faults"] = faults[0] / double(rounds);
-    state.counters["second_faults"] = faults[1] / double(rounds);
-    state.counters["cpu_ratio"] = cpu[0] / cpu[1];
-    state.counters["wall_ratio"] = wall[0] / wall[1];
+    state.counters["first_cpu_ms"] = median(cpu[0]) * 1000;
+    state.counters["second_cpu_ms"] = median(cpu[1]) * 1000;
+    state.counters["first_wall_ms"] = median(wall[0]) * 1000;
+    state.counters["second_wall_ms"] = median(wall[1]) * 1000;
+    state.counters["first_faults"] = faults[0] / rounds;
+    state.counters["second_faults"] = faults[1] / rounds;
+    state.counters["cpu_ratio"] = median(cpuRatio);
+    state.counters["wall_ratio"] = median(wallRatio);
+    state.counters["rounds"] = rounds;
 }
 
 }  // namespace tavro::bench

@@ -57,10 +57,31 @@ public:
         if (it == counters_.end() || !it->second.count("cpu_ratio"))
             return;
         const auto& c = it->second;
-        std::printf("%s: %.3f CPU (%.2f / %.2f ms), %.3f wall (%.1f / %.1f ms), alternated in %s\n", label,
-                    double(c.at("cpu_ratio")), double(c.at("first_cpu_ms")), double(c.at("second_cpu_ms")),
-                    double(c.at("wall_ratio")), double(c.at("first_wall_ms")), double(c.at("second_wall_ms")),
+        const double rounds = c.count("rounds") ? double(c.at("rounds")) : 0;
+        std::printf("%s: %.3f CPU (%.2f / %.2f ms), %.3f wall (%.1f / %.1f ms), medians of %.0f rounds alternated "
+                    "in %s\n",
+                    label, double(c.at("cpu_ratio")), double(c.at("first_cpu_ms")), double(c.at("second_cpu_ms")),
+                    double(c.at("wall_ratio")), double(c.at("first_wall_ms")), double(c.at("second_wall_ms")), rounds,
                     name.c_str());
+    }
+
+    // What each screen after the first costs while scrolling to the end: the
+    // whole walk less its first screen, over the screens after the first
+    // (two alternating benchmarks, the walk's counting its rows).
+    void printFurtherScreens(const char* label, const std::string& first, const std::string& walk, int screenRows) const
+    {
+        const auto f = counters_.find(first), w = counters_.find(walk);
+        if (f == counters_.end() || w == counters_.end() || !f->second.count("cpu_ratio") ||
+            !w->second.count("cpu_ratio") || !w->second.count("rows"))
+            return;
+        const double screens = double(w->second.at("rows")) / screenRows - 1;
+        if (screens <= 0)
+            return;
+        auto per = [&](const char* key) { return (double(w->second.at(key)) - double(f->second.at(key))) / screens; };
+        std::printf("%s, each further screen of %d rows to the end (%.0f of them): %.3f ms wall, %.3f ms CPU on the "
+                    "engine layer; %.3f ms wall, %.3f ms CPU raw; %.3f CPU\n",
+                    label, screenRows, screens, per("first_wall_ms"), per("first_cpu_ms"), per("second_wall_ms"),
+                    per("second_cpu_ms"), per("first_cpu_ms") / per("second_cpu_ms"));
     }
 
 private:

@@ -1,15 +1,20 @@
-// The outgoing-invoice search (one company, one month) on 100,000 demo invoices:
-// the engine layer against the client library alone running the very same
-// translated statement, so the difference is what the layer itself costs.
-// The same for the whole year of all companies (100,000 rows and more, what
-// the query screen's grid scrolls through), and the month's search with the
-// host's SQLite routines preparing their look-ups on every call instead of once.
-// The engine layer and the client library take turns round by round, so the
-// ratio is not what changed on the machine between two benchmarks.
+// The outgoing-invoice search (one company, one month) on a demo database of
+// any size: the engine layer against the client library alone running the
+// very same translated statement, so the difference is what the layer itself
+// costs. The same for the whole year of all companies (what the query
+// screen's grid scrolls through), for that year's first screenful of rows
+// (what the screen waits for), and the month's search with the host's SQLite
+// routines preparing their look-ups on every call instead of once. The engine
+// layer and the client library take turns round by round, so the ratio is not
+// what changed on the machine between two benchmarks. The raw side opens its
+// connection as the engine does and makes of every value what a consumer
+// needs: a QString, a double, a QDateTime.
 //
 // TAVRO_BENCH_DB=PATH keeps the SQLite demo file between runs (it is made when
-// missing). TAVRO_BENCH_PG=postgresql://... adds the PostgreSQL pair; an empty
-// database there gets the demo data first.
+// missing, with TAVRO_BENCH_INVOICES invoices, 100,000 unless set).
+// TAVRO_BENCH_PG=postgresql://... adds the PostgreSQL pairs; an empty
+// database there gets the demo data first. TAVRO_BENCH_ROUNDS=N runs every
+// benchmark N rounds (bench/callgrind_ratio counts instructions so).
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <malloc.h>
@@ -33,6 +38,7 @@
 
 #include "bench_support/alternating_pair.h"
 #include "bench_support/ratio_reporter.h"
+#include "bench_support/raw_values.h"
 #include "dbhelpers/clause_switching.h"
 #include "host/demo/demo_data.h"
 #include "host/routines/connection_setup.h"
@@ -54,22 +60,20 @@ namespace {
 
 using namespace tavro;
 
-// The search lists only invoices of categories that go into the fiscal book,
-// about 85 % of the demo's; every demo invoice is issued within one year. So
-// many invoices that the year's search returns at least kYearRows.
-constexpr int kInvoices = 118100;
-constexpr int kYearRows = 100000;
+// The rows a first screen of the search shows.
+constexpr int kScreenRows = 40;
 
-// A demo database of another size gives other searches: refused, not measured.
-void checkInvoiceCount(double count, const QString& where)
+QString env(const char* name);
+
+// Invoices of a demo database the benchmark makes itself.
+int invoicesToMake()
 {
-    if (count != kInvoices)
-        throw std::runtime_error(QStringLiteral("%1 holds %2 invoices, the benchmark needs %3: give it another one")
-                                     .arg(where)
-                                     .arg(count, 0, 'f', 0)
-                                     .arg(kInvoices)
-                                     .toStdString());
+    const int n = env("TAVRO_BENCH_INVOICES").toInt();
+    return n > 0 ? n : 100000;
 }
+
+// Long rounds (a year's rows): this many unless TAVRO_BENCH_ROUNDS says.
+constexpr int kLongRounds = 5;
 
 double invoiceCount(db::Session& session, const QString& databaseName)
 {
@@ -79,11 +83,12 @@ double invoiceCount(db::Session& session, const QString& databaseName)
     return q.fieldByName(QStringLiteral("QUANTAS")).asFloat();
 }
 
+// A year that does not fill two screens tells nothing of scrolling.
 void checkYearRows(const char* engine, int rows)
 {
-    if (rows < kYearRows)
-        throw std::runtime_error(std::string(engine) + ": the year's search returns " + std::to_string(rows) +
-                                 " rows, fewer than " + std::to_string(kYearRows));
+    if (rows < 2 * kScreenRows)
+        throw std::runtime_error(std::string(engine) + ": the year's search returns only " + std::to_string(rows) +
+                                 " rows");
 }
 
 QString readStatement()
@@ -129,29 +134,47 @@ void prepareSearch(db::Query& q, const QString& statement, const Search& s)
         dbhelpers::AlternaClausulas(q, {QStringLiteral("EMPRESA")}, true);
 }
 
-// Every invoice of the demo's year, all companies.
-Search wholeYear()
+// Every invoice of one year, all companies.
+Search wholeYear(int year)
 {
     Search s;
     s.allCompanies = true;
-    s.dataInicial = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
-    s.dataFinal = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
+    s.dataInicial = QDateTime(QDate(year, 1, 1), QTime(0, 0));
+    s.dataFinal = QDateTime(QDate(year, 12, 31), QTime(0, 0));
     return s;
 }
 
-// Opens, walks every row reading every field as a grid does, closes.
-// Returns the rows seen.
-[[gnu::noinline]] int runEngineSearch(db::Query& q)
+// The year of most invoices: a demo database made up to another day spans
+// other years.
+int busiestYear(db::Session& session, const QString& databaseName)
+{
+    db::Query q(databaseName, session);
+    q.setSql(QStringLiteral("SELECT TO_CHAR(DATA_EMISSAO, 'YYYY') ANO, COUNT(*) QUANTAS FROM TAVRO_MAT.NOTA_SAIDA "
+                            "GROUP BY TO_CHAR(DATA_EMISSAO, 'YYYY') ORDER BY 2 DESC, 1"));
+    q.open();
+    if (q.eof())
+        throw std::runtime_error("the demo database holds no invoices");
+    const int year = q.fieldByName(QStringLiteral("ANO")).asString().toInt();
+    std::printf("year %d, %.0f invoices\n", year, q.fieldByName(QStringLiteral("QUANTAS")).asFloat());
+    return year;
+}
+
+// Opens, walks every row (the first `limit` when not 0) reading every field
+// as a grid does, closes. Returns the rows seen.
+[[gnu::noinline]] int runEngineSearch(db::Query& q, int limit)
 {
     q.open();
     int rows = 0;
     const int fields = q.fieldCount();
+    // Past the last row wanted no next(): it would fetch the rows after it,
+    // which a screen showing the first ones does not ask for.
     for (q.first(); !q.eof(); q.next()) {
         for (int c = 0; c < fields; ++c) {
             QVariant v = q.field(c).value();
             benchmark::DoNotOptimize(v);
         }
-        ++rows;
+        if (++rows == limit)
+            break;
     }
     q.close();
     return rows;
@@ -189,11 +212,14 @@ struct Bound {
     std::vector<db::FieldType> types;
 };
 
-// One search as the raw side runs it: the translated text, its values, and
-// the rows the engine layer returned for it.
+// One search as the raw side runs it: the translated text, its values, the
+// type of each column, the rows it reads (all when `limit` is 0) and how many
+// the engine layer returned for it.
 struct RawCase {
     std::string translated;
     Bound bound;
+    std::vector<db::FieldType> columns;
+    int limit = 0;
     int rows = 0;
 };
 
@@ -212,14 +238,22 @@ Bound boundFor(const db::sql::Translation& t, db::Query& q)
     return b;
 }
 
-// Runs the search once through the engine layer and keeps what the raw side needs.
+// Runs the search once through the engine layer (its first `limit` rows when
+// not 0) and keeps what the raw side needs.
 RawCase rawCase(db::Session& session, db::Database& database, const QString& statement, const Search& search,
-                db::Dialect dialect)
+                db::Dialect dialect, int limit = 0)
 {
     db::Query q(database.databaseName(), session);
     prepareSearch(q, statement, search);
     RawCase c;
-    c.rows = runEngineSearch(q);
+    c.limit = limit;
+    q.open();
+    for (int i = 0; i < q.fieldCount(); ++i)
+        c.columns.push_back(q.field(i).type());
+    for (q.first(); !q.eof(); q.next())
+        if (++c.rows == limit)
+            break;
+    q.close();
     // Translated with what the engine layer gives the translator: the
     // catalog and the bound parameters' types.
     db::sql::TranslationInputs inputs;
@@ -253,7 +287,7 @@ public:
     {
         prepareSearch(q_, statement, search);
     }
-    int run() { return runEngineSearch(q_); }
+    int run(int limit) { return runEngineSearch(q_, limit); }
 
 private:
     db::Query q_;
@@ -266,7 +300,7 @@ void engineSearch(benchmark::State& state, db::Session& session, db::Database& d
     EngineSearch engine(session, database, statement, search);
     int rows = 0;
     for (auto _ : state)
-        rows = engine.run();
+        rows = engine.run(0);
     if (rows != expected)
         state.SkipWithError("the engine layer returned another number of rows");
     state.counters["rows"] = rows;
@@ -283,7 +317,7 @@ void alternating(benchmark::State& state, Setup& setup, const QString& where, co
     bench::alternate(
         state,
         [&] {
-            if (engine.run() == c.rows)
+            if (engine.run(c.limit) == c.rows)
                 return true;
             state.SkipWithError("the engine layer returned another number of rows");
             return false;
@@ -306,6 +340,7 @@ struct SqliteSetup {
     QString path;
     QString statement;
     Search search;
+    int busyYear = 0;
     RawCase month;
 
     db::Session session;
@@ -317,10 +352,10 @@ struct SqliteSetup {
         if (path.isEmpty())
             path = dir.filePath(QStringLiteral("invoices.db"));
         if (!QFileInfo::exists(path)) {
-            std::printf("building the demo database (%d invoices) at %s\n", kInvoices, qPrintable(path));
+            std::printf("building the demo database (%d invoices) at %s\n", invoicesToMake(), qPrintable(path));
             std::fflush(stdout);
             host::demo::DemoOptions options;
-            options.invoices = kInvoices;
+            options.invoices = invoicesToMake();
             host::demo::createDemoDatabase(path, options);
         }
         host::routines::installConnectionSetup(session);
@@ -328,9 +363,11 @@ struct SqliteSetup {
         database->setParams({QStringLiteral("DATABASE NAME=") + path});
         database->open();
 
-        checkInvoiceCount(invoiceCount(session, database->databaseName()), path);
+        std::printf("sqlite: %s holds %.0f invoices\n", qPrintable(path),
+                    invoiceCount(session, database->databaseName()));
         statement = readStatement();
         search = pickSearch(session, database->databaseName());
+        busyYear = busiestYear(session, database->databaseName());
 
         month = rawCase(session, *database, statement, search, db::Dialect::SQLite);
         std::printf("sqlite: the search returns %d rows\n", month.rows);
@@ -341,12 +378,21 @@ struct SqliteSetup {
     const RawCase& year()
     {
         if (!year_) {
-            year_ = rawCase(session, *database, statement, wholeYear(), db::Dialect::SQLite);
+            year_ = rawCase(session, *database, statement, wholeYear(busyYear), db::Dialect::SQLite);
             std::printf("sqlite: the year returns %d rows\n", year_->rows);
             std::fflush(stdout);
             checkYearRows("sqlite", year_->rows);
         }
         return *year_;
+    }
+
+    // The year's first screenful: the engine layer's first rows only.
+    const RawCase& screen()
+    {
+        if (!screen_)
+            screen_ = rawCase(session, *database, statement, wholeYear(busyYear), db::Dialect::SQLite, kScreenRows);
+        checkYearRows("sqlite", 2 * screen_->rows);
+        return *screen_;
     }
 
     static SqliteSetup& instance()
@@ -357,6 +403,7 @@ struct SqliteSetup {
 
 private:
     std::optional<RawCase> year_;
+    std::optional<RawCase> screen_;
 };
 
 // A connection of its own with what the engine puts on every SQLite connection
@@ -365,7 +412,10 @@ class RawSqlite {
 public:
     explicit RawSqlite(const QString& path)
     {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        // The engine's flags: its connections are used by one thread at a
+        // time, so SQLite's own lock on every call is left out.
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK)
             throw std::runtime_error("cannot open " + path.toStdString());
         exec("PRAGMA case_sensitive_like = ON");
         exec("PRAGMA foreign_keys = ON");
@@ -419,10 +469,33 @@ void SqliteEngineSearchPerCallLookups(benchmark::State& state)
     engineSearch(state, session, database, setup.statement, setup.search, setup.month.rows);
 }
 
-// One search on the raw side: binds, steps through every row reading every
-// column, returns the rows or -1 on an error. Out of line so a profiler can
-// count one search on each side (runEngineSearch is the other).
-[[gnu::noinline]] int runRawSqliteSearch(sqlite3_stmt* stmt, const Bound& bound, const std::vector<QByteArray>& texts)
+// A column's value as its consumer needs it: a number as a double, a date as
+// a QDateTime, a text as a QString (NULL as nothing).
+void readSqliteValue(sqlite3_stmt* stmt, int c, db::FieldType type)
+{
+    if (sqlite3_column_type(stmt, c) == SQLITE_NULL)
+        return;
+    if (type == db::FieldType::Float) {
+        benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+    const int size = sqlite3_column_bytes(stmt, c);
+    if (type == db::FieldType::DateTime) {
+        QDateTime d = bench::isoDateTime(text, size);
+        benchmark::DoNotOptimize(d);
+    } else {
+        QString t = QString::fromUtf8(text, size);
+        benchmark::DoNotOptimize(t);
+    }
+}
+
+// One search on the raw side: binds, steps through every row (the first
+// `limit` when not 0) reading every column, returns the rows or -1 on an
+// error. Out of line so a profiler can count one search on each side
+// (runEngineSearch is the other).
+[[gnu::noinline]] int runRawSqliteSearch(sqlite3_stmt* stmt, const Bound& bound, const std::vector<QByteArray>& texts,
+                                         const std::vector<db::FieldType>& columns, int limit)
 {
     sqlite3_reset(stmt);
     for (size_t i = 0; i < bound.values.size(); ++i) {
@@ -433,36 +506,27 @@ void SqliteEngineSearchPerCallLookups(benchmark::State& state)
             sqlite3_bind_text(stmt, slot, texts[i].constData(), static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
     }
     int rows = 0;
-    const int columns = sqlite3_column_count(stmt);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
-                break;
-            case SQLITE_TEXT:
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-                benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
-                break;
-            case SQLITE_BLOB:
-                benchmark::DoNotOptimize(sqlite3_column_blob(stmt, c));
-                benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, c));
-                break;
-            default:
-                break;
-            }
-        }
+    const int count = sqlite3_column_count(stmt);
+    if (count != static_cast<int>(columns.size()))
+        return -1;
+    int rc = SQLITE_DONE;
+    while ((limit == 0 || rows < limit) && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < count; ++c)
+            readSqliteValue(stmt, c, columns[c]);
         ++rows;
     }
-    return rc == SQLITE_DONE ? rows : -1;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return -1;
+    // Done with the statement: its read transaction ends here, not at the next search.
+    sqlite3_reset(stmt);
+    return rows;
 }
 
 // The raw side of one SQLite search: its own connection and statement.
 class RawSqliteSearch {
 public:
-    RawSqliteSearch(const QString& path, const RawCase& c) : raw_(path), bound_(c.bound)
+    RawSqliteSearch(const QString& path, const RawCase& c)
+        : raw_(path), bound_(c.bound), columns_(c.columns), limit_(c.limit)
     {
         if (sqlite3_prepare_v2(raw_.handle(), c.translated.c_str(), static_cast<int>(c.translated.size()), &stmt_,
                                nullptr) != SQLITE_OK)
@@ -481,7 +545,7 @@ public:
     // The rows, or -1 with `error` set.
     int run(std::string& error)
     {
-        const int rows = runRawSqliteSearch(stmt_, bound_, texts_);
+        const int rows = runRawSqliteSearch(stmt_, bound_, texts_, columns_, limit_);
         if (rows < 0)
             error = sqlite3_errmsg(raw_.handle());
         return rows;
@@ -490,6 +554,8 @@ public:
 private:
     RawSqlite raw_;
     Bound bound_;
+    std::vector<db::FieldType> columns_;
+    int limit_ = 0;
     std::vector<QByteArray> texts_;
     sqlite3_stmt* stmt_ = nullptr;
 };
@@ -503,7 +569,13 @@ void SqliteSearchAlternating(benchmark::State& state)
 void SqliteYearAlternating(benchmark::State& state)
 {
     auto& setup = SqliteSetup::instance();
-    alternating<RawSqliteSearch>(state, setup, setup.path, wholeYear(), setup.year());
+    alternating<RawSqliteSearch>(state, setup, setup.path, wholeYear(setup.busyYear), setup.year());
+}
+
+void SqliteFirstScreenAlternating(benchmark::State& state)
+{
+    auto& setup = SqliteSetup::instance();
+    alternating<RawSqliteSearch>(state, setup, setup.path, wholeYear(setup.busyYear), setup.screen());
 }
 
 // The text the engine hands the translator on every open: after the first
@@ -571,6 +643,7 @@ void vacuum(const QString& uri)
 struct PostgresSetup {
     QString uri;
     Search search;
+    int busyYear = 0;
     RawCase month;
 
     db::Session session;
@@ -586,17 +659,18 @@ struct PostgresSetup {
         database->open();
         if (!hasInvoices()) {
             database->close();
-            std::printf("writing the demo data (%d invoices) to the PostgreSQL server\n", kInvoices);
+            std::printf("writing the demo data (%d invoices) to the PostgreSQL server\n", invoicesToMake());
             std::fflush(stdout);
             host::demo::DemoOptions options;
-            options.invoices = kInvoices;
+            options.invoices = invoicesToMake();
             host::demo::createDemoDatabase(uri, options);
             vacuum(uri);
             database->open();
         }
-        checkInvoiceCount(invoiceCount(session, database->databaseName()), QStringLiteral("the PostgreSQL database"));
+        std::printf("postgresql: the database holds %.0f invoices\n", invoiceCount(session, database->databaseName()));
         statement = readStatement();
         search = pickSearch(session, database->databaseName());
+        busyYear = busiestYear(session, database->databaseName());
 
         month = rawCase(session, *database, statement, search, db::Dialect::PostgreSQL);
         std::printf("postgresql: the search returns %d rows\n", month.rows);
@@ -607,12 +681,20 @@ struct PostgresSetup {
     const RawCase& year()
     {
         if (!year_) {
-            year_ = rawCase(session, *database, statement, wholeYear(), db::Dialect::PostgreSQL);
+            year_ = rawCase(session, *database, statement, wholeYear(busyYear), db::Dialect::PostgreSQL);
             std::printf("postgresql: the year returns %d rows\n", year_->rows);
             std::fflush(stdout);
             checkYearRows("postgresql", year_->rows);
         }
         return *year_;
+    }
+
+    const RawCase& screen()
+    {
+        if (!screen_)
+            screen_ = rawCase(session, *database, statement, wholeYear(busyYear), db::Dialect::PostgreSQL, kScreenRows);
+        checkYearRows("postgresql", 2 * screen_->rows);
+        return *screen_;
     }
 
     bool hasInvoices()
@@ -632,6 +714,7 @@ struct PostgresSetup {
 
 private:
     std::optional<RawCase> year_;
+    std::optional<RawCase> screen_;
 };
 
 std::string numberText(double value)
@@ -641,33 +724,81 @@ std::string numberText(double value)
     return std::string(buffer, r.ptr);
 }
 
-// One search on the raw side: runs the text, reads every value of every row,
-// returns the rows or -1 with `error` set. Out of line, as runRawSqliteSearch.
-// A value is read, not only found: its first and last byte are loaded, which
-// brings it from memory as any use of it would (over a year's rows the
-// result is far larger than the processor's caches).
-[[gnu::noinline]] int runRawPostgresSearch(PGconn* conn, const std::string& sql, const std::vector<Oid>& oids,
-                                           const std::vector<const char*>& pointers, std::string& error)
+// Runs a statement without rows; false with `error` set when it fails.
+bool command(PGconn* conn, const char* sql, std::string& error)
 {
-    PGresult* result = PQexecParams(conn, sql.c_str(), static_cast<int>(oids.size()), oids.data(), pointers.data(),
-                                    nullptr, nullptr, 0);
+    PGresult* result = PQexec(conn, sql);
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    if (!ok)
+        error = PQresultErrorMessage(result);
+    PQclear(result);
+    return ok;
+}
+
+// One search on the raw side: runs the text, makes of every value of every
+// row what a consumer needs (a double, a QDateTime, a QString), returns the
+// rows or -1 with `error` set. With `limit` not 0 it reads that many rows
+// only, through a cursor, as a screen showing the first rows of a long result
+// would. Out of line, as runRawSqliteSearch.
+[[gnu::noinline]] int runRawPostgresSearch(PGconn* conn, const std::string& sql, const std::vector<Oid>& oids,
+                                           const std::vector<const char*>& pointers,
+                                           const std::vector<db::FieldType>& types, int limit, std::string& error)
+{
+    PGresult* result = nullptr;
+    if (limit == 0) {
+        result = PQexecParams(conn, sql.c_str(), static_cast<int>(oids.size()), oids.data(), pointers.data(), nullptr,
+                              nullptr, 0);
+    } else {
+        if (!command(conn, "BEGIN", error))
+            return -1;
+        const std::string declare = "DECLARE first_screen NO SCROLL CURSOR FOR " + sql;
+        PGresult* declared = PQexecParams(conn, declare.c_str(), static_cast<int>(oids.size()), oids.data(),
+                                          pointers.data(), nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(declared) == PGRES_COMMAND_OK;
+        if (!ok)
+            error = PQresultErrorMessage(declared);
+        PQclear(declared);
+        if (!ok) {
+            command(conn, "ROLLBACK", error);
+            return -1;
+        }
+        const std::string fetch = "FETCH " + std::to_string(limit) + " FROM first_screen";
+        result = PQexec(conn, fetch.c_str());
+    }
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         error = PQresultErrorMessage(result);
         PQclear(result);
+        if (limit != 0)
+            command(conn, "ROLLBACK", error);
         return -1;
     }
     const int rows = PQntuples(result);
     const int columns = PQnfields(result);
+    if (columns != static_cast<int>(types.size())) {
+        error = "another number of columns";
+        PQclear(result);
+        return -1;
+    }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             if (PQgetisnull(result, r, c))
                 continue;
             const char* v = PQgetvalue(result, r, c);
             const int n = PQgetlength(result, r, c);
-            benchmark::DoNotOptimize(v[0] + v[n > 0 ? n - 1 : 0]);
+            if (types[c] == db::FieldType::Float) {
+                benchmark::DoNotOptimize(bench::numberFromText(v, n));
+            } else if (types[c] == db::FieldType::DateTime) {
+                QDateTime d = bench::isoDateTime(v, n);
+                benchmark::DoNotOptimize(d);
+            } else {
+                QString t = QString::fromUtf8(v, n);
+                benchmark::DoNotOptimize(t);
+            }
         }
     }
     PQclear(result);
+    if (limit != 0 && !command(conn, "COMMIT", error))
+        return -1;
     return rows;
 }
 
@@ -675,7 +806,7 @@ std::string numberText(double value)
 // settings and helpers the driver gives each of its connections.
 class RawPostgresSearch {
 public:
-    RawPostgresSearch(const QString& uri, const RawCase& c) : sql_(c.translated)
+    RawPostgresSearch(const QString& uri, const RawCase& c) : sql_(c.translated), types_(c.columns), limit_(c.limit)
     {
         const std::string name = uri.toStdString();
         const char* keys[] = {"dbname", "client_encoding", "options", nullptr};
@@ -710,11 +841,13 @@ public:
     RawPostgresSearch(const RawPostgresSearch&) = delete;
     RawPostgresSearch& operator=(const RawPostgresSearch&) = delete;
 
-    int run(std::string& error) { return runRawPostgresSearch(conn_, sql_, oids_, pointers_, error); }
+    int run(std::string& error) { return runRawPostgresSearch(conn_, sql_, oids_, pointers_, types_, limit_, error); }
 
 private:
     PGconn* conn_ = nullptr;
     std::string sql_;
+    std::vector<db::FieldType> types_;
+    int limit_ = 0;
     std::vector<Oid> oids_;
     std::vector<std::string> texts_;
     std::vector<const char*> pointers_;
@@ -729,7 +862,13 @@ void PostgresSearchAlternating(benchmark::State& state)
 void PostgresYearAlternating(benchmark::State& state)
 {
     auto& setup = PostgresSetup::instance();
-    alternating<RawPostgresSearch>(state, setup, setup.uri, wholeYear(), setup.year());
+    alternating<RawPostgresSearch>(state, setup, setup.uri, wholeYear(setup.busyYear), setup.year());
+}
+
+void PostgresFirstScreenAlternating(benchmark::State& state)
+{
+    auto& setup = PostgresSetup::instance();
+    alternating<RawPostgresSearch>(state, setup, setup.uri, wholeYear(setup.busyYear), setup.screen());
 }
 
 }  // namespace
@@ -744,29 +883,32 @@ int main(int argc, char** argv)
     // sides keep their memory here, so each pays only for its own work.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    benchmark::RegisterBenchmark("SqliteSearchAlternating", SqliteSearchAlternating)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SqliteEngineSearch", SqliteEngineSearch)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SqliteEngineSearchPerCallLookups", SqliteEngineSearchPerCallLookups)
-        ->Unit(benchmark::kMillisecond);
-    // 100,000 rows and more: a few rounds tell enough.
-    benchmark::RegisterBenchmark("SqliteYearAlternating", SqliteYearAlternating)
-        ->Iterations(2)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("TranslateCachedText", TranslateCachedText);
-    benchmark::RegisterBenchmark("HashLookupText", HashLookupText);
-    benchmark::RegisterBenchmark("TranslateNewText", TranslateNewText)->Iterations(20)->Unit(benchmark::kMicrosecond);
+    // TAVRO_BENCH_ROUNDS fixes every benchmark's rounds; otherwise short
+    // benchmarks run for the library's usual minimum time, long ones kLongRounds.
+    const int fixedRounds = bench::rounds(0);
+    auto add = [&](const char* name, void (*fn)(benchmark::State&), int rounds = 0) {
+        auto* b = benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
+        if (fixedRounds > 0)
+            b->Iterations(fixedRounds);
+        else if (rounds > 0)
+            b->Iterations(rounds);
+        return b;
+    };
+    add("SqliteSearchAlternating", SqliteSearchAlternating);
+    add("SqliteEngineSearch", SqliteEngineSearch);
+    add("SqliteEngineSearchPerCallLookups", SqliteEngineSearchPerCallLookups);
+    add("SqliteFirstScreenAlternating", SqliteFirstScreenAlternating);
+    add("SqliteYearAlternating", SqliteYearAlternating, kLongRounds);
+    add("TranslateCachedText", TranslateCachedText)->Unit(benchmark::kNanosecond);
+    add("HashLookupText", HashLookupText)->Unit(benchmark::kNanosecond);
+    add("TranslateNewText", TranslateNewText, 20)->Unit(benchmark::kMicrosecond);
     const bool postgres = !env("TAVRO_BENCH_PG").isEmpty();
     if (postgres) {
         // The server does the work: run for wall time, as the client's CPU time
         // hardly grows and would keep the loop going for minutes.
-        benchmark::RegisterBenchmark("PostgresSearchAlternating", PostgresSearchAlternating)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        // The server takes minutes over the year's rows (its routines run for
-        // every row), the client a second or two of CPU: one round each.
-        benchmark::RegisterBenchmark("PostgresYearAlternating", PostgresYearAlternating)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+        add("PostgresSearchAlternating", PostgresSearchAlternating)->UseRealTime();
+        add("PostgresFirstScreenAlternating", PostgresFirstScreenAlternating)->UseRealTime();
+        add("PostgresYearAlternating", PostgresYearAlternating, kLongRounds);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -782,13 +924,20 @@ int main(int argc, char** argv)
     reporter.printAlternated("sqlite, engine layer over raw sqlite3", "SqliteSearchAlternating");
     reporter.printRatio("sqlite, look-ups prepared per call over kept per connection",
                         "SqliteEngineSearchPerCallLookups", "SqliteEngineSearch");
+    reporter.printAlternated("sqlite year's first screen, engine layer over raw sqlite3",
+                             "SqliteFirstScreenAlternating");
     reporter.printAlternated("sqlite year (all companies), engine layer over raw sqlite3", "SqliteYearAlternating");
+    reporter.printFurtherScreens("sqlite", "SqliteFirstScreenAlternating", "SqliteYearAlternating", kScreenRows);
     reporter.printRatio("translation cache hit over a hash look-up", "TranslateCachedText", "HashLookupText");
     reporter.printRatio("translating a new text over a cache hit", "TranslateNewText", "TranslateCachedText");
     if (postgres) {
         reporter.printAlternated("postgresql, engine layer over raw libpq", "PostgresSearchAlternating");
+        reporter.printAlternated("postgresql year's first screen, engine layer over raw libpq",
+                                 "PostgresFirstScreenAlternating");
         reporter.printAlternated("postgresql year (all companies), engine layer over raw libpq",
                                  "PostgresYearAlternating");
+        reporter.printFurtherScreens("postgresql", "PostgresFirstScreenAlternating", "PostgresYearAlternating",
+                                     kScreenRows);
     }
     return 0;
 }
