@@ -1,5 +1,4 @@
 #include "host/app/host_app.h"
-#include "host/app/qt_translations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +21,7 @@
 #include "platform/db/session.h"
 #include "platform/files/atomic_file.h"
 #include "platform/ui/display.h"
+#include "platform/ui/qt_translations.h"
 
 namespace tavro::host::app {
 
@@ -132,7 +132,7 @@ int runHostApp(int& argc, char** argv, const QStringList& args, QTextStream& out
         QGuiApplication::setDesktopFileName(QStringLiteral("tavro-host"));
     }
     // Standard buttons and dialogs speak the session's language too.
-    installQtTranslations(o.language.toInt());
+    ui::installQtTranslations(o.language.toInt());
 
     const QString shownDatabase = db::redactSecrets(o.database);
     db::Session& session = db::Session::defaultSession();

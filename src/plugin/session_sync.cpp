@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/embedded_statement.h"
 #include "platform/db/query.h"
+#include "platform/ui/qt_translations.h"
 #include "runtime/data_module.h"
 
 namespace tavro::plugin {
@@ -50,7 +51,11 @@ void syncSession(runtime::TDataModule_Library& dataModule, db::Connection* handl
         lines.removeLast();
     database.setParams(lines);
     database.setHandle(handle);
-    dataModule.siLangDispatcher_Main.setActiveLanguage(languageOf(database.paramValue(QStringLiteral("LANGUAGE"))));
+    const int language = languageOf(database.paramValue(QStringLiteral("LANGUAGE")));
+    dataModule.siLangDispatcher_Main.setActiveLanguage(language);
+    // Qt's own widgets (calendar, file dialog, standard buttons) follow the
+    // session's language too, whatever the machine's locale or the host did.
+    ui::adoptLanguage(language);
 }
 
 }  // namespace tavro::plugin

@@ -1,5 +1,7 @@
 #include "plugin/session_sync.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include "platform/db/query.h"
 #include "runtime/data_module.h"
 #include "support/host_db_fixture.h"
+#include "support/qt_app.h"
 #include "support/qt_printers.h"
 
 using namespace tavro;
@@ -131,6 +134,24 @@ TEST_F(SessionSync, HandleOfAnotherSessionIsRefusedAndLeavesDatabaseDetached)
     }
     EXPECT_FALSE(dm.Database1->connected());
     EXPECT_EQ(host.sessionRowNames(), QStringList({"*BDE*USER NAME"}));
+}
+
+TEST_F(SessionSync, QtWidgetsSpeakTheAdoptedLanguage)
+{
+    test::qtApp();
+    struct Case {
+        const char* language;
+        const char* locale;
+        const char* cancel;
+    };
+    const Case cases[] = {{"1", "pt_BR", "Cancelar"}, {"3", "en_US", "Cancel"}, {"1", "pt_BR", "Cancelar"}};
+    for (const Case& c : cases) {
+        host.addSessionRow("*BDE*LANGUAGE", c.language, 1);
+        sync();
+        EXPECT_EQ(QLocale().name().toStdString(), c.locale) << c.language;
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), c.cancel) << c.language;
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(LanguageOf, WholeNumbersOnly)

@@ -48,18 +48,18 @@ private:
 TextPrinterPreview::TextPrinterPreview(PrintJob job, QWidget* parent) : QDialog(parent), job_(std::move(job))
 {
     setObjectName(QStringLiteral("TextPrinterPreview"));
-    setWindowTitle(job_.title.isEmpty() ? QStringLiteral("Print preview")
-                                        : QStringLiteral("Print preview - %1").arg(job_.title));
+    setWindowTitle(job_.title.isEmpty() ? QStringLiteral("Visualização da impressão")
+                                        : QStringLiteral("Visualização da impressão - %1").arg(job_.title));
     if (job_.pages.empty())
         job_.pages.emplace_back();  // a job always shows at least a blank page
 
-    previous_ = ui::previewButton(this, QStringLiteral("previousPageButton"), QStringLiteral("< Previous"));
-    next_ = ui::previewButton(this, QStringLiteral("nextPageButton"), QStringLiteral("Next >"));
+    previous_ = ui::previewButton(this, QStringLiteral("previousPageButton"), QStringLiteral("< Anterior"));
+    next_ = ui::previewButton(this, QStringLiteral("nextPageButton"), QStringLiteral("Próxima >"));
     QPushButton* zoomOutButton = ui::previewButton(this, QStringLiteral("zoomOutButton"), QStringLiteral("-"));
     QPushButton* zoomInButton = ui::previewButton(this, QStringLiteral("zoomInButton"), QStringLiteral("+"));
-    QPushButton* printButton = ui::previewButton(this, QStringLiteral("printButton"), QStringLiteral("Print..."));
-    QPushButton* saveButton = ui::previewButton(this, QStringLiteral("saveButton"), QStringLiteral("Save..."));
-    QPushButton* closeButton = ui::previewButton(this, QStringLiteral("closeButton"), QStringLiteral("Close"));
+    QPushButton* printButton = ui::previewButton(this, QStringLiteral("printButton"), QStringLiteral("Imprimir..."));
+    QPushButton* saveButton = ui::previewButton(this, QStringLiteral("saveButton"), QStringLiteral("Salvar..."));
+    QPushButton* closeButton = ui::previewButton(this, QStringLiteral("closeButton"), QStringLiteral("Fechar"));
     pageLabel_ = new QLabel(this);
     pageLabel_->setObjectName(QStringLiteral("pageLabel"));
 
@@ -143,9 +143,9 @@ void TextPrinterPreview::saveJob()
 {
     QString selected;
     std::optional<QString> chosen = ui::DialogService::instance().saveFile(
-        QStringLiteral("Save print job"),
-        {QStringLiteral("PDF (*.pdf)"), QStringLiteral("Text (*.txt)"), QStringLiteral("Printer bytes (*.prn)"),
-         QStringLiteral("Page dump (*.json)")},
+        QStringLiteral("Salvar impressão"),
+        {QStringLiteral("PDF (*.pdf)"), QStringLiteral("Texto (*.txt)"), QStringLiteral("Bytes da impressora (*.prn)"),
+         QStringLiteral("Páginas em JSON (*.json)")},
         QString(), &selected);
     if (!chosen || chosen->isEmpty())
         return;
@@ -164,7 +164,7 @@ void TextPrinterPreview::saveJob()
 
 void TextPrinterPreview::updateControls()
 {
-    pageLabel_->setText(QStringLiteral("Page %1 of %2").arg(current_ + 1).arg(pageCount()));
+    pageLabel_->setText(QStringLiteral("Página %1 de %2").arg(current_ + 1).arg(pageCount()));
     previous_->setEnabled(current_ > 0);
     next_->setEnabled(current_ + 1 < pageCount());
 }

@@ -13,7 +13,7 @@ public:
     explicit DialogProgress(const QString& caption)
     {
         dialog_.setWindowTitle(caption);
-        dialog_.setLabelText(QStringLiteral("Printing..."));
+        dialog_.setLabelText(QStringLiteral("Imprimindo..."));
         dialog_.setCancelButton(nullptr);
         dialog_.setWindowModality(Qt::ApplicationModal);
         dialog_.setMinimumDuration(500);  // short jobs never flash a window
@@ -27,7 +27,7 @@ public:
     }
     void pageDone(int pagesDone) override
     {
-        dialog_.setLabelText(QStringLiteral("Printing page %1 of %2...").arg(pagesDone).arg(dialog_.maximum()));
+        dialog_.setLabelText(QStringLiteral("Imprimindo a página %1 de %2...").arg(pagesDone).arg(dialog_.maximum()));
         dialog_.setValue(pagesDone);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }

@@ -46,17 +46,17 @@ TEST_F(Preview, PagesAreBrowsedWithPreviousAndNext)
     auto* previous = child<QPushButton>(preview, "previousPageButton");
     auto* next = child<QPushButton>(preview, "nextPageButton");
     ASSERT_TRUE(label && previous && next);
-    EXPECT_EQ(label->text(), "Page 1 of 3");
+    EXPECT_EQ(label->text(), QStringLiteral("Página 1 de 3"));
     EXPECT_FALSE(previous->isEnabled());
 
     QTest::mouseClick(next, Qt::LeftButton);
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_EQ(preview.currentPage(), 2);
-    EXPECT_EQ(label->text(), "Page 3 of 3");
+    EXPECT_EQ(label->text(), QStringLiteral("Página 3 de 3"));
     EXPECT_FALSE(next->isEnabled());
 
     QTest::mouseClick(previous, Qt::LeftButton);
-    EXPECT_EQ(label->text(), "Page 2 of 3");
+    EXPECT_EQ(label->text(), QStringLiteral("Página 2 de 3"));
     EXPECT_TRUE(next->isEnabled() && previous->isEnabled());
 }
 

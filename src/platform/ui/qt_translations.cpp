@@ -1,11 +1,12 @@
-#include "host/app/qt_translations.h"
+#include "platform/ui/qt_translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <memory>
 
-namespace tavro::host::app {
+namespace tavro::ui {
 
 QString qtLocaleOf(int language)
 {
@@ -19,11 +20,14 @@ QString qtLocaleOf(int language)
     }
 }
 
+namespace {
+// One translator per process, replaced when the language changes; English
+// is Qt's own and removes it.
+QTranslator* installed = nullptr;
+}  // namespace
+
 bool installQtTranslations(int language)
 {
-    // One translator per process, replaced when the language changes; English
-    // is Qt's own and removes it.
-    static QTranslator* installed = nullptr;
     const QString locale = qtLocaleOf(language);
     if (!QCoreApplication::instance())
         return false;
@@ -47,4 +51,16 @@ bool installQtTranslations(int language)
     return true;
 }
 
-}  // namespace tavro::host::app
+void adoptLanguage(int language)
+{
+    const QString locale = qtLocaleOf(language);
+    QLocale::setDefault(locale.isEmpty() ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(locale));
+    // Qt's "Cancel" translated by a translator not ours: the host installed
+    // its own, which it keeps.
+    const bool hostTranslates =
+        !installed && QCoreApplication::translate("QPlatformTheme", "Cancel") != QLatin1String("Cancel");
+    if (!hostTranslates)
+        installQtTranslations(language);
+}
+
+}  // namespace tavro::ui
