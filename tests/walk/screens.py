@@ -77,3 +77,16 @@ def save_through_dialog(w, title, path):
     w.key("Return")
     w.window_gone(title)
     return dialog
+
+
+def column_header(w, grid, title):
+    """The title of a grid column, to click as a person clicks it."""
+    from walklib import Node
+
+    grid.acc.clear_cache()
+    return Node(w, grid.acc.queryTable().getColumnHeader(column(w, grid, title)))
+
+
+def amount(text):
+    """A grid amount ("1.234,56") as a number."""
+    return float(text.replace(".", "").replace(",", "."))

@@ -74,11 +74,34 @@ void DateEdit::focusInEvent(QFocusEvent* event)
     selectOnRelease_ = event->reason() == Qt::MouseFocusReason;
 }
 
+void DateEdit::mousePressEvent(QMouseEvent* event)
+{
+    // The click that brings the focus selects the date, as Tab does; a
+    // later click inside the date places the cursor there.
+    const bool entering = !hasFocus() || selectOnRelease_;
+    QLineEdit::mousePressEvent(event);
+    // A click past the date, where typing would change nothing, selects it too.
+    const bool pastTheDate = cursorPosition() >= text().size();
+    if ((entering || pastTheDate) && event->button() == Qt::LeftButton) {
+        selectOnRelease_ = true;
+        selectAll();
+    }
+}
+
 void DateEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    if (std::exchange(selectOnRelease_, false) && !hasSelectedText())
-        selectAll();
+    if (!std::exchange(selectOnRelease_, false))
+        return;
+    selectAll();
+    // Once more after what the window system delivers with the click.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 void DateEdit::mouseDoubleClickEvent(QMouseEvent* event)

@@ -83,6 +83,14 @@ TEST(DateEdit, TypingMakesTheDateHoweverTheFieldIsReached)
              QTest::mouseDClick(w.date, Qt::LeftButton, {}, QPoint(w.date->width() / 5, w.date->height() / 2));
          },
          "01/12/2025"},
+        {"a click past the date with the field already focused",
+         [](Window& w) {
+             w.date->setFocus();
+             w.date->setCursorPosition(3);
+             w.date->deselect();
+             QTest::mouseClick(w.date, Qt::LeftButton, {}, QPoint(w.date->width() * 3 / 4, w.date->height() / 2));
+         },
+         "31122025"},
         {"a click with the field already focused, then Ctrl+A and slashes",
          [](Window& w) {
              w.date->setFocus();
