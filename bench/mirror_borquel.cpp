@@ -1,15 +1,25 @@
 // Borquel mirror invoices to an ESC/P file against the engine layer alone
-// running and reading the same statements. 1,000 invoices of ten items each.
-// The difference between the two is what layout and output add.
+// running and reading the same statements. 1,000 invoices of ten items each,
+// on a fixture with the host's indexes and statistics, as the host's own
+// database has them (without them the database work alone is slower and the
+// ratio flatters). The difference between the two is what layout and output
+// add. The two take turns round by round (bench_support/alternating_pair.h);
+// printRound and databaseRound do one round each, for bench/callgrind_ratio.
+// TAVRO_BENCH_ROUNDS=N runs N rounds.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench_support/alternating_pair.h"
+#include "bench_support/ratio_reporter.h"
+#include "host/schema/host_schema.h"
 #include "mirror_invoice/U_Impressao_Nota_Espelho_Borquel.h"
 #include "mirror_invoice/mirror_fixture.h"
 #include "mirror_invoice/mirror_print_context.h"
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
 #include "platform/db/embedded_statement.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialog_service.h"
@@ -61,6 +71,10 @@ struct Fixture {
                        {"SEQUENCIAL_PRODUTO", 100 + i},
                        {"PRECO", i % 2 ? 3.0 * i : 2.0 * i}});
         db.database().commit();
+        auto& driver = db.database().handle()->driver();
+        for (const auto& ddl : tavro::host::schema::sqliteCreateIndexes())
+            driver.executeNative(ddl);
+        driver.executeNative("ANALYZE");
         db.pick(keys);
     }
     tavro::test::MirrorDatabase db;
@@ -85,12 +99,10 @@ void readAll(tavro::db::Query& q, int& fields)
 }
 
 // The statements one Borquel print runs, opened and read without laying out.
-void BM_EngineOnly(benchmark::State& state)
+[[gnu::noinline]] int databaseRound(tavro::test::MirrorWindow& window)
 {
-    fixture();
-    tavro::test::MirrorWindow window;
     auto& j = *window.form;
-    for (auto _ : state) {
+    {
         int fields = 0;
         j.Q_Imprime_Nota.close();
         j.Q_Imprime_Nota.setSql(j.SQL_Imprime_Nota + u'\n' +
@@ -141,35 +153,57 @@ void BM_EngineOnly(benchmark::State& state)
             readAll(driver, fields);
         }
         j.Q_Imprime_Nota.close();
-        benchmark::DoNotOptimize(fields);
+        return fields;
     }
-    state.counters["invoices"] = kInvoices;
 }
-BENCHMARK(BM_EngineOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The Borquel layout through its routine, written as ESC/P bytes.
-void BM_BorquelToPrn(benchmark::State& state)
+[[gnu::noinline]] void printRound(tavro::test::MirrorWindow& window)
+{
+    tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel(window.variable);
+}
+
+void BM_PrintOverDatabaseAlternating(benchmark::State& state)
 {
     Fixture& f = fixture();
-    tavro::test::MirrorWindow window;
-    window.form->RDprint.MostrarProgresso = false;
+    tavro::test::MirrorWindow printing, reading;
+    printing.form->RDprint.MostrarProgresso = false;
     const QString path = f.dir.filePath(QStringLiteral("borquel.prn"));
     auto previous = tavro::ui::DialogService::install(std::make_unique<FileDialogs>(path));
-    for (auto _ : state)
-        tavro::mirror_invoice::ImpressaoNotaEspelhoBorquel(window.variable);
+    int fields = 0;
+    tavro::bench::alternate(
+        state,
+        [&] {
+            printRound(printing);
+            return true;
+        },
+        [&] {
+            fields = databaseRound(reading);
+            return true;
+        });
     tavro::ui::DialogService::install(std::move(previous));
-    state.counters["pages"] = window.form->RDprint.lastJob() ? window.form->RDprint.lastJob()->pageCount() : 0;
+    const auto job = printing.form->RDprint.lastJob();
+    if (!job || job->pageCount() < kInvoices)
+        state.SkipWithError("the print made fewer pages than invoices");
+    state.counters["pages"] = job ? job->pageCount() : 0;
+    state.counters["fields"] = fields;
+    state.counters["invoices"] = kInvoices;
 }
-BENCHMARK(BM_BorquelToPrn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    benchmark::RegisterBenchmark("BM_PrintOverDatabaseAlternating", BM_PrintOverDatabaseAlternating)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(tavro::bench::rounds(7));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    tavro::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    reporter.printAlternated("Borquel to ESC/P over the same statements' database work",
+                             "BM_PrintOverDatabaseAlternating");
     sharedFixture.reset();
     return 0;
 }
