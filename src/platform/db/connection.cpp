@@ -1,10 +1,12 @@
 #include "platform/db/connection.h"
 
+#include <map>
 #include <set>
 #include <vector>
 
 #include "platform/db/error.h"
 #include "platform/db/params.h"
+#include "platform/db/program_runner.h"
 #include "platform/db/sql/catalog.h"
 #include "platform/db/sql/routines.h"
 #include "platform/db/sql/tokenizer.h"
@@ -189,7 +191,18 @@ std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const
     std::vector<FieldType> types;
     values.reserve(translation->parameters.size());
     types.reserve(translation->parameters.size());
+    std::map<size_t, FieldType> locals;  // a block's variables, by slot
+    if (translation->program)
+        for (const auto& v : translation->program->variables)
+            locals[v.slot] = v.type == sql::ValueType::Number ? FieldType::Float
+                             : v.type == sql::ValueType::Date ? FieldType::DateTime
+                                                              : FieldType::Text;
     for (const std::string& name : translation->parameters) {
+        if (const auto local = locals.find(values.size()); local != locals.end()) {
+            values.emplace_back();
+            types.push_back(local->second);
+            continue;
+        }
         if (const auto literal = translation->boundLiterals.find(name); literal != translation->boundLiterals.end()) {
             values.emplace_back(QString::fromStdString(literal->second));
             types.push_back(FieldType::Text);
@@ -208,6 +221,15 @@ std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const
     if (statements.empty())
         throw DatabaseError(ErrorCategory::Syntax, "Empty statement");
     try {
+        if (translation->program) {
+            std::unique_ptr<DriverStatement> last;
+            atomically([&] { last = runProgram(*driver_, *translation->program, values, types); });
+            if (last)
+                return last;
+            auto statement = driver_->prepare(statements.front());
+            statement->execute(values, types);
+            return statement;
+        }
         if (statements.size() == 1) {
             auto statement = driver_->prepare(statements.front());
             if (inParts)

@@ -155,6 +155,106 @@ TEST_P(OracleStatements, SequenceValuesAreOfTheSession)
     });
 }
 
+// PL/SQL blocks: variables with their types and defaults, assignments, IF,
+// numeric FOR loops, SELECT ... INTO and RETURNING ... INTO, nested blocks;
+// what a block computes shows in the rows it writes.
+TEST_P(OracleStatements, BlocksWithVariables)
+{
+    expectSteps({
+        {"DECLARE v_n NUMBER := 10; v_t VARCHAR2(20) := 'x'; v_d DATE := DATE '2024-01-31'; "
+         "BEGIN v_n := v_n * 2 + 1; v_t := v_t || '-' || v_n; v_d := ADD_MONTHS(v_d, 1); "
+         "INSERT INTO item (id, name) VALUES (v_n, v_t || ' ' || TO_CHAR(v_d, 'DD/MM/YYYY')); END;",
+         ""},
+        {"SELECT i.name FROM item i WHERE i.id = 21", "x-21 29/02/2024"},
+        {"DECLARE total NUMBER := 0; BEGIN FOR i IN 1..4 LOOP total := total + i; END LOOP; "
+         "INSERT INTO item (id, name) VALUES (100, TO_CHAR(total)); END;",
+         ""},
+        {"SELECT i.name FROM item i WHERE i.id = 100", "10"},
+        {"DECLARE s VARCHAR2(40); BEGIN FOR k IN REVERSE 1..3 LOOP s := s || k; END LOOP; "
+         "FOR k IN 3..1 LOOP s := 'never'; END LOOP; INSERT INTO item (id, name) VALUES (101, s); END;",
+         ""},
+        {"SELECT i.name FROM item i WHERE i.id = 101", "321"},
+        {"DECLARE v_name VARCHAR2(20); v_id NUMBER; BEGIN SELECT i.name, i.id INTO v_name, v_id FROM item i "
+         "WHERE i.id = 1; IF v_name = 'a' THEN v_name := 'first'; ELSIF v_name IS NULL THEN v_name := 'none'; "
+         "ELSE v_name := 'other'; END IF; INSERT INTO item (id, name) VALUES (v_id + 200, v_name); END;",
+         ""},
+        {"SELECT i.name FROM item i WHERE i.id = 201", "first"},
+        {"DECLARE v NUMBER; w VARCHAR2(10); BEGIN IF v > 0 THEN w := 'pos'; ELSIF NOT v > 0 THEN w := 'not'; "
+         "ELSE w := 'unknown'; END IF; INSERT INTO item (id, name) VALUES (202, w); END;",
+         ""},
+        {"SELECT i.name FROM item i WHERE i.id = 202", "unknown"},
+        {"DECLARE v_id NUMBER; BEGIN INSERT INTO item (id, name) VALUES (300, 'r') RETURNING id INTO v_id; "
+         "UPDATE item SET name = 'r' || v_id WHERE id = v_id RETURNING name INTO w_dummy; END;",
+         "(W_DUMMY must be declared)"},
+        {"DECLARE v_id NUMBER; v_name VARCHAR2(10); BEGIN "
+         "INSERT INTO item (id, name) VALUES (300, 'r') RETURNING id INTO v_id; "
+         "UPDATE item SET name = name || v_id WHERE id = v_id RETURNING name INTO v_name; "
+         "INSERT INTO item (id, name) VALUES (301, v_name); END;",
+         ""},
+        {"SELECT i.id, i.name FROM item i WHERE i.id >= 300 ORDER BY 1", "300|r300; 301|r300"},
+        {"DECLARE a NUMBER(6, 2) := 2 / 3; b INTEGER := 2.5; c CONSTANT NUMBER := -2.5; d NUMBER; "
+         "BEGIN BEGIN NULL; END; DECLARE e NUMBER := round(c); BEGIN "
+         "INSERT INTO item (id, name) VALUES (400, a || '|' || b || '|' || e || '|' || d); END; END;",
+         ""},
+        {"SELECT i.name FROM item i WHERE i.id = 400", ".67|3|-3|"},
+    });
+}
+
+// Oracle's run-time errors of a block, and a failed block leaves nothing of
+// what it did; what the interpreter does not take is refused by name.
+TEST_P(OracleStatements, BlockErrorsAndRefusals)
+{
+    expectSteps({
+        {"DECLARE v VARCHAR2(5); BEGIN INSERT INTO item (id, name) VALUES (2, 'b'); "
+         "SELECT i.name INTO v FROM item i WHERE i.id = 99; END;",
+         "(no data found (ORA-01403))"},
+        {"DECLARE v VARCHAR2(5); BEGIN INSERT INTO item (id, name) VALUES (2, 'b'); "
+         "SELECT i.name INTO v FROM item i; END;",
+         "(ORA-01422)"},
+        {"DECLARE v VARCHAR2(3); BEGIN INSERT INTO item (id, name) VALUES (2, 'b'); v := 'abcd'; END;",
+         "(character string buffer too small for V (ORA-06502))"},
+        {"DECLARE v NUMBER(2); BEGIN v := 100; END;", "(number precision too large)"},
+        {"DECLARE v NUMBER NOT NULL := 1; BEGIN v := NULL; END;", "(NOT NULL variable V)"},
+        {"DECLARE v VARCHAR2(4) := 'ab'; n NUMBER; BEGIN n := v; END;", "(character to number conversion)"},
+        {"SELECT COUNT(*) FROM item i", "1"},
+        {"DECLARE v VARCHAR2(20); BEGIN v := SYSDATE; END;", "(untranslatable assignment of a date)"},
+        {"DECLARE d DATE; BEGIN d := '2024-01-01'; END;", "(untranslatable assignment of a text to the DATE)"},
+        {"DECLARE v NUMBER; BEGIN SELECT i.id, i.name INTO v FROM item i; END;", "(too many values)"},
+        {"BEGIN x := 1; END;", "(identifier X must be declared (PLS-00201))"},
+        {"DECLARE c CONSTANT NUMBER := 1; BEGIN c := 2; END;", "(C cannot be assigned to)"},
+        {"BEGIN FOR i IN 1..2 LOOP i := 5; END LOOP; END;", "(I cannot be assigned to)"},
+        {"DECLARE v NUMBER; BEGIN WHILE v < 3 LOOP v := v + 1; END LOOP; END;", "(untranslatable construct WHILE)"},
+        {"BEGIN NULL; EXCEPTION WHEN OTHERS THEN NULL; END;", "(untranslatable construct EXCEPTION section)"},
+        {"DECLARE CURSOR c IS SELECT 1 FROM DUAL; BEGIN NULL; END;", "(CURSOR declaration)"},
+        {"BEGIN FOR r IN (SELECT 1 FROM DUAL) LOOP NULL; END LOOP; END;", "(cursor FOR loop)"},
+        {"DECLARE v item.id%TYPE; BEGIN NULL; END;", "(%TYPE of a variable)"},
+        {"DECLARE v BOOLEAN; BEGIN NULL; END;", "(variable type BOOLEAN)"},
+        {"BEGIN SELECT 1 FROM DUAL; END;", "(SELECT without INTO inside a PL/SQL block (PLS-00428))"},
+        {"BEGIN :x := 1; END;", "(assignment to the bind variable :X)"},
+        {"BEGIN COMMIT; END;", "(untranslatable construct COMMIT)"},
+        {"DECLARE name VARCHAR2(5) := 'x'; BEGIN UPDATE item SET id = 2 WHERE name = name; END;",
+         "(untranslatable name NAME at offset 68)"},
+        {"DECLARE id NUMBER := 1; v VARCHAR2(5); BEGIN SELECT i.name INTO v FROM item i WHERE i.id = id; END;",
+         "(untranslatable name ID)"},
+        {"DECLARE id NUMBER; BEGIN SELECT MAX(i.id) INTO id FROM item i; id := id + 1; END;", ""},
+    });
+}
+
+// A block's bound parameters stand beside its variables, and a loop runs
+// statements with the variable's value of each turn.
+TEST_P(OracleStatements, BlockWithParameters)
+{
+    auto q = query(QStringLiteral("DECLARE n NUMBER := 0; BEGIN FOR k IN :low..:high LOOP "
+                                  "INSERT INTO item (id, name) VALUES (k, :prefix || k); n := n + 1; END LOOP; "
+                                  "UPDATE item SET name = name || '/' || n WHERE id = :low; END;"));
+    q->paramByName(QStringLiteral("low")).setFloat(2);
+    q->paramByName(QStringLiteral("high")).setFloat(4);
+    q->paramByName(QStringLiteral("prefix")).setText(QStringLiteral("p"));
+    q->execSql();
+    EXPECT_EQ(column(QStringLiteral("SELECT i.name FROM item i ORDER BY i.id")),
+              QStringList({"a", "p2/3", "p3", "p4"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleStatements, TAVRO_ALL_ENGINES);
 
 }  // namespace

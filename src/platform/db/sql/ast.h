@@ -235,7 +235,9 @@ struct Assignment {
     ExprPtr value;
 };
 
-enum class StatementKind { Query, Insert, Update, Delete, Call, SetRole, Block, NoOp, CreateSequence };
+enum class StatementKind { Query, Insert, Update, Delete, Call, SetRole, Block, NoOp, CreateSequence, Program };
+
+struct PlsqlBlock;
 
 struct Statement {
     StatementKind kind = StatementKind::NoOp;
@@ -252,6 +254,43 @@ struct Statement {
     // CreateSequence: the name is table.name.
     long long sequenceStart = 1;
     long long sequenceIncrement = 1;
+    // Inside a PL/SQL block: SELECT ... INTO and DML ... RETURNING ... INTO
+    // give their row to these variables (Param expressions).
+    std::vector<ExprPtr> returning;  // Insert, Update, Delete
+    std::vector<ExprPtr> into;
+    std::shared_ptr<PlsqlBlock> program;  // Program
+};
+
+// A variable of a PL/SQL block; its value travels as the parameter `slotName`.
+struct PlsqlVariable {
+    std::string name;      // upper case, as written
+    std::string slotName;  // the parameter it is bound as
+    ValueType type = ValueType::Unknown;
+    int length = 0;     // VARCHAR2(n): at most n characters; 0 no limit
+    int precision = 0;  // NUMBER(p, s); 0 none
+    int scale = -1;     // NUMBER(p, s) or INTEGER (0); -1 none
+    bool notNull = false;
+    bool constant = false;
+    size_t offset = 0;
+};
+
+// One statement of a PL/SQL block the interpreter runs.
+struct PlsqlStep {
+    enum class Kind { Sql, Assign, If, For } kind = Kind::Sql;
+    Statement sql;                                 // Sql
+    std::string target;                            // Assign: the variable's slotName; For: the loop's
+    ExprPtr value;                                 // Assign
+    std::vector<ExprPtr> conditions;               // If: IF and each ELSIF
+    std::vector<std::vector<PlsqlStep>> branches;  // If: one per condition, then ELSE if written
+    ExprPtr low, high;                             // For
+    bool reverse = false;                          // For
+    std::vector<PlsqlStep> body;                   // For
+    size_t offset = 0;
+};
+
+struct PlsqlBlock {
+    std::vector<PlsqlVariable> variables;  // those of nested blocks and FOR loops too
+    std::vector<PlsqlStep> steps;
 };
 
 inline ExprPtr makeExpr(ExprKind kind, std::string text = {})

@@ -290,35 +290,262 @@ private:
         unexpected(inBlock ? "expected a routine call, DML or NULL" : "expected a statement");
     }
 
+    // ---- PL/SQL blocks ---------------------------------------------------
+
+    // A name a block declared, as statements inside it see it.
+    struct LocalName {
+        std::string name;
+        std::string slot;
+        bool assignable = true;
+    };
+    std::vector<std::vector<LocalName>> locals_;
+    PlsqlBlock* program_ = nullptr;         // the block being read
+    std::vector<ExprPtr>* into_ = nullptr;  // where a SELECT's INTO list goes, inside a block
+
+    [[noreturn]] void refuseInBlock(const std::string& construct, size_t at) const
+    {
+        throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + construct +
+                                                       " inside a PL/SQL block at offset " + std::to_string(at));
+    }
+
+    const LocalName* local(const std::string& upperName) const
+    {
+        for (auto s = locals_.rbegin(); s != locals_.rend(); ++s)
+            for (auto n = s->rbegin(); n != s->rend(); ++n)
+                if (n->name == upperName)
+                    return &*n;
+        return nullptr;
+    }
+
+    ExprPtr localParam(const LocalName& n, size_t at)
+    {
+        auto e = makeExpr(ExprKind::Param, n.slot);
+        e->paramIndex = ctx_.parameterSlot(n.slot);
+        e->offset = at;
+        e->end = peek().offset;
+        return e;
+    }
+
+    // Declares a variable in the innermost scope; its value is bound as a
+    // parameter no text can name (the space).
+    const LocalName& declare(PlsqlVariable v, bool assignable)
+    {
+        v.slotName = "LOCAL " + std::to_string(program_->variables.size() + 1) + " " + v.name;
+        ctx_.parameterTypes[v.slotName] = v.type;
+        ctx_.parameterSlot(v.slotName);
+        locals_.back().push_back(LocalName{v.name, v.slotName, assignable});
+        program_->variables.push_back(std::move(v));
+        return locals_.back().back();
+    }
+
     Statement block()
     {
-        if (isWord("DECLARE"))
-            throw DatabaseError(ErrorCategory::Syntax,
-                                "untranslatable construct DECLARE section in a PL/SQL block at offset " +
-                                    std::to_string(peek().offset));
-        expectWord("BEGIN");
+        auto program = std::make_shared<PlsqlBlock>();
+        program_ = program.get();
+        bool plain = true;
+        program->steps = blockBody(plain);
+        program_ = nullptr;
         Statement st;
-        st.kind = StatementKind::Block;
-        while (!isWord("END")) {
+        if (plain && program->variables.empty()) {
+            // Calls, DML and NULL only: each runs as it stands, in order.
+            st.kind = StatementKind::Block;
+            for (auto& step : program->steps)
+                st.body.push_back(std::move(step.sql));
+            return st;
+        }
+        st.kind = StatementKind::Program;
+        st.program = program;
+        return st;
+    }
+
+    // [DECLARE declarations] BEGIN statements END [;]
+    std::vector<PlsqlStep> blockBody(bool& plain)
+    {
+        locals_.emplace_back();
+        std::vector<PlsqlStep> steps;
+        if (acceptWord("DECLARE")) {
+            plain = false;
+            while (!isWord("BEGIN")) {
+                if (peek().kind == TokenKind::End)
+                    unexpected("expected BEGIN");
+                declaration(steps);
+            }
+        }
+        expectWord("BEGIN");
+        auto body = stepList(plain);
+        steps.insert(steps.end(), std::make_move_iterator(body.begin()), std::make_move_iterator(body.end()));
+        if (isWord("EXCEPTION"))
+            refuseInBlock("EXCEPTION section", peek().offset);
+        expectWord("END");
+        if (!isOp(";") && peek().kind == TokenKind::Identifier && !reservedWords().count(peek().upper))
+            next();  // the block's label
+        locals_.pop_back();
+        return steps;
+    }
+
+    // name [CONSTANT] type [NOT NULL] [:= | DEFAULT value];
+    void declaration(std::vector<PlsqlStep>& steps)
+    {
+        const Token& first = peek();
+        static const std::set<std::string> others = {"CURSOR",   "TYPE",   "SUBTYPE",  "PROCEDURE",
+                                                     "FUNCTION", "PRAGMA", "EXCEPTION"};
+        if (first.kind == TokenKind::Identifier && others.count(first.upper))
+            refuseInBlock(first.upper + " declaration", first.offset);
+        PlsqlVariable v;
+        v.offset = first.offset;
+        v.name = ident().upper;
+        v.constant = acceptWord("CONSTANT");
+        variableType(v);
+        if (isWord("NOT") && isWord("NULL", 1)) {
+            next();
+            next();
+            v.notNull = true;
+        }
+        ExprPtr initial;
+        if (accept(":=") || acceptWord("DEFAULT"))
+            initial = expr();
+        expect(";");
+        if (!initial && (v.constant || v.notNull))
+            throw DatabaseError(ErrorCategory::Syntax,
+                                "variable " + v.name + " declared " + (v.constant ? "CONSTANT" : "NOT NULL") +
+                                    " needs a value (PLS-00322) at offset " + std::to_string(v.offset));
+        for (const auto& n : locals_.back())
+            if (n.name == v.name)
+                throw DatabaseError(ErrorCategory::Syntax, "variable " + v.name +
+                                                               " declared twice (PLS-00371) at offset " +
+                                                               std::to_string(v.offset));
+        const bool constant = v.constant;
+        const LocalName& n = declare(std::move(v), !constant);
+        if (initial) {
+            PlsqlStep s;
+            s.kind = PlsqlStep::Kind::Assign;
+            s.target = n.slot;
+            s.value = initial;
+            s.offset = initial->offset;
+            steps.push_back(std::move(s));
+        }
+    }
+
+    void variableType(PlsqlVariable& v)
+    {
+        const Token& tok = peek();
+        if (tok.kind != TokenKind::Identifier)
+            unexpected("expected a type");
+        size_t ahead = 1;
+        while (isOp(".", ahead) && peek(ahead + 1).kind != TokenKind::End)
+            ahead += 2;
+        if (isOp("%", ahead))
+            refuseInBlock("%" + peek(ahead + 1).upper + " of a variable", tok.offset);
+        const std::string& t = tok.upper;
+        next();
+        auto number = [&]() {
+            if (peek().kind != TokenKind::Number || peek().text.find_first_not_of("0123456789") != std::string::npos)
+                unexpected("expected a whole number");
+            return std::stoi(next().text);
+        };
+        if (t == "NUMBER" || t == "NUMERIC" || t == "DECIMAL" || t == "DEC") {
+            v.type = ValueType::Number;
+            if (accept("(")) {
+                v.precision = number();
+                v.scale = accept(",") ? number() : 0;
+                expect(")");
+            }
+        } else if (t == "INTEGER" || t == "INT" || t == "SMALLINT" || t == "PLS_INTEGER" || t == "BINARY_INTEGER" ||
+                   t == "NATURAL" || t == "POSITIVE") {
+            v.type = ValueType::Number;
+            v.scale = 0;
+        } else if (t == "VARCHAR2" || t == "VARCHAR" || t == "NVARCHAR2") {
+            v.type = ValueType::Text;
+            expect("(");
+            v.length = number();
+            if (!acceptWord("CHAR"))
+                acceptWord("BYTE");
+            expect(")");
+        } else if (t == "DATE") {
+            v.type = ValueType::Date;
+        } else {
+            refuseInBlock("variable type " + t, tok.offset);
+        }
+    }
+
+    // Statements up to END, ELSIF, ELSE or EXCEPTION.
+    std::vector<PlsqlStep> stepList(bool& plain)
+    {
+        std::vector<PlsqlStep> steps;
+        while (!isWord("END") && !isWord("ELSIF") && !isWord("ELSE") && !isWord("EXCEPTION")) {
             if (peek().kind == TokenKind::End)
                 unexpected("expected END");
             if (accept(";"))
                 continue;
             if (isWord("NULL") && isOp(";", 1)) {
                 next();
+                next();
                 continue;
             }
-            if (isWord("SELECT") || isWord("INSERT") || isWord("UPDATE") || isWord("DELETE")) {
-                const size_t at = peek().offset;
-                Statement inner = oneStatement(true);
-                if (inner.kind == StatementKind::Query)
+            const size_t at = peek().offset;
+            if (isWord("BEGIN") || isWord("DECLARE")) {
+                plain = false;
+                auto inner = blockBody(plain);
+                expect(";");
+                steps.insert(steps.end(), std::make_move_iterator(inner.begin()), std::make_move_iterator(inner.end()));
+                continue;
+            }
+            if (isWord("IF")) {
+                plain = false;
+                steps.push_back(ifStep(plain));
+                continue;
+            }
+            if (isWord("FOR")) {
+                plain = false;
+                steps.push_back(forStep(plain));
+                continue;
+            }
+            PlsqlStep s;
+            s.offset = at;
+            if (peek().kind == TokenKind::Parameter && isOp(":=", 1)) {
+                refuseInBlock("assignment to the bind variable :" + peek().text, at);
+            } else if ((peek().kind == TokenKind::Identifier || peek().kind == TokenKind::QuotedIdentifier) &&
+                       isOp(":=", 1)) {
+                plain = false;
+                const Token& name = next();
+                next();
+                const LocalName* n = local(name.kind == TokenKind::Identifier ? name.upper : name.text);
+                if (!n)
+                    throw DatabaseError(ErrorCategory::Syntax, "identifier " + name.upper +
+                                                                   " must be declared (PLS-00201) at offset " +
+                                                                   std::to_string(at));
+                if (!n->assignable)
+                    throw DatabaseError(ErrorCategory::Syntax, name.upper +
+                                                                   " cannot be assigned to (PLS-00363) at offset " +
+                                                                   std::to_string(at));
+                s.kind = PlsqlStep::Kind::Assign;
+                s.target = n->slot;
+                s.value = expr();
+            } else if (isWord("SELECT")) {
+                plain = false;
+                std::vector<ExprPtr> into;
+                into_ = &into;
+                s.sql = oneStatement(true);
+                into_ = nullptr;
+                if (into.empty())
                     throw DatabaseError(ErrorCategory::Syntax,
-                                        "untranslatable construct SELECT inside a PL/SQL block at offset " +
+                                        "SELECT without INTO inside a PL/SQL block (PLS-00428) at offset " +
                                             std::to_string(at));
-                st.body.push_back(std::move(inner));
+                s.sql.into = std::move(into);
+            } else if (isWord("INSERT") || isWord("UPDATE") || isWord("DELETE")) {
+                s.sql = oneStatement(true);
+                if (acceptWord("RETURNING")) {
+                    plain = false;
+                    s.sql.returning = exprList();
+                    expectWord("INTO");
+                    s.sql.into = intoList();
+                    if (s.sql.into.size() != s.sql.returning.size())
+                        throw DatabaseError(ErrorCategory::Syntax,
+                                            "RETURNING and INTO lists differ in length (ORA-00913) at offset " +
+                                                std::to_string(at));
+                }
             } else if (isRoutineCall()) {
-                Statement call;
-                call.kind = StatementKind::Call;
+                s.sql.kind = StatementKind::Call;
                 auto e = makeExpr(ExprKind::Function);
                 e->name = dottedName();
                 if (accept("(")) {
@@ -329,18 +556,90 @@ private:
                 } else {
                     e->noParentheses = true;
                 }
-                call.call = e;
-                st.body.push_back(std::move(call));
+                s.sql.call = e;
             } else {
-                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + describe(peek()) +
-                                                               " inside a PL/SQL block at offset " +
-                                                               std::to_string(peek().offset));
+                refuseInBlock(describe(peek()), at);
             }
             expect(";");
+            steps.push_back(std::move(s));
         }
+        return steps;
+    }
+
+    // The variables of an INTO list.
+    std::vector<ExprPtr> intoList()
+    {
+        std::vector<ExprPtr> list;
+        do {
+            const Token& tok = peek();
+            if (tok.kind == TokenKind::Parameter)
+                refuseInBlock("INTO the bind variable :" + tok.text, tok.offset);
+            const Ident name = ident();
+            const LocalName* n = local(name.upper);
+            if (!n)
+                throw DatabaseError(ErrorCategory::Syntax, "identifier " + name.upper +
+                                                               " must be declared (PLS-00201) at offset " +
+                                                               std::to_string(tok.offset));
+            if (!n->assignable)
+                throw DatabaseError(ErrorCategory::Syntax, name.upper +
+                                                               " cannot be assigned to (PLS-00363) at offset " +
+                                                               std::to_string(tok.offset));
+            list.push_back(localParam(*n, tok.offset));
+        } while (accept(","));
+        return list;
+    }
+
+    // IF c THEN ... [ELSIF c THEN ...] [ELSE ...] END IF;
+    PlsqlStep ifStep(bool& plain)
+    {
+        PlsqlStep s;
+        s.kind = PlsqlStep::Kind::If;
+        s.offset = next().offset;
+        s.conditions.push_back(expr());
+        expectWord("THEN");
+        s.branches.push_back(stepList(plain));
+        while (acceptWord("ELSIF")) {
+            s.conditions.push_back(expr());
+            expectWord("THEN");
+            s.branches.push_back(stepList(plain));
+        }
+        if (acceptWord("ELSE"))
+            s.branches.push_back(stepList(plain));
         expectWord("END");
-        accept(";");
-        return st;
+        expectWord("IF");
+        expect(";");
+        return s;
+    }
+
+    // FOR i IN [REVERSE] low..high LOOP ... END LOOP;
+    PlsqlStep forStep(bool& plain)
+    {
+        PlsqlStep s;
+        s.kind = PlsqlStep::Kind::For;
+        s.offset = next().offset;
+        PlsqlVariable v;
+        v.offset = peek().offset;
+        v.name = ident().upper;
+        v.type = ValueType::Number;
+        v.scale = 0;
+        expectWord("IN");
+        s.reverse = acceptWord("REVERSE");
+        if ((isOp("(") && isWord("SELECT", 1)) || (peek().kind == TokenKind::Identifier && isWord("LOOP", 1)))
+            refuseInBlock("cursor FOR loop", s.offset);
+        s.low = expr();
+        expect("..");
+        s.high = expr();
+        expectWord("LOOP");
+        locals_.emplace_back();
+        s.target = declare(std::move(v), false).slot;
+        s.body = stepList(plain);
+        locals_.pop_back();
+        expectWord("END");
+        expectWord("LOOP");
+        if (!isOp(";") && peek().kind == TokenKind::Identifier && !reservedWords().count(peek().upper))
+            next();
+        expect(";");
+        return s;
     }
 
     // schema.routine or schema.package.routine, with or without arguments. One-part names (COMMIT, RAISE, a local
@@ -756,9 +1055,14 @@ private:
         do
             s->items.push_back(selectItem());
         while (accept(","));
-        if (acceptWord("INTO"))
-            throw DatabaseError(ErrorCategory::Syntax,
-                                "untranslatable construct SELECT INTO at offset " + std::to_string(peek().offset));
+        if (isWord("INTO")) {
+            if (!into_)
+                throw DatabaseError(ErrorCategory::Syntax,
+                                    "untranslatable construct SELECT INTO at offset " + std::to_string(peek().offset));
+            next();
+            *into_ = intoList();
+            into_ = nullptr;  // the statement's own SELECT only
+        }
         expectWord("FROM");
         s->from.push_back(tableRef(JoinKind::Comma));
         for (;;) {
@@ -1243,6 +1547,9 @@ private:
             f->end = peek().offset;
             return sealed(f);
         }
+        if (parts.size() == 1 && !star && peek().kind != TokenKind::OuterMark)
+            if (const LocalName* n = local(parts[0].upper))
+                return localParam(*n, start);
         auto c = makeExpr(ExprKind::Column);
         c->offset = start;
         c->name = parts;

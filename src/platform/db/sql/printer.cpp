@@ -641,7 +641,12 @@ void Printer::statement(const Statement& st)
     case StatementKind::Block:
     case StatementKind::NoOp:
     case StatementKind::CreateSequence:  // print() gives its texts
+    case StatementKind::Program:         // the translator prints its statements one by one
         break;
+    }
+    if (!st.returning.empty()) {
+        emit(" RETURNING ");
+        exprList(st.returning);
     }
 }
 

@@ -161,8 +161,16 @@ std::vector<Token> tokenize(const std::string& text)
                 if (op == "!=" || op == "^=")
                     op = "<>";
                 push(TokenKind::Operator, op, start);
+            } else if (c == ':' && i < n && text[i] == '=') {
+                // PL/SQL's assignment.
+                push(TokenKind::Operator, ":=", start);
+                ++i;
             } else if (c == ':') {
                 fail("colon without a parameter name", start);
+            } else if (c == '.' && i < n && text[i] == '.') {
+                // The range of a FOR loop: 1..10.
+                push(TokenKind::Operator, "..", start);
+                ++i;
             } else if (c == ')' || c == ',' || c == ';' || c == '+' || c == '*' || c == '%' || c == '@' || c == '-' ||
                        c == '/' || c == '.') {
                 push(TokenKind::Operator, std::string(1, c), start);

@@ -11,11 +11,14 @@
 #include "platform/db/sql/passes.h"
 #include "platform/db/sql/printer_postgres.h"
 #include "platform/db/sql/printer_sqlite.h"
+#include "platform/db/sql/program.h"
 #include "platform/db/sql/routines.h"
 #include "platform/db/sql/tokenizer.h"
 
 namespace tavro::db::sql {
 namespace {
+
+std::vector<std::string> translateStatement(Context& ctx, Statement& st);
 
 std::shared_ptr<const Translation> translateUncached(const std::string& oracleSql, Dialect target,
                                                      const TranslationInputs& inputs)
@@ -27,6 +30,28 @@ std::shared_ptr<const Translation> translateUncached(const std::string& oracleSq
     ctx.parameterTypes = inputs.parameterTypes;
     ctx.source = &oracleSql;
     Statement st = parseStatement(ctx, tokenize(oracleSql));
+    auto result = std::make_shared<Translation>();
+    if (st.kind == StatementKind::Program) {
+        result->program =
+            translateProgram(ctx, *st.program, [&](Statement& inner) { return translateStatement(ctx, inner); });
+        result->statements = {"SELECT 1 WHERE 1 = 0"};
+    } else {
+        result->statements = translateStatement(ctx, st);
+    }
+    result->parameters = ctx.parameters;
+    result->boundLiterals = std::move(ctx.boundLiterals);
+    result->returnsRows = st.kind == StatementKind::Query;
+    result->unknownTables = ctx.unknownTables;
+    std::stable_sort(ctx.sites.begin(), ctx.sites.end(),
+                     [](const RuntimeSite& a, const RuntimeSite& b) { return a.offset < b.offset; });
+    result->sites = std::move(ctx.sites);
+    return result;
+}
+
+// The passes and the printer for one statement.
+std::vector<std::string> translateStatement(Context& ctx, Statement& st)
+{
+    const Dialect target = ctx.target;
     rewriteRownum(ctx, st);
     resolveNames(ctx, st);
     placeSequences(ctx, st);
@@ -39,22 +64,12 @@ std::shared_ptr<const Translation> translateUncached(const std::string& oracleSq
     if (target == Dialect::PostgreSQL)
         rewriteForPostgres(ctx, st);
 
-    auto result = std::make_shared<Translation>();
     if (target == Dialect::SQLite) {
         SqlitePrinter printer(ctx);
-        result->statements = printer.print(st);
-    } else {
-        PostgresPrinter printer(ctx);
-        result->statements = printer.print(st);
+        return printer.print(st);
     }
-    result->parameters = ctx.parameters;
-    result->boundLiterals = std::move(ctx.boundLiterals);
-    result->returnsRows = st.kind == StatementKind::Query;
-    result->unknownTables = ctx.unknownTables;
-    std::stable_sort(ctx.sites.begin(), ctx.sites.end(),
-                     [](const RuntimeSite& a, const RuntimeSite& b) { return a.offset < b.offset; });
-    result->sites = std::move(ctx.sites);
-    return result;
+    PostgresPrinter printer(ctx);
+    return printer.print(st);
 }
 
 // Bounded like the drivers' statement caches: a program that builds texts at

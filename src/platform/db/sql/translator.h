@@ -81,7 +81,12 @@
 // error on SQLite too);
 // INSERT (VALUES | SELECT), UPDATE, DELETE with or without FROM; SET ROLE r
 // IDENTIFIED BY password (a call of tavro.set_role); BEGIN call; call(args);
-// DML; NULL; END. CREATE SEQUENCE name [START WITH n] [INCREMENT BY n] and
+// DML; NULL; END; and PL/SQL blocks with DECLARE (NUMBER[(p,s)], INTEGER,
+// VARCHAR2(n), DATE variables, CONSTANT, NOT NULL, := or DEFAULT), :=, IF ...
+// ELSIF ... ELSE ... END IF, FOR i IN [REVERSE] a..b LOOP, SELECT ... INTO,
+// DML ... RETURNING ... INTO and nested BEGIN ... END, as a Program the
+// connection runs (program.h); cursors, exceptions, WHILE and the rest are
+// refused by name. CREATE SEQUENCE name [START WITH n] [INCREMENT BY n] and
 // [schema.]seq.NEXTVAL / CURRVAL where Oracle takes them (passes.h). Not
 // supported, refused by name: CONNECT BY, START WITH,
 // MODEL, PIVOT, other uses of ROWNUM, FETCH ... WITH TIES or
@@ -103,6 +108,8 @@
 
 namespace tavro::db::sql {
 
+struct Program;
+
 struct Translation {
     // One text per statement to run, in order (a block may need several).
     std::vector<std::string> statements;
@@ -120,6 +127,9 @@ struct Translation {
     // True when the text names a table the catalog given did not hold (it may
     // be newer than the catalog).
     bool unknownTables = false;
+    // A PL/SQL block with variables or control statements: what to run, step
+    // by step (program.h); `statements` then holds one that changes nothing.
+    std::shared_ptr<const Program> program;
 };
 
 struct Catalog;

@@ -63,6 +63,8 @@ void walk(Visitor& v, Statement& st)
         x = walk(v, x);
     for (auto& a : st.assignments)
         a.value = walk(v, a.value);
+    for (auto& x : st.returning)
+        x = walk(v, x);
     st.where = walk(v, st.where);
     st.call = walk(v, st.call);
     for (auto& inner : st.body)
