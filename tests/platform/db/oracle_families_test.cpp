@@ -376,6 +376,27 @@ TEST_P(OracleFamilies, Remainder)
     });
 }
 
+// ANY (SOME) and ALL against a list or a subquery, with Oracle's answer for
+// nulls: unknown where no row decides.
+TEST_P(OracleFamilies, AnyAndAll)
+{
+    expectAll({
+        {"SELECT e.id FROM emp e WHERE e.sal > ANY (1500, 2500) ORDER BY e.id", "2; 5"},
+        {"SELECT e.id FROM emp e WHERE e.sal = SOME (1000, 3000) ORDER BY e.id", "1; 5"},
+        {"SELECT e.id FROM emp e WHERE e.sal < ALL (1500, 2500) ORDER BY e.id", "1"},
+        {"SELECT e.id FROM emp e WHERE e.dept = 10 AND e.sal >= ALL (1000, 2000) ORDER BY e.id", "2"},
+        {"SELECT e.id FROM emp e WHERE e.sal > ANY (SELECT x.sal FROM emp x WHERE x.dept = 10) ORDER BY e.id",
+         "2; 3; 5"},
+        {"SELECT e.id FROM emp e WHERE e.sal >= ALL (SELECT x.sal FROM emp x WHERE x.sal IS NOT NULL) ORDER BY e.id",
+         "5"},
+        {"SELECT COUNT(*) FROM emp e WHERE e.sal >= ALL (SELECT x.sal FROM emp x)", "0"},
+        {"SELECT COUNT(*) FROM emp e WHERE NOT (e.sal > ANY (SELECT x.sal FROM emp x WHERE x.id IN (1, 4)))", "0"},
+        {"SELECT COUNT(*) FROM emp e WHERE e.sal > ALL (SELECT x.sal FROM emp x WHERE x.id > 99)", "5"},
+        {"SELECT e.id FROM emp e WHERE e.sal = ANY (SELECT MAX(x.sal) FROM emp x WHERE x.dept = e.dept) ORDER BY e.id",
+         "2; 3; 5"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

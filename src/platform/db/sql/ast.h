@@ -151,6 +151,7 @@ struct Expr {
     bool starArg = false;
     bool star = false;
     bool noParentheses = false;           // a routine called without an argument list
+    std::string quantifier;               // a comparison with a subquery: "ANY" or "ALL", empty for none
     bool nullSafe = false;                // an equality where null matches null (Binary Equal)
     bool fromDecode = false;              // a Case written as DECODE: its conditions compare args[0] with the searches
     bool decodeSearch = false;            // one of those conditions: compared as the first search's type

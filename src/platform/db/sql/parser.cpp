@@ -970,6 +970,35 @@ private:
         return isWord("UNION", i) || isWord("MINUS", i) || isWord("INTERSECT", i) || (closing && isOp(")", i));
     }
 
+    // x op ANY|SOME|ALL (list | subquery), at the quantifier. A list is the
+    // comparisons it stands for, joined by OR (ANY) or AND (ALL), as Oracle
+    // defines it; a subquery stays a quantified comparison.
+    ExprPtr quantified(BinaryOp op, const ExprPtr& left)
+    {
+        const Token& word = next();
+        const bool all = word.upper == "ALL";
+        expect("(");
+        if (isWord("SELECT") || queryBlockAhead(true)) {
+            auto sub = makeExpr(ExprKind::Subquery);
+            sub->offset = peek().offset;
+            sub->query = query();
+            expect(")");
+            auto e = makeBinary(op, left, sealed(sub));
+            e->quantifier = all ? "ALL" : "ANY";
+            e->offset = left->offset;
+            return sealed(e);
+        }
+        ExprPtr joined;
+        do {
+            auto c = makeBinary(op, left, expr());
+            c->offset = left->offset;
+            c = sealed(c);
+            joined = joined ? sealed(makeBinary(all ? BinaryOp::And : BinaryOp::Or, joined, c)) : c;
+        } while (accept(","));
+        expect(")");
+        return joined;
+    }
+
     // OVER's parenthesised clause, after OVER.
     std::shared_ptr<Window> window()
     {
@@ -1211,10 +1240,10 @@ private:
         for (;;) {
             if (auto op = comparisonOperator(peek())) {
                 next();
-                if (isWord("ANY") || isWord("SOME") || isWord("ALL"))
-                    throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + peek().upper +
-                                                                   " comparison at offset " +
-                                                                   std::to_string(peek().offset));
+                if ((isWord("ANY") || isWord("SOME") || isWord("ALL")) && isOp("(", 1)) {
+                    left = quantified(*op, left);
+                    continue;
+                }
                 left = sealed(makeBinary(*op, left, additive()));
                 continue;
             }

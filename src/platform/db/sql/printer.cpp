@@ -214,6 +214,14 @@ void Printer::compared(const Expr& x, const Expr& other, int prec, bool rightSid
         expr(x, prec, rightSide);
 }
 
+void Printer::quantifiedComparison(const Expr& e, int prec)
+{
+    expr(*e.args[0], prec, false);
+    emit(std::string(" ") + operatorText(e.op) + " " + e.quantifier + " (");
+    query(*e.args[1]->query);
+    emit(")");
+}
+
 void Printer::multiplication(const Expr& e, int prec)
 {
     // Oracle converts text to a number here; PostgreSQL only when told to,
@@ -318,6 +326,8 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
                 emit(" ESCAPE ");
                 expr(*e.args[2], prec, true);
             }
+        } else if (!e.quantifier.empty()) {
+            quantifiedComparison(e, prec);
         } else if (isComparison(e.op)) {
             compared(*e.args[0], *e.args[1], prec, false);
             emit(std::string(" ") + operatorText(e.op) + " ");

@@ -69,6 +69,8 @@ protected:
     void compared(const Expr& x, const Expr& other, int prec, bool rightSide);
     virtual void textAsNumber(const Expr& e);
     void multiplication(const Expr& e, int prec);
+    // x op ANY|ALL (subquery).
+    virtual void quantifiedComparison(const Expr& e, int prec);
     // LIMIT and OFFSET of a query; a count, whole or not, as the target takes it.
     void rowLimits(const Query& q);
     void rowCount(const Expr& n);

@@ -204,6 +204,31 @@ void SqlitePrinter::setRole(const Statement& st)
     emit(")");
 }
 
+void SqlitePrinter::quantifiedComparison(const Expr& e, int)
+{
+    // x op ANY (SELECT ...): true when some row compares true, unknown when
+    // none does and some compares unknown, else false; ALL false when some
+    // row compares false. SQLite has no quantified comparison: the rows are
+    // read through a named query whose one column is named.
+    const bool all = e.quantifier == "ALL";
+    auto rows = [&](bool unknown) {
+        emit("EXISTS (WITH q_rows(q_value) AS (");
+        query(*e.args[1]->query);
+        emit(") SELECT 1 FROM q_rows WHERE ");
+        emit(unknown ? "(" : (all ? "NOT (" : "("));
+        expr(*e.args[0], 5);
+        emit(std::string(" ") + operatorText(e.op) + " q_rows.q_value)");
+        if (unknown)
+            emit(" IS NULL");
+        emit(")");
+    };
+    emit("CASE WHEN ");
+    rows(false);
+    emit(all ? " THEN 0 WHEN " : " THEN 1 WHEN ");
+    rows(true);
+    emit(all ? " THEN NULL ELSE 1 END" : " THEN NULL ELSE 0 END");
+}
+
 void SqlitePrinter::targetFunction(const Expr& e, const FunctionInfo& f)
 {
     // SQLite's own where it follows Oracle's rules; the functions of

@@ -34,6 +34,7 @@ protected:
     const char* integerType() const override { return "INTEGER"; }
     const char* noLimit() const override { return "-1"; }
     const char* truncation() const override { return ""; }
+    void quantifiedComparison(const Expr& e, int prec) override;
 
 private:
     void table(const TableRef& t, bool withAlias, const char* aliasWord);
