@@ -23,7 +23,6 @@ public:
     // Every bound text follows this query's current row (the screen's main
     // query, through its data source).
     void setDataSource(db::Query* dataSource);
-    db::Query* dataSource() const { return dataSource_; }
 
     ui::SpeedButton* B_BO;
     ui::SpeedButton* B_Imprime;

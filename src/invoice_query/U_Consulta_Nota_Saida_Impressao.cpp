@@ -194,6 +194,16 @@ void buildSummary(Band& s)
 
 }  // namespace
 
+namespace {
+
+// A statement of the print-out, by name.
+QString impressaoStatement(const QString& name)
+{
+    return db::embeddedStatement(QStringLiteral("invoice_query/") + name);
+}
+
+}  // namespace
+
 TF_Consulta_Nota_Saida_Impressao::TF_Consulta_Nota_Saida_Impressao()
 {
     Q_Nota_Saida.setSql(impressaoStatement(QStringLiteral("impressao_nota_saida")));
@@ -306,11 +316,6 @@ bool ImprimeNotaSaida(double sequencialNotaSaida, double sequencialPedido)
     TF_Consulta_Nota_Saida_Impressao report;  // freed on return, also on a throw
     report.Abre(sequencialNotaSaida, sequencialPedido);
     return report.Preview();
-}
-
-QString impressaoStatement(const QString& name)
-{
-    return db::embeddedStatement(QStringLiteral("invoice_query/") + name);
 }
 
 }  // namespace tavro::invoice_query

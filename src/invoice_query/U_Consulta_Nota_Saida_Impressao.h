@@ -42,8 +42,4 @@ protected:
 // nothing to show.
 bool ImprimeNotaSaida(double sequencialNotaSaida, double sequencialPedido);
 
-// A statement of the print-out: "impressao_nota_saida", "impressao_titulo",
-// "impressao_item_nota".
-QString impressaoStatement(const QString& name);
-
 }  // namespace tavro::invoice_query

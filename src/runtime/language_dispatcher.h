@@ -12,7 +12,6 @@ class LanguageDispatcher {
 public:
     using Listener = std::function<void(int language)>;
 
-    const QStringList& languages() const { return languages_; }
     int activeLanguage() const { return active_; }
     QString activeLanguageName() const { return languages_.value(active_ - 1); }
     // A number outside 1..count selects language 1.

@@ -31,7 +31,6 @@ public:
     // descending on the next click, with the arrow in the title; the order
     // holds for later results. Off by default: lookups sort by statement.
     void setSortByTitle(bool on) { sortByTitle_ = on; }
-    bool sortByTitle() const { return sortByTitle_; }
     void sortByColumn(int column);
 
 signals:

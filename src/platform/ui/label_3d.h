@@ -30,16 +30,11 @@ public:
     Qt::Alignment alignment() const { return alignment_; }
     void setAlignment(Qt::Alignment alignment);
     // Vertical placement: Qt::AlignTop (default), AlignVCenter or AlignBottom.
-    Qt::Alignment textLayout() const { return layout_; }
     void setTextLayout(Qt::Alignment layout);
 
-    bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
-    bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool on);
-    bool showAccelChar() const { return showAccelChar_; }
     void setShowAccelChar(bool on);
-    bool transparent() const { return transparent_; }
     void setTransparent(bool on);
 
     QColor colorHigh() const { return colorHigh_; }
@@ -52,7 +47,6 @@ public:
     int depthShadow() const { return depthShadow_; }
     void setDepthShadow(int depth);
 
-    TLabelStyle labelStyle() const { return style_; }
     // A different style swaps the colours (except between raised and
     // floating) and sets the depths: floating 0 and 5, the others 1 and 1.
     void setLabelStyle(TLabelStyle style);
