@@ -416,11 +416,8 @@ TEST_P(QueryTest, RowsAreFetchedAsTheyAreNeeded)
         SCOPED_TRACE(name);
         auto q = query("SELECT n FROM many ORDER BY n");
         q->open();
-        if (GetParam() == Engine::SQLite) {
-            // The server of the other engine sends a result whole.
-            EXPECT_EQ(q->fetchedCount(), Query::kFirstRows);
-            EXPECT_TRUE(q->moreToFetch());
-        }
+        EXPECT_EQ(q->fetchedCount(), Query::kFirstRows);
+        EXPECT_TRUE(q->moreToFetch());
         q->moveTo(5);
         const double fifth = q->field(0).asFloat();
         EXPECT_FALSE(q->isEmpty());
@@ -482,6 +479,29 @@ TEST_P(QueryTest, AFetchThatFailsHalfWayKeepsTheRowsAndTheCurrentRow)
     q->refresh();
     EXPECT_EQ(q->recordCount(), 700);
     EXPECT_EQ(q->valueAt(699, 0).toInt(), 700);
+}
+
+// The server's own failure half-way through a result it streams (here a
+// division by zero at row 300) is a fetch that fails: the rows that came and
+// the current row stay, the connection serves the next statement, and a
+// refresh works once the cause is gone.
+TEST_P(QueryTest, TheServerFailingHalfWayThroughAStreamedResultKeepsTheRows)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite divides by zero without an error";
+    fillMany(700);
+    auto q = query("SELECT n, 10 / (n - 300) r FROM many ORDER BY n");
+    q->open();
+    ASSERT_EQ(q->fetchedCount(), Query::kFirstRows);
+    q->moveTo(7);
+    EXPECT_THROW(while (q->fetchMore(Query::kMoreRows)){}, DatabaseError);
+    EXPECT_EQ(q->fetchedCount(), 299);
+    EXPECT_EQ(q->recNo(), 7);
+    EXPECT_EQ(q->field(0).asInteger(), 7);
+    EXPECT_THROW(q->recordCount(), DatabaseError);
+    native("DELETE FROM many WHERE n = 300");
+    q->refresh();
+    EXPECT_EQ(q->recordCount(), 699);
 }
 
 // What comes after a cached change joins the rows without disturbing it:

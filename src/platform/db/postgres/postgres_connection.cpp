@@ -126,7 +126,7 @@ void PostgresConnection::begin()
 void PostgresConnection::commit()
 {
     requireTransaction();
-    if (PQtransactionStatus(handle_->conn) == PQTRANS_INERROR) {
+    if (PQtransactionStatus(handle_->use()) == PQTRANS_INERROR) {
         handle_->exec("ROLLBACK", "Cannot commit");
         throw DatabaseError(ErrorCategory::State, "Cannot commit: the transaction failed and was rolled back");
     }
@@ -171,13 +171,13 @@ void PostgresConnection::rollbackToSavepoint(const std::string& name)
 
 bool PostgresConnection::inTransaction() const
 {
-    const PGTransactionStatusType s = PQtransactionStatus(handle_->conn);
+    const PGTransactionStatusType s = PQtransactionStatus(handle_->use());
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
 void* PostgresConnection::nativeHandle()
 {
-    return handle_->conn;
+    return handle_->use();
 }
 
 }  // namespace tavro::db::postgres

@@ -145,7 +145,7 @@ void PostgresCopyWriter::send()
 {
     if (buffer_.empty())
         return;
-    PGconn* conn = handle_->conn;
+    PGconn* conn = handle_->use();
     const std::string context = "Cannot load rows into " + table_;
     PGresult* start = PQexec(conn, copy_.c_str());
     if (!start || PQresultStatus(start) != PGRES_COPY_IN) {

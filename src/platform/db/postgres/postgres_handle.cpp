@@ -12,7 +12,7 @@ PostgresHandle::~PostgresHandle()
 
 void PostgresHandle::exec(const std::string& sql, const std::string& context)
 {
-    PGresult* result = PQexec(conn, sql.c_str());
+    PGresult* result = PQexec(use(), sql.c_str());
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) {
         PQclear(result);

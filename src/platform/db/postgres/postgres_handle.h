@@ -4,6 +4,7 @@
 // into a DatabaseError.
 #include <string>
 
+#include "platform/db/driver.h"
 #include "platform/db/error.h"
 
 typedef struct pg_conn PGconn;
@@ -26,7 +27,16 @@ struct PostgresHandle {
     // Message text with the password taken out.
     std::string scrub(std::string message) const;
 
+    // The link carries one result at a time: a result still streaming in is
+    // taken in whole before anything else goes to the server.
+    PGconn* use()
+    {
+        pending.takeAll();
+        return conn;
+    }
+
     PGconn* conn;
+    PendingResults pending;
     // Kept only to take it out of messages; never shown.
     std::string password;
 };

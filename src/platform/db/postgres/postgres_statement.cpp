@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 #include "platform/db/error.h"
@@ -246,11 +247,15 @@ PostgresResult::~PostgresResult()
 // texts are made here; the rarer kinds out of line, so this stays small.
 inline QVariant PostgresResult::value(int row, int column) const
 {
+    return convert(column, PQgetvalue(result_, row, column));
+}
+
+inline QVariant PostgresResult::convert(int column, const char* text) const
+{
     // Null and the empty text (which is null) both have no characters; no
     // other value of any type is empty in the server's text form. Every value
     // ends in a zero byte (the text form holds none inside), so one call to
     // the library gives both.
-    const char* text = PQgetvalue(result_, row, column);
     if (*text == '\0')
         return {};
     const Column& c = columns_[static_cast<size_t>(column)];
@@ -333,6 +338,66 @@ private:
 
 }  // namespace
 
+// The rows of a result streamed row by row: each row's texts copied into
+// blocks that never move (so rows can come while earlier ones are read),
+// made into values when read as the first row's result says.
+class PostgresStreamRows final : public DriverRows {
+public:
+    explicit PostgresStreamRows(std::shared_ptr<PostgresResult> first) : first_(std::move(first)) {}
+
+    int rowCount() const override { return rows_; }
+    int columnCount() const override { return first_->columnCount(); }
+    QVariant value(int row, int column) const override
+    {
+        if (static_cast<unsigned>(row) >= static_cast<unsigned>(rows_) ||
+            static_cast<unsigned>(column) >= static_cast<unsigned>(columnCount()))
+            throw DatabaseError(ErrorCategory::NoData,
+                                "No row " + std::to_string(row) + ", column " + std::to_string(column));
+        return first_->convert(
+            column,
+            cells_[static_cast<size_t>(row) * static_cast<size_t>(columnCount()) + static_cast<size_t>(column)]);
+    }
+
+    // Copies the one row of a single-row result.
+    void add(const PGresult* result)
+    {
+        const int columns = columnCount();
+        for (int c = 0; c < columns; ++c) {
+            const int length = PQgetlength(result, 0, c);
+            cells_.push_back(length == 0 ? kEmpty : store(PQgetvalue(result, 0, c), static_cast<size_t>(length)));
+        }
+        ++rows_;
+    }
+
+private:
+    static constexpr const char* kEmpty = "";
+    static constexpr size_t kBlock = 64 * 1024;
+
+    // The text and its zero byte where they will stay.
+    const char* store(const char* text, size_t length)
+    {
+        if (length + 1 > room_) {
+            const size_t block = std::max(kBlock, length + 1);
+            blocks_.push_back(std::make_unique<char[]>(block));
+            free_ = blocks_.back().get();
+            room_ = block;
+        }
+        char* at = free_;
+        std::memcpy(at, text, length);
+        at[length] = '\0';
+        free_ += length + 1;
+        room_ -= length + 1;
+        return at;
+    }
+
+    std::shared_ptr<PostgresResult> first_;  // the first row's result: names, types, conversions
+    std::vector<const char*> cells_;         // row after row
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    size_t room_ = 0;
+    int rows_ = 0;
+};
+
 PostgresStatement::PostgresStatement(std::shared_ptr<PostgresHandle> handle, std::string sql)
     : handle_(std::move(handle)), sql_(std::move(sql))
 {}
@@ -344,6 +409,10 @@ PostgresStatement::~PostgresStatement()
 
 void PostgresStatement::clearResult()
 {
+    abandonStream();
+    stream_.reset();
+    firstCounted_ = false;
+    takeError_ = nullptr;
     taken_.reset();
     result_.reset();
     row_ = -1;
@@ -351,7 +420,7 @@ void PostgresStatement::clearResult()
 }
 
 PGresult* PostgresStatement::run(const std::vector<QVariant>& values, const std::vector<FieldType>& types,
-                                 int untypedRule, bool* hasUntyped)
+                                 int untypedRule, bool* hasUntyped, bool stream)
 {
     const Untyped rule = kUntypedRules[untypedRule];
     const size_t n = values.size();
@@ -407,22 +476,40 @@ PGresult* PostgresStatement::run(const std::vector<QVariant>& values, const std:
         }
     }
     const std::string inlined = anyUntypedNull ? inlineNulls(sql_, untypedNulls) : std::string();
-    return PQexecParams(handle_->conn, anyUntypedNull ? inlined.c_str() : sql_.c_str(), static_cast<int>(n),
-                        oids.data(), pointers.data(), lengths.data(), formats.data(), 0);
+    const char* text = anyUntypedNull ? inlined.c_str() : sql_.c_str();
+    if (!stream)
+        return PQexecParams(handle_->conn, text, static_cast<int>(n), oids.data(), pointers.data(), lengths.data(),
+                            formats.data(), 0);
+    if (!PQsendQueryParams(handle_->conn, text, static_cast<int>(n), oids.data(), pointers.data(), lengths.data(),
+                           formats.data(), 0))
+        return nullptr;
+    PQsetSingleRowMode(handle_->conn);
+    PGresult* first = PQgetResult(handle_->conn);
+    if (first && PQresultStatus(first) == PGRES_SINGLE_TUPLE) {
+        streaming_ = true;
+        return first;
+    }
+    // No rows, or a failure: the result is complete; what follows is the end.
+    while (PGresult* more = PQgetResult(handle_->conn))
+        PQclear(more);
+    return first;
 }
 
 void PostgresStatement::execute(const std::vector<QVariant>& values, const std::vector<FieldType>& types)
 {
     clearResult();
-    PGconn* conn = handle_->conn;
+    PGconn* conn = handle_->use();
     // Inside a transaction a failing statement must not spoil the work before
     // it: it runs under a savepoint of its own, as it would on other engines.
     const bool guarded = PQtransactionStatus(conn) == PQTRANS_INTRANS;
+    // Streamed only outside a transaction: the savepoint's release would
+    // have to wait for the last row.
+    const bool stream = partRead_ && PQtransactionStatus(conn) == PQTRANS_IDLE;
     if (guarded)
         handle_->exec("SAVEPOINT tavro_statement", "Cannot run the statement");
 
     bool hasUntyped = false;
-    PGresult* result = run(values, types, 0, &hasUntyped);
+    PGresult* result = run(values, types, 0, &hasUntyped, stream);
     PGresult* first = nullptr;  // the error worth reporting if no rule helps
     for (int rule = 1;
          hasUntyped && rule < int(std::size(kUntypedRules)) && result && PQresultStatus(result) == PGRES_FATAL_ERROR &&
@@ -434,7 +521,7 @@ void PostgresStatement::execute(const std::vector<QVariant>& values, const std::
             first = result;
         if (guarded)
             handle_->exec("ROLLBACK TO SAVEPOINT tavro_statement", "Cannot run the statement");
-        result = run(values, types, rule, &hasUntyped);
+        result = run(values, types, rule, &hasUntyped, stream);
     }
     if (first) {
         if (result && PQresultStatus(result) == PGRES_FATAL_ERROR) {
@@ -445,7 +532,8 @@ void PostgresStatement::execute(const std::vector<QVariant>& values, const std::
         }
     }
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY &&
+        status != PGRES_SINGLE_TUPLE) {
         DatabaseError e = handle_->error(result, "Cannot run the statement");
         PQclear(result);
         if (guarded && PQstatus(conn) == CONNECTION_OK) {
@@ -461,10 +549,31 @@ void PostgresStatement::execute(const std::vector<QVariant>& values, const std::
     const bool query = std::strncmp(PQcmdStatus(result), "SELECT", 6) == 0;
     rowsAffected_ = !query && affected && *affected ? std::strtoll(affected, nullptr, 10) : 0;
     result_ = std::make_shared<PostgresResult>(result);
+    if (status == PGRES_SINGLE_TUPLE) {
+        rowsAffected_ = 0;
+        stream_ = std::make_shared<PostgresStreamRows>(result_);
+        stream_->add(result);
+        handle_->pending.add(this);
+    }
 }
 
 bool PostgresStatement::fetch()
 {
+    if (stream_) {
+        if (takeError_) {
+            const std::exception_ptr error = takeError_;
+            takeError_ = nullptr;
+            std::rethrow_exception(error);
+        }
+        if (row_ + 1 >= stream_->rowCount() && streaming_)
+            streamMore(1);
+        if (row_ + 1 >= stream_->rowCount()) {
+            row_ = stream_->rowCount();
+            return false;
+        }
+        ++row_;
+        return true;
+    }
     const int rows = result_ ? result_->rowCount() : 0;
     if (row_ + 1 >= rows) {
         row_ = rows;
@@ -474,8 +583,75 @@ bool PostgresStatement::fetch()
     return true;
 }
 
+bool PostgresStatement::streamMore(int limit)
+{
+    PGconn* conn = handle_->conn;
+    for (int n = 0; n < limit; ++n) {
+        PGresult* row = PQgetResult(conn);
+        const ExecStatusType status = row ? PQresultStatus(row) : PGRES_TUPLES_OK;
+        if (status == PGRES_SINGLE_TUPLE) {
+            stream_->add(row);
+            PQclear(row);
+            continue;
+        }
+        // The end of the rows, or a failure on the way (the server gone, a
+        // lock): the rows that came stay.
+        streaming_ = false;
+        handle_->pending.remove(this);
+        std::unique_ptr<DatabaseError> failure;
+        if (status != PGRES_TUPLES_OK)
+            failure = std::make_unique<DatabaseError>(handle_->error(row, "Cannot read the rows"));
+        PQclear(row);
+        while (PGresult* more = PQgetResult(conn))
+            PQclear(more);
+        if (failure)
+            throw *failure;
+        return false;
+    }
+    return true;
+}
+
+void PostgresStatement::takeRest() noexcept
+{
+    try {
+        streamMore(std::numeric_limits<int>::max());
+    } catch (...) {
+        takeError_ = std::current_exception();
+    }
+}
+
+void PostgresStatement::abandonStream()
+{
+    if (!streaming_)
+        return;
+    streaming_ = false;
+    handle_->pending.remove(this);
+    PGconn* conn = handle_->conn;
+    // The server need not compute rows nobody reads. A cancel that comes
+    // once the statement has ended is ignored by the server.
+    if (PGcancel* cancel = PQgetCancel(conn)) {
+        char message[256];
+        PQcancel(cancel, message, sizeof message);
+        PQfreeCancel(cancel);
+    }
+    while (PGresult* more = PQgetResult(conn))
+        PQclear(more);
+}
+
 std::unique_ptr<DriverRows> PostgresStatement::fetchAll()
 {
+    if (stream_) {
+        if (takeError_) {
+            const std::exception_ptr error = takeError_;
+            takeError_ = nullptr;
+            std::rethrow_exception(error);
+        }
+        if (streaming_)
+            streamMore(std::numeric_limits<int>::max());
+        const int first = std::min(row_ + 1, stream_->rowCount());
+        row_ = stream_->rowCount();
+        return std::make_unique<RowsSlice>(stream_, first, stream_->rowCount() - first);
+    }
     if (!result_)
         return DriverStatement::fetchAll();
     const int first = std::min(row_ + 1, result_->rowCount());
@@ -483,8 +659,19 @@ std::unique_ptr<DriverRows> PostgresStatement::fetchAll()
     return std::make_unique<PostgresRows>(result_, first);
 }
 
-bool PostgresStatement::fetchMore(int /*limit*/)
+bool PostgresStatement::fetchMore(int limit)
 {
+    if (stream_) {
+        if (takeError_) {
+            const std::exception_ptr error = takeError_;
+            takeError_ = nullptr;
+            std::rethrow_exception(error);
+        }
+        // The first call's rows include the first row, here since execute.
+        const int more = firstCounted_ ? limit : limit - 1;
+        firstCounted_ = true;
+        return streaming_ && streamMore(more);
+    }
     if (!taken_)
         taken_ = fetchAll();
     return false;
@@ -492,6 +679,8 @@ bool PostgresStatement::fetchMore(int /*limit*/)
 
 std::shared_ptr<const DriverRows> PostgresStatement::fetchedRows()
 {
+    if (stream_)
+        return stream_;
     if (!taken_)
         taken_ =
             result_ ? std::make_shared<PostgresRows>(result_, result_->rowCount()) : DriverStatement::fetchedRows();
@@ -523,6 +712,12 @@ FieldType PostgresStatement::columnType(int column) const
 
 QVariant PostgresStatement::value(int column) const
 {
+    if (stream_) {
+        if (row_ < 0 || row_ >= stream_->rowCount())
+            throw DatabaseError(ErrorCategory::State, "No current row");
+        checkColumn(column);
+        return stream_->value(row_, column);
+    }
     if (!result_ || row_ < 0 || row_ >= result_->rowCount())
         throw DatabaseError(ErrorCategory::State, "No current row");
     checkColumn(column);

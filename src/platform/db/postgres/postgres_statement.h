@@ -8,6 +8,7 @@
 // as QString, SQL null as an invalid QVariant.
 #include <QString>
 #include <QVariant>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     FieldType columnType(int column) const { return columns_[static_cast<size_t>(column)].type; }
     // Row and column in range.
     QVariant value(int row, int column) const;
+    // A value of the column from its text as the server sends it.
+    QVariant convert(int column, const char* text) const;
 
 private:
     struct Column {
@@ -56,7 +59,9 @@ private:
     std::vector<Column> columns_;
 };
 
-class PostgresStatement : public DriverStatement {
+class PostgresStreamRows;
+
+class PostgresStatement : public DriverStatement, private PendingResults::Pending {
 public:
     PostgresStatement(std::shared_ptr<PostgresHandle> handle, std::string sql);
     ~PostgresStatement() override;
@@ -70,15 +75,23 @@ public:
     long long rowsAffected() const override { return rowsAffected_; }
 
     std::unique_ptr<DriverRows> fetchAll() override;
-    // The server sends a result whole: the first call takes all of it.
+    // Read in parts outside a transaction, the rows come one by one as the
+    // server sends them (libpq's single-row mode), and the link carries
+    // nothing else meanwhile; otherwise the first call takes all of them.
+    void partRead() override { partRead_ = true; }
     bool fetchMore(int limit) override;
     std::shared_ptr<const DriverRows> fetchedRows() override;
 
 private:
     // One attempt; `untypedRule` says how parameters without a fixed type go.
     PGresult* run(const std::vector<QVariant>& values, const std::vector<FieldType>& types, int untypedRule,
-                  bool* hasUntyped);
+                  bool* hasUntyped, bool stream);
     void clearResult();
+    void takeRest() noexcept override;
+    // Reads up to `limit` more rows of the stream; false at its end.
+    bool streamMore(int limit);
+    // Ends a stream not read to its end: the server stops, the rest is dropped.
+    void abandonStream();
     // Throws DatabaseError(NoData) for a column the result does not have.
     void checkColumn(int column) const;
 
@@ -89,6 +102,11 @@ private:
     int row_ = -1;
     long long rowsAffected_ = 0;
     std::shared_ptr<const DriverRows> taken_;  // by fetchMore since the last execute
+    bool partRead_ = false;
+    bool streaming_ = false;  // rows still to come from the server
+    bool firstCounted_ = false;
+    std::shared_ptr<PostgresStreamRows> stream_;
+    std::exception_ptr takeError_;
 };
 
 }  // namespace tavro::db::postgres
