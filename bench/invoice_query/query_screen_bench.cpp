@@ -1,13 +1,17 @@
-// The invoice query screen on 100,000 demo invoices, offscreen:
+// The invoice query screen on a demo database of any size, offscreen:
 //  (a) a one-year, all-companies search up to its first screen of rows drawn,
-//      against the same statement opened and its first screen of rows read
-//      through the engine layer alone;
-//  (b) Ctrl+End in the grid after that search: the time to the last row drawn,
-//      and the process's peak memory;
+//      against raw sqlite3 reading as many rows of the same statement, the two
+//      alternated round by round; and against the same statement opened and
+//      its first screen of rows read through the engine layer alone;
+//  (b) Page Down through the grid to the last row after that search: each
+//      further screen's time; Ctrl+End: the time to the last row drawn, and
+//      the process's peak memory;
 //  (c) the export button's XLSX against libxlsxwriter writing the same cells
-//      directly; XLS (one company's year: the format holds 65,536 rows).
+//      in the same number formats directly; XLS (one company's year: the
+//      format holds 65,536 rows).
 //
-// TAVRO_BENCH_DB=PATH keeps the demo database between runs (made when missing).
+// TAVRO_BENCH_DB=PATH keeps the demo database between runs (made when missing,
+// with TAVRO_BENCH_INVOICES invoices, 100,000 unless set).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <xlsxwriter.h>
@@ -18,12 +22,16 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include "bench_support/alternating_pair.h"
 #include "bench_support/ratio_reporter.h"
+#include "bench_support/raw_sqlite.h"
 #include "dbhelpers/clause_switching.h"
 #include "dbhelpers/grid_export.h"
 #include "host/demo/demo_data.h"
@@ -32,6 +40,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/spreadsheet/cell_formats.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/query_model.h"
 #include "platform/ui/table_view.h"
@@ -41,8 +50,8 @@ namespace {
 using namespace tavro;
 using invoice_query::TF_Consulta_Nota_Saida;
 
-constexpr int kInvoices = 100000;
-const QDate kYearStart(2025, 1, 1), kYearEnd(2025, 12, 31);
+// The year searched: the demo's busiest, read when the database opens.
+QDate kYearStart, kYearEnd;
 
 // Answers the save dialog with the file of the running benchmark.
 class BenchDialogs : public ui::DialogService {
@@ -62,6 +71,7 @@ public:
 
 struct World {
     QTemporaryDir scratch;
+    QString path;
     std::unique_ptr<db::Database> database;
     std::unique_ptr<TF_Consulta_Nota_Saida> screen;
     BenchDialogs* dialogs = nullptr;
@@ -75,10 +85,12 @@ World& world()
         QString path = qEnvironmentVariable("TAVRO_BENCH_DB");
         if (path.isEmpty())
             path = made->scratch.filePath(QStringLiteral("demo.db"));
+        made->path = path;
         if (!QFile::exists(path)) {
-            std::printf("making a demo database of %d invoices at %s\n", kInvoices, qPrintable(path));
+            const int invoices = qEnvironmentVariableIntValue("TAVRO_BENCH_INVOICES");
             host::demo::DemoOptions options;
-            options.invoices = kInvoices;
+            options.invoices = invoices > 0 ? invoices : 100000;
+            std::printf("making a demo database of %d invoices at %s\n", options.invoices, qPrintable(path));
             host::demo::createDemoDatabase(path, options);
         }
         host::routines::installConnectionSetup(db::Session::defaultSession());
@@ -88,6 +100,16 @@ World& world()
         db::Query set;
         set.setSql(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(1); END;"));
         set.execSql();
+        db::Query years;
+        years.setSql(
+            QStringLiteral("SELECT TO_CHAR(DATA_EMISSAO, 'YYYY') ANO, COUNT(*) QUANTAS "
+                           "FROM TAVRO_MAT.NOTA_SAIDA GROUP BY TO_CHAR(DATA_EMISSAO, 'YYYY') ORDER BY 2 DESC"));
+        years.open();
+        const int year = years.fieldByName(QStringLiteral("ANO")).asString().toInt();
+        kYearStart = QDate(year, 1, 1);
+        kYearEnd = QDate(year, 12, 31);
+        std::printf("%s: year %d, %.0f invoices\n", qPrintable(path), year,
+                    years.fieldByName(QStringLiteral("QUANTAS")).asFloat());
         auto dialogs = std::make_unique<BenchDialogs>();
         made->dialogs = dialogs.get();
         ui::DialogService::install(std::move(dialogs));
@@ -123,46 +145,122 @@ int rowsOnScreen(TF_Consulta_Nota_Saida& screen)
     return site->viewport()->height() / height + 1;
 }
 
+// The search's statement as the screen opens it for the whole year.
+void prepareYear(db::Query& q, const QString& statement)
+{
+    q.setSql(statement);
+    q.paramByName(QStringLiteral("NOTA_SAIDA")).setFloat(0);
+    q.paramByName(QStringLiteral("DATA_INICIAL")).setDateTime(kYearStart.startOfDay());
+    q.paramByName(QStringLiteral("DATA_FINAL")).setDateTime(kYearEnd.startOfDay());
+    q.paramByName(QStringLiteral("EMPRESA")).setFloat(0);
+    q.paramByName(QStringLiteral("CODIGO_CLIENTE")).setFloat(0);
+    dbhelpers::AlternaClausulas(q,
+                                {QStringLiteral("NOTA_SAIDA"), QStringLiteral("DATA_EMISSAO"),
+                                 QStringLiteral("EMPRESA"), QStringLiteral("CODIGO_CLIENTE")},
+                                false);
+    dbhelpers::AlternaClausulas(q, {QStringLiteral("DATA_EMISSAO")}, true);
+}
+
+// One search typed and its first screen drawn. Out of line for
+// bench/callgrind_ratio (runRawSqliteSearch is the other side).
+[[gnu::noinline]] int screenFirstScreen(TF_Consulta_Nota_Saida& screen)
+{
+    search(screen, 0);
+    drawGrid(screen);
+    return screen.cxGrid1->queryModel()->rowCount();
+}
+
 void BM_ScreenFirstScreen(benchmark::State& state)
 {
     World& w = world();
-    int rows = 0;
-    for (auto _ : state) {
-        search(*w.screen, 0);
-        drawGrid(*w.screen);
-        rows = w.screen->Q_Nota_Saida.recordCount();
-    }
-    state.counters["rows"] = rows;
+    for (auto _ : state)
+        screenFirstScreen(*w.screen);
+    state.counters["rows"] = w.screen->Q_Nota_Saida.recordCount();
+}
+
+// The screen's first screen against raw sqlite3 reading as many rows as the
+// grid shows of the same statement, taking turns round by round.
+void BM_ScreenOverRawFirstScreenAlternating(benchmark::State& state)
+{
+    World& w = world();
+    db::Query q;
+    prepareYear(q, w.statement);
+    const bench::RawCase c = bench::rawCaseOf(q, *w.database, db::Dialect::SQLite, rowsOnScreen(*w.screen));
+    bench::RawSqliteSearch raw(w.path, c);
+    bench::alternate(
+        state,
+        [&] {
+            if (screenFirstScreen(*w.screen) > 0)
+                return true;
+            state.SkipWithError("the screen shows no row");
+            return false;
+        },
+        [&] {
+            std::string error;
+            if (raw.run(error) == c.rows)
+                return true;
+            state.SkipWithError(error.empty() ? "raw sqlite3 read another number of rows" : error.c_str());
+            return false;
+        });
+    state.counters["rows_shown"] = c.rows;
 }
 
 void BM_EngineFirstScreen(benchmark::State& state)
 {
     World& w = world();
     const int visible = rowsOnScreen(*w.screen);
-    int rows = 0;
     for (auto _ : state) {
         db::Query q;
-        q.setSql(w.statement);
-        q.paramByName(QStringLiteral("NOTA_SAIDA")).setFloat(0);
-        q.paramByName(QStringLiteral("DATA_INICIAL")).setDateTime(kYearStart.startOfDay());
-        q.paramByName(QStringLiteral("DATA_FINAL")).setDateTime(kYearEnd.startOfDay());
-        q.paramByName(QStringLiteral("EMPRESA")).setFloat(0);
-        q.paramByName(QStringLiteral("CODIGO_CLIENTE")).setFloat(0);
-        dbhelpers::AlternaClausulas(q,
-                                    {QStringLiteral("NOTA_SAIDA"), QStringLiteral("DATA_EMISSAO"),
-                                     QStringLiteral("EMPRESA"), QStringLiteral("CODIGO_CLIENTE")},
-                                    false);
-        dbhelpers::AlternaClausulas(q, {QStringLiteral("DATA_EMISSAO")}, true);
+        prepareYear(q, w.statement);
         q.open();
         int seen = 0;
-        for (q.first(); !q.eof() && seen < visible; q.next(), ++seen)
+        for (q.first(); !q.eof(); q.next()) {
             for (int c = 0; c < q.fieldCount(); ++c) {
                 QVariant v = q.field(c).value();
                 benchmark::DoNotOptimize(v);
             }
-        rows = q.recordCount();
+            if (++seen == visible)
+                break;
+        }
     }
-    state.counters["rows"] = rows;
+    state.counters["rows_shown"] = visible;
+}
+
+// Page Down from the first row to the last, one screen drawn at a time: the
+// mean and the slowest screen's wall time.
+void BM_ScreenPageDownToLastRow(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    World& w = world();
+    auto* site = w.screen->cxGrid1->site();
+    auto* model = w.screen->cxGrid1->queryModel();
+    double slowest = 0, total = 0;
+    long screens = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        search(*w.screen, 0);
+        site->setFocus();
+        drawGrid(*w.screen);
+        state.ResumeTiming();
+        for (int before = -1; model->currentRow() != before;) {
+            before = model->currentRow();
+            const auto t0 = Clock::now();
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QApplication::sendEvent(site, &down);
+            drawGrid(*w.screen);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            slowest = std::max(slowest, ms);
+            total += ms;
+            ++screens;
+        }
+    }
+    const int last = w.screen->Q_Nota_Saida.recordCount();
+    if (model->currentRow() != last - 1)
+        state.SkipWithError("Page Down did not reach the last row");
+    state.counters["rows"] = last;
+    state.counters["screens"] = double(screens) / double(state.iterations());
+    state.counters["screen_mean_ms"] = screens ? total / double(screens) : 0;
+    state.counters["screen_max_ms"] = slowest;
 }
 
 long peakKilobytes()
@@ -225,70 +323,108 @@ void BM_ExportXlsxScreenOneCompany(benchmark::State& state)
     exportThroughTheScreen(state, "grid1.xlsx", 1);
 }
 
-// The same cells written by libxlsxwriter directly: captions, numbers with
-// the grid's format, dates as serial numbers with a date format, text.
+// The same cells written by libxlsxwriter directly, as the export writes
+// them: bold centred captions, each column's number format from its display
+// format (dates as serial numbers, with the time of day when they have one),
+// the caption row frozen with a filter. The export also sizes each column
+// to its widest cell; here the grid's widths are taken.
 void BM_ExportXlsxDirect(benchmark::State& state)
 {
     World& w = world();
     search(*w.screen, 0);
     db::Query& q = w.screen->Q_Nota_Saida;
     ui::TableView& grid = *w.screen->cxGrid1;
-    // The query column behind each grid column; the rows are read in place.
+    // The query column behind each shown grid column; the rows are read in place.
     std::vector<int> fields;
     std::vector<QByteArray> captions;
+    std::vector<spreadsheet::Column> columns;
+    std::vector<int> widths;
     for (int c = 0; c < grid.columnCount(); ++c) {
-        const db::Field* field = q.findField(grid.columnAt(c).fieldName);
+        const ui::GridColumn& column = grid.columnAt(c);
+        if (!column.visible)
+            continue;
+        const db::Field* field = q.findField(column.fieldName);
         int at = -1;
         for (int i = 0; field && i < q.fieldCount(); ++i)
             if (&q.field(i) == field)
                 at = i;
         fields.push_back(at);
-        captions.push_back(grid.columnAt(c).caption.toUtf8());
+        const QString caption = column.caption.isEmpty() ? column.fieldName : column.caption;
+        captions.push_back(caption.toUtf8());
+        const db::FieldType type = field ? field->type() : db::FieldType::Text;
+        columns.push_back({caption, column.width, field ? field->displayFormat : QString(),
+                           type == db::FieldType::Float      ? spreadsheet::ColumnType::Number
+                           : type == db::FieldType::DateTime ? spreadsheet::ColumnType::DateTime
+                                                             : spreadsheet::ColumnType::Text});
+        widths.push_back(column.width);
     }
+    // The number formats the export gives these columns.
+    const spreadsheet::detail::FormatTable table(columns);
+    using Kind = spreadsheet::detail::Cell::Kind;
     const QByteArray file = QFile::encodeName(w.scratch.filePath(QStringLiteral("direct.xlsx")));
-    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    const QByteArray folder = QFile::encodeName(w.scratch.path());
+    const qint64 epochDay = QDate(1899, 12, 30).toJulianDay();
+    const int rows = q.recordCount();
     for (auto _ : state) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
+        options.tmpdir = const_cast<char*>(folder.constData());
         lxw_workbook* book = workbook_new_opt(file.constData(), &options);
         lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
         lxw_format* bold = workbook_add_format(book);
         format_set_bold(bold);
-        lxw_format* money = workbook_add_format(book);
-        format_set_num_format(money, "#,##0.00");
-        lxw_format* date = workbook_add_format(book);
-        format_set_num_format(date, "dd/mm/yyyy hh:mm");
-        // A grid has far fewer columns than a sheet's 16-bit column numbers hold.
-        for (std::size_t i = 0; i < captions.size(); ++i) {
-            const auto c = lxw_col_t(i);
-            worksheet_set_column_pixels(sheet, c, c, grid.columnAt(int(i)).width, nullptr);
-            worksheet_write_string(sheet, 0, c, captions[i].constData(), bold);
+        format_set_align(bold, LXW_ALIGN_CENTER);
+        std::vector<lxw_format*> formats{nullptr};
+        for (qsizetype i = 1; i < table.formats().size(); ++i) {
+            formats.push_back(workbook_add_format(book));
+            format_set_num_format(formats.back(), table.formats().at(i).toUtf8().constData());
         }
-        for (int r = 0; r < q.recordCount(); ++r) {
+        struct ColumnFormats {
+            lxw_format *number, *date, *dateTime;
+        };
+        std::vector<ColumnFormats> byColumn;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            byColumn.push_back({formats[table.formatFor(int(i), Kind::Number)],
+                                formats[table.formatFor(int(i), Kind::Date)],
+                                formats[table.formatFor(int(i), Kind::DateTime)]});
+        // A grid has far fewer columns than a sheet's 16-bit column numbers hold.
+        for (std::size_t i = 0; i < captions.size(); ++i)
+            worksheet_write_string(sheet, 0, lxw_col_t(i), captions[i].constData(), bold);
+        for (int r = 0; r < rows; ++r) {
             const lxw_row_t row = lxw_row_t(r) + 1;
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 const auto c = lxw_col_t(i);
-                const QVariant v = q.valueAt(r, fields[i]);
-                if (v.isNull())
+                const QVariant v = fields[i] >= 0 ? q.valueAt(r, fields[i]) : QVariant();
+                if (v.isNull()) {
                     worksheet_write_blank(sheet, row, c, nullptr);
-                else if (v.typeId() == QMetaType::Double)
-                    worksheet_write_number(sheet, row, c, v.toDouble(), money);
-                else if (v.typeId() == QMetaType::QDateTime)
-                    worksheet_write_number(sheet, row, c, double(epoch.msecsTo(v.toDateTime())) / 86400000.0, date);
-                else
+                } else if (v.typeId() == QMetaType::Double) {
+                    worksheet_write_number(sheet, row, c, v.toDouble(), byColumn[i].number);
+                } else if (v.typeId() == QMetaType::QDateTime) {
+                    const QDateTime d = v.toDateTime();
+                    const int ms = d.time().msecsSinceStartOfDay();
+                    const double serial = double(d.date().toJulianDay() - epochDay) + double(ms) / 86400000.0;
+                    worksheet_write_number(sheet, row, c, serial, ms ? byColumn[i].dateTime : byColumn[i].date);
+                } else {
                     worksheet_write_string(sheet, row, c, v.toString().toUtf8().constData(), nullptr);
+                }
             }
         }
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            worksheet_set_column_pixels(sheet, lxw_col_t(i), lxw_col_t(i), widths[i], nullptr);
+        worksheet_freeze_panes(sheet, 1, 0);
+        worksheet_autofilter(sheet, 0, 0, lxw_row_t(rows), lxw_col_t(fields.size() - 1));
         workbook_close(book);
     }
-    state.counters["rows"] = q.recordCount();
+    state.counters["rows"] = rows;
 }
 
-BENCHMARK(BM_ScreenFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EngineFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ScreenScrollToLastRow)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ExportXlsxScreen)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ExportXlsxDirect)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ScreenOverRawFirstScreenAlternating)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(50));
+BENCHMARK(BM_ScreenFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(20));
+BENCHMARK(BM_EngineFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(20));
+BENCHMARK(BM_ScreenPageDownToLastRow)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(1));
+BENCHMARK(BM_ScreenScrollToLastRow)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(3));
+BENCHMARK(BM_ExportXlsxScreen)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(3));
+BENCHMARK(BM_ExportXlsxDirect)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(3));
 BENCHMARK(BM_ExportXlsxScreenOneCompany)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportXlsScreenOneCompany)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -305,7 +441,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     tavro::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("(a) first screen", "BM_ScreenFirstScreen", "BM_EngineFirstScreen");
+    reporter.printAlternated("(a) first screen, the screen over raw sqlite3", "BM_ScreenOverRawFirstScreenAlternating");
+    reporter.printRatio("(a) first screen, the screen over the engine layer", "BM_ScreenFirstScreen",
+                        "BM_EngineFirstScreen");
     reporter.printRatio("(c) XLSX export", "BM_ExportXlsxScreen", "BM_ExportXlsxDirect");
     reporter.printRatio("(c) XLS / XLSX, one company", "BM_ExportXlsScreenOneCompany", "BM_ExportXlsxScreenOneCompany");
     benchmark::Shutdown();
