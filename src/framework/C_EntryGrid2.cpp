@@ -99,9 +99,11 @@ void TF_EntryGrid2::formShow()
         } catch (...) {
             // A screen whose rights cannot be read is not shown. Hidden from
             // inside its show, Qt would still put its window up when this
-            // event returns, and the host's windows would ignore the mouse.
+            // event returns, or for a window kept off screen still count it
+            // as modal, and the host's windows would ignore the mouse.
             setAttribute(Qt::WA_DontShowOnScreen);
             hide();
+            setWindowModality(Qt::NonModal);
             throw;
         }
     });

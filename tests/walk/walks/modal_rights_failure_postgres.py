@@ -1,6 +1,6 @@
 # The modal query screen on a database whose rights query fails: the error
 # dialog says so, the screen does not show, and the host's menu call returns
-# (the host is still running, its screen gone).
+# (the host's window takes clicks again).
 from screens import QUERY_TITLE
 
 
@@ -20,8 +20,9 @@ def walk(w):
     w.window_gone(error.name)
     assert QUERY_TITLE not in [n.name for n in w.windows()], [n.name for n in w.windows()]
 
-    # That the call returns to the host is checked by the plug-in's own test
-    # (InvoiceQueryLaunch.ModalScreenWhoseShowFailsReturnsToTheCaller): here
-    # the host's window stays deaf to the mouse after this failure, a fault
-    # not mended yet, so the walk cannot go on through the host's menus.
-    w.check_host_alive()
+    # The call returned and nothing of the screen is left blocking the host's
+    # window: its menu, by mouse, opens the mirror window. (That the call
+    # returns at all is also checked by the plug-in's own test,
+    # InvoiceQueryLaunch.ModalScreenWhoseShowFailsReturnsToTheCaller.)
+    w.menu("Impressões", "Espelho de Nota Fiscal de Saída...")
+    w.window("Espelho de Nota Fiscal de Saída")
