@@ -255,6 +255,48 @@ TEST_P(OracleStatements, BlockWithParameters)
               QStringList({"a", "p2/3", "p3", "p4"}));
 }
 
+// MERGE updates the target rows its source matches and inserts the source
+// rows nothing matched, each clause with its own condition; the source may be
+// a table, an inline view or DUAL.
+TEST_P(OracleStatements, Merge)
+{
+    native("CREATE TABLE src (id NUMERIC, name VARCHAR(20))");
+    native("INSERT INTO src VALUES (1, 'A'), (2, 'B'), (3, NULL)");
+    expectSteps({
+        {"MERGE INTO item t USING src s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.name = s.name "
+         "WHEN NOT MATCHED THEN INSERT (id, name) VALUES (s.id, s.name)",
+         ""},
+        {"SELECT i.id, i.name FROM item i ORDER BY 1", "1|A; 2|B; 3|<null>"},
+        {"MERGE INTO item t USING (SELECT id, name || 'x' nm FROM src WHERE id > 1) s ON (t.id = s.id) "
+         "WHEN MATCHED THEN UPDATE SET name = s.nm, t.id = t.id * 10 WHERE t.name IS NULL",
+         "(MERGE cannot update ID, a column ON reads (ORA-38104))"},
+        {"MERGE INTO item t USING (SELECT id, name || 'x' nm FROM src WHERE id > 1) s ON (t.id = s.id) "
+         "WHEN MATCHED THEN UPDATE SET name = s.nm WHERE t.name IS NULL",
+         ""},
+        {"SELECT i.id, i.name FROM item i ORDER BY 1", "1|A; 2|B; 3|x"},
+        {"MERGE INTO item t USING (SELECT 10 id, 'new' nm FROM DUAL UNION ALL SELECT 11, 'skip' FROM DUAL) s "
+         "ON (t.id = s.id) WHEN NOT MATCHED THEN INSERT VALUES (s.id, s.nm) WHERE s.nm <> 'skip'",
+         ""},
+        {"SELECT COUNT(*), MAX(i.id) FROM item i", "4|10"},
+        {"MERGE INTO item t USING DUAL ON (t.id = 50) WHEN MATCHED THEN UPDATE SET t.name = 'again' "
+         "WHEN NOT MATCHED THEN INSERT (id, name) VALUES (50, 'once')",
+         ""},
+        {"MERGE INTO item t USING DUAL ON (t.id = 50) WHEN MATCHED THEN UPDATE SET t.name = 'again' "
+         "WHEN NOT MATCHED THEN INSERT (id, name) VALUES (50, 'once')",
+         ""},
+        {"SELECT i.name FROM item i WHERE i.id = 50", "again"},
+        {"MERGE INTO item t USING src s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.name = s.name "
+         "DELETE WHERE t.name = 'A' WHEN NOT MATCHED THEN INSERT VALUES (s.id, s.name)",
+         "(untranslatable construct MERGE with both DELETE WHERE and WHEN NOT MATCHED)"},
+        {"SELECT i.id, i.name FROM item i ORDER BY 1", "1|A; 2|B; 3|x; 10|new; 50|again"},
+        // DELETE WHERE reads the updated values, and only rows the update took.
+        {"MERGE INTO item t USING (SELECT id, name, 'Z' || id z FROM src) s ON (t.id = s.id) "
+         "WHEN MATCHED THEN UPDATE SET t.name = s.z WHERE t.id > 1 DELETE WHERE t.name = 'Z3' OR t.name = 'A'",
+         ""},
+        {"SELECT i.id, i.name FROM item i ORDER BY 1", "1|A; 2|Z2; 10|new; 50|again"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleStatements, TAVRO_ALL_ENGINES);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/db/sql/parser.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <utility>
@@ -287,6 +288,8 @@ private:
             return block();
         if (!inBlock && isWord("CREATE") && isWord("SEQUENCE", 1))
             return createSequence();
+        if (!inBlock && isWord("MERGE") && isWord("INTO", 1))
+            return mergeStatement();
         unexpected(inBlock ? "expected a routine call, DML or NULL" : "expected a statement");
     }
 
@@ -702,6 +705,230 @@ private:
         }
         next();
         return st;
+    }
+
+    // ---- MERGE -----------------------------------------------------------
+
+    // Reads again, from token `at`, what `read` reads: each statement MERGE
+    // becomes needs its own copy of the parts it shares.
+    template <typename F>
+    auto reread(size_t at, F read)
+    {
+        const size_t saved = p_;
+        p_ = at;
+        auto result = read();
+        p_ = saved;
+        return result;
+    }
+
+    // Skips one expression, a parenthesised list or a table reference by reading it.
+    size_t skipExpr()
+    {
+        const size_t at = p_;
+        expr();
+        return at;
+    }
+
+    // MERGE INTO target USING source ON (condition) WHEN MATCHED THEN UPDATE
+    // SET ... [WHERE ...] WHEN NOT MATCHED THEN INSERT [(columns)] VALUES
+    // (...) [WHERE ...], either clause or both: an UPDATE of the matched rows,
+    // each new value taken from its source row, then an INSERT of the source
+    // rows no target row matched. Oracle forbids changing the columns ON
+    // compares, so the second sees the matches the first did.
+    Statement mergeStatement()
+    {
+        const size_t start = peek().offset;
+        expectWord("MERGE");
+        expectWord("INTO");
+        const size_t targetAt = p_;
+        TableRef target = tableRef(JoinKind::Comma);
+        if (target.subquery)
+            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct MERGE INTO an inline view at offset " +
+                                                           std::to_string(start));
+        expectWord("USING");
+        const size_t sourceAt = p_;
+        tableRef(JoinKind::Comma);
+        expectWord("ON");
+        expect("(");
+        const size_t onAt = p_;
+        expr();
+        expect(")");
+        std::optional<size_t> setAt, updateWhereAt, valuesAt, insertWhereAt, deleteWhereAt;
+        size_t deleteOffset = 0;
+        std::vector<Ident> setColumns;
+        std::vector<size_t> setValues;
+        std::vector<Ident> insertColumns;
+        while (acceptWord("WHEN")) {
+            const bool matched = !acceptWord("NOT");
+            expectWord("MATCHED");
+            expectWord("THEN");
+            if (matched) {
+                if (setAt || !isWord("UPDATE"))
+                    unexpected(setAt ? "a second WHEN MATCHED" : "expected UPDATE");
+                next();
+                expectWord("SET");
+                setAt = p_;
+                do {
+                    auto parts = dottedName();
+                    setColumns.push_back(parts.back());
+                    expect("=");
+                    setValues.push_back(skipExpr());
+                } while (accept(","));
+                if (acceptWord("WHERE"))
+                    updateWhereAt = skipExpr();
+                if (isWord("DELETE")) {
+                    deleteOffset = next().offset;
+                    expectWord("WHERE");
+                    deleteWhereAt = skipExpr();
+                }
+            } else {
+                if (valuesAt || !isWord("INSERT"))
+                    unexpected(valuesAt ? "a second WHEN NOT MATCHED" : "expected INSERT");
+                next();
+                if (accept("(")) {
+                    do
+                        insertColumns.push_back(ident());
+                    while (accept(","));
+                    expect(")");
+                }
+                expectWord("VALUES");
+                expect("(");
+                valuesAt = p_;
+                exprList();
+                expect(")");
+                if (acceptWord("WHERE"))
+                    insertWhereAt = skipExpr();
+            }
+        }
+        if (!setAt && !valuesAt)
+            unexpected("expected WHEN MATCHED or WHEN NOT MATCHED");
+        const size_t endAt = p_;
+
+        // The names the target's columns are written with in ON.
+        const std::string targetName = target.refName();
+        auto source = [&] { return reread(sourceAt, [&] { return tableRef(JoinKind::Comma); }); };
+        auto on = [&] { return reread(onAt, [&] { return expr(); }); };
+        auto selectFrom = [&](std::vector<ExprPtr> items, TableRef from, ExprPtr where) {
+            auto s = std::make_shared<Select>();
+            for (auto& i : items)
+                s->items.push_back(SelectItem{std::move(i), std::nullopt});
+            s->from.push_back(std::move(from));
+            s->where = std::move(where);
+            auto q = std::make_shared<Query>();
+            q->selects.push_back(s);
+            sealQuery(*q);
+            return q;
+        };
+        auto both = [&](ExprPtr a, ExprPtr b) { return b ? sealed(makeBinary(BinaryOp::And, a, b)) : a; };
+
+        Statement st;
+        st.kind = StatementKind::Block;
+        if (deleteWhereAt && valuesAt)
+            throw DatabaseError(
+                ErrorCategory::Syntax,
+                "untranslatable construct MERGE with both DELETE WHERE and WHEN NOT MATCHED at offset " +
+                    std::to_string(deleteOffset));
+        if (deleteWhereAt) {
+            // The rows the update would give values DELETE WHERE holds for go
+            // first: the condition reads each updated column as its new value.
+            ExprPtr condition = reread(*deleteWhereAt, [&] { return expr(); });
+            condition = withNewValues(condition, setColumns, targetName,
+                                      [&](size_t i) { return reread(setValues[i], [&] { return expr(); }); });
+            Statement remove;
+            remove.kind = StatementKind::Delete;
+            remove.table = reread(targetAt, [&] { return tableRef(JoinKind::Comma); });
+            auto matches = makeExpr(ExprKind::Exists);
+            matches->offset = deleteOffset;
+            ExprPtr where = both(on(), updateWhereAt ? reread(*updateWhereAt, [&] { return expr(); }) : nullptr);
+            matches->query = selectFrom({makeExpr(ExprKind::Number, "1")}, source(), both(where, condition));
+            remove.where = sealed(matches);
+            st.body.push_back(std::move(remove));
+        }
+        if (setAt) {
+            // ORA-38104: a column ON reads cannot be updated.
+            checkMergeSetColumns(on(), setColumns, targetName);
+            Statement update;
+            update.kind = StatementKind::Update;
+            update.table = reread(targetAt, [&] { return tableRef(JoinKind::Comma); });
+            for (size_t i = 0; i < setColumns.size(); ++i) {
+                auto value = makeExpr(ExprKind::Subquery);
+                value->offset = peekAt(setValues[i]).offset;
+                ExprPtr where = both(on(), updateWhereAt ? reread(*updateWhereAt, [&] { return expr(); }) : nullptr);
+                value->query = selectFrom({reread(setValues[i], [&] { return expr(); })}, source(), where);
+                update.assignments.push_back(Assignment{setColumns[i], sealed(value)});
+            }
+            auto matches = makeExpr(ExprKind::Exists);
+            matches->offset = start;
+            ExprPtr where = both(on(), updateWhereAt ? reread(*updateWhereAt, [&] { return expr(); }) : nullptr);
+            matches->query = selectFrom({makeExpr(ExprKind::Number, "1")}, source(), where);
+            update.where = sealed(matches);
+            st.body.push_back(std::move(update));
+        }
+        if (valuesAt) {
+            Statement insert;
+            insert.kind = StatementKind::Insert;
+            insert.table.name = target.name;
+            insert.columns = insertColumns;
+            auto unmatched = makeExpr(ExprKind::Exists);
+            unmatched->negated = true;
+            unmatched->offset = start;
+            unmatched->query = selectFrom({makeExpr(ExprKind::Number, "1")},
+                                          reread(targetAt, [&] { return tableRef(JoinKind::Comma); }), on());
+            ExprPtr where =
+                both(sealed(unmatched), insertWhereAt ? reread(*insertWhereAt, [&] { return expr(); }) : nullptr);
+            insert.query = selectFrom(reread(*valuesAt, [&] { return exprList(); }), source(), where);
+            st.body.push_back(std::move(insert));
+        }
+        p_ = endAt;
+        return st;
+    }
+
+    // e with each column of the target that SET changes replaced by its new value.
+    ExprPtr withNewValues(const ExprPtr& e, const std::vector<Ident>& set, const std::string& target,
+                          const std::function<ExprPtr(size_t)>& value)
+    {
+        if (!e)
+            return e;
+        if (e->kind == ExprKind::Column && !e->star &&
+            (e->name.size() == 1 || (e->name.size() == 2 && e->name[0].upper == target))) {
+            for (size_t i = 0; i < set.size(); ++i)
+                if (set[i].upper == e->name.back().upper)
+                    return value(i);
+            return e;
+        }
+        for (auto& a : e->args)
+            a = withNewValues(a, set, target, value);
+        e->operand = withNewValues(e->operand, set, target, value);
+        e->elseExpr = withNewValues(e->elseExpr, set, target, value);
+        return e;
+    }
+
+    const Token& peekAt(size_t index) const { return index < t_.size() ? t_[index] : t_.back(); }
+
+    static void collectColumns(const ExprPtr& e, std::vector<const Expr*>& out)
+    {
+        if (!e)
+            return;
+        if (e->kind == ExprKind::Column)
+            out.push_back(e.get());
+        for (const auto& a : e->args)
+            collectColumns(a, out);
+        collectColumns(e->operand, out);
+        collectColumns(e->elseExpr, out);
+    }
+
+    static void checkMergeSetColumns(const ExprPtr& on, const std::vector<Ident>& set, const std::string& target)
+    {
+        std::vector<const Expr*> columns;
+        collectColumns(on, columns);
+        for (const Expr* c : columns) {
+            const bool ofTarget = c->name.size() == 1 || (c->name.size() == 2 && c->name[0].upper == target);
+            for (const auto& s : set)
+                if (ofTarget && c->name.back().upper == s.upper)
+                    throw DatabaseError(ErrorCategory::Syntax, "MERGE cannot update " + s.upper +
+                                                                   ", a column ON reads (ORA-38104) at offset " +
+                                                                   std::to_string(c->offset));
+        }
     }
 
     // A whole number with its sign, as CREATE SEQUENCE takes them.

@@ -87,7 +87,10 @@
 // ELSIF ... ELSE ... END IF, FOR i IN [REVERSE] a..b LOOP, SELECT ... INTO,
 // DML ... RETURNING ... INTO and nested BEGIN ... END, as a Program the
 // connection runs (program.h); cursors, exceptions, WHILE and the rest are
-// refused by name. CREATE SEQUENCE name [START WITH n] [INCREMENT BY n] and
+// refused by name. MERGE INTO ... USING ... ON (...) WHEN MATCHED THEN UPDATE
+// SET ... [WHERE ...] [DELETE WHERE ...] WHEN NOT MATCHED THEN INSERT ...
+// VALUES ... [WHERE ...] as the DELETE, UPDATE and INSERT it stands for (DELETE
+// WHERE with WHEN NOT MATCHED refused). CREATE SEQUENCE name [START WITH n] [INCREMENT BY n] and
 // [schema.]seq.NEXTVAL / CURRVAL where Oracle takes them (passes.h). Not
 // supported, refused by name: CONNECT BY, START WITH,
 // MODEL, PIVOT, other uses of ROWNUM, FETCH ... WITH TIES or
