@@ -204,7 +204,7 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     QFont gridFont = cxGrid1->font();
     gridFont.setPointSizeF(gridFont.pointSizeF() * 0.9);
     cxGrid1->setFont(gridFont);
-    cxGrid1->site()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cxGrid1->site()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     bodyLayout()->addWidget(cxGrid1, 1);
 
     pmlbuttonsSaida = new QWidget(this);
@@ -286,17 +286,29 @@ void TF_Consulta_Nota_Saida::resizeEvent(QResizeEvent* event)
 
 void TF_Consulta_Nota_Saida::fitColumns()
 {
-    const int available = cxGrid1->site()->viewport()->width();
+    ui::GridSite* site = cxGrid1->site();
+    const int available = site->viewport()->width();
+    // The least each column takes: its design width in this font, its title.
+    std::vector<int> least;
     int total = 0;
-    for (int w : designWidths_)
-        total += w;
+    int needed = 0;
+    for (size_t i = 0; i < designWidths_.size(); ++i) {
+        least.push_back(
+            std::max(ui::scaledWidth(site, designWidths_[i]), site->horizontalHeader()->sectionSizeHint(int(i))));
+        total += designWidths_[i];
+        needed += least.back();
+    }
     if (available <= 0 || total <= 0)
         return;
+    // Shares of the width, none below its title and design width in this
+    // font; a view too narrow for that scrolls sideways instead of cutting.
+    const int width = std::max(available, needed);
     int used = 0;
     for (size_t i = 0; i < designWidths_.size(); ++i) {
-        const int width = i + 1 == designWidths_.size() ? available - used : designWidths_[i] * available / total;
-        cxGrid1->site()->setColumnWidthOf(int(i), width);
-        used += width;
+        const int share = i + 1 == designWidths_.size() ? std::max(least[i], width - used)
+                                                        : std::max(least[i], designWidths_[i] * width / total);
+        site->setColumnWidthOf(int(i), share);
+        used += share;
     }
 }
 

@@ -3,8 +3,10 @@
 // click on a column title sorts the rows shown, in the screen's grid and in
 // the detail window's grids.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -330,6 +332,74 @@ TEST_F(ClerkScreen, TheFilterDialogListsNamedColumnsSpeaksPortugueseAndClosesOnE
     // The same names in the same order, whichever case the engine reports them in.
     EXPECT_EQ(lists[0].join(u' ').toUpper(), lists[1].join(u' ').toUpper()) << lists[0].join(u' ').toStdString() << "\n"
                                                                             << lists[1].join(u' ').toStdString();
+}
+
+// Every title whole, and every number, date and tax number too, in a grid.
+void expectNothingCut(QTableView& view, const char* where)
+{
+    QHeaderView* header = view.horizontalHeader();
+    const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    ASSERT_GT(view.model()->rowCount(), 0) << where;
+    for (int c = 0; c < view.model()->columnCount(); ++c) {
+        if (view.isColumnHidden(c))
+            continue;
+        const QString title = view.model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << where << ": title " << title.toStdString();
+        for (int r = 0; r < std::min(view.model()->rowCount(), 40); ++r) {
+            const QModelIndex index = view.model()->index(r, c);
+            const QVariant value = index.data(ui::QueryModel::ValueRole);
+            const bool typical = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::QDateTime ||
+                                 title == QStringLiteral("C.N.P.J.");
+            if (!typical)
+                continue;
+            // A date with its time: the day at least.
+            const QString text =
+                value.typeId() == QMetaType::QDateTime ? index.data().toString().left(10) : index.data().toString();
+            EXPECT_LE(view.fontMetrics().horizontalAdvance(text) + margins, header->sectionSize(c))
+                << where << ": " << title.toStdString() << " " << text.toStdString();
+        }
+    }
+}
+
+// At this machine's font and at half as large again (150 %), the titles and
+// values of the screen's grid and of the detail window's grids fit.
+TEST_F(ClerkScreen, TitlesAndValuesAreWholeAtTheFontsSizes)
+{
+    const QFont original = QApplication::font();
+    for (const double scale : {1.0, 1.5}) {
+        QFont font = original;
+        font.setPointSizeF(original.pointSizeF() * scale);
+        QApplication::setFont(font);
+        screen.reset();
+        screen = std::make_unique<TF_Consulta_Nota_Saida>();
+        screen->showMaximized();
+        test::showActive(screen.get());
+        screen->edEmpresa->clear();
+        screen->DataInicialEd->setDate(QDate(2000, 1, 1));
+        screen->DataFinalEd->setDate(QDate(2099, 12, 31));
+        QTest::mouseClick(screen->b_executa, Qt::LeftButton);
+        QCoreApplication::processEvents();  // the columns are shared out after the open
+        const std::string at = std::to_string(int(scale * 100)) + " %";
+        expectNothingCut(*screen->cxGrid1->site(), ("query grid at " + at).c_str());
+
+        db::Query& q = screen->Q_Nota_Saida;
+        for (q.first(); !q.eof(); q.next())
+            if (q.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).asFloat() == 1)
+                break;
+        bool ran = false;
+        test::whenModalShows([&](QWidget* modal) {
+            auto* detail = qobject_cast<TF_Consulta_Nota_Saida_Detalhe*>(modal);
+            ASSERT_NE(detail, nullptr);
+            ran = true;
+            expectNothingCut(*detail->DBGrid1, ("detail items at " + at).c_str());
+            expectNothingCut(*detail->DBGrid2, ("detail receivables at " + at).c_str());
+            QWidget* focus = modal->focusWidget();
+            QTest::keyClick(focus ? focus : modal, Qt::Key_Escape);
+        });
+        screen->B_Novo->performClick();
+        EXPECT_TRUE(ran);
+    }
+    QApplication::setFont(original);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void GridView::applyColumns()
         const int c = static_cast<int>(i);
         setColumnHidden(c, !columns[i].visible);
         if (model_->declaredColumns())
-            setColumnWidth(c, columns[i].width);
+            setColumnWidth(c, columns[i].designWidth ? designColumnWidth(c) : columns[i].width);
     }
     if (!model_->declaredColumns())
         resizeColumnsToContents();
@@ -51,9 +51,17 @@ void GridView::setColumnVisible(int index, bool visible)
     setColumnHidden(index, !visible);
 }
 
+int GridView::designColumnWidth(int index) const
+{
+    // The design width in this font, and never less than the title needs.
+    const GridColumn& column = model_->columns()[static_cast<size_t>(index)];
+    return std::max(scaledWidth(this, column.width), horizontalHeader()->sectionSizeHint(index));
+}
+
 void GridView::setColumnWidthOf(int index, int width)
 {
     model_->column(index).width = width;
+    model_->column(index).designWidth = false;
     setColumnWidth(index, width);
 }
 

@@ -24,7 +24,11 @@ public:
     int columnCountOf() const { return model_->columnCount(); }
     GridColumn& columnAt(int index) { return model_->column(index); }
     void setColumnVisible(int index, bool visible);
+    // In this view's own pixels (no longer a design width).
     void setColumnWidthOf(int index, int width);
+    // A declared column's width here: its design width scaled by the font,
+    // at least its title's.
+    int designColumnWidth(int index) const;
     void setColumnCaption(int index, const QString& caption);
 
     // A title click sorts the rows held by that column, ascending, then

@@ -1,6 +1,8 @@
 #include "platform/ui/query_model.h"
 
+#include <QFontMetricsF>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/db/field.h"
 #include "platform/db/value.h"
@@ -22,6 +24,17 @@ QueryModel::FetchErrorHandler& fetchErrorSlot()
 }
 
 }  // namespace
+
+double designScale(const QWidget* widget)
+{
+    const QFontMetricsF metrics(widget->font());
+    return std::max({1.0, metrics.averageCharWidth() / 5.0, metrics.height() / 13.0});
+}
+
+int scaledWidth(const QWidget* widget, int designPixels)
+{
+    return int(std::lround(designPixels * designScale(widget)));
+}
 
 GridColumn gridColumn(const char* field, const char* caption, int width, Qt::Alignment titleAlignment)
 {

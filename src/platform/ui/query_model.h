@@ -21,6 +21,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
+#include <QWidget>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -32,6 +33,10 @@ namespace tavro::ui {
 struct GridColumn {
     QString fieldName;
     QString caption;  // empty: the field name
+    // Pixels of the original screens' font (MS Sans Serif 8): the views
+    // scale it by their own font (designScale), and never below the title,
+    // unless designWidth is off (a width a view measured or was given at run
+    // time, in its own pixels).
     int width = 64;
     bool visible = true;
     Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -40,12 +45,19 @@ struct GridColumn {
     QString objectName;
     // Cell text from the value; empty: the model's formatter.
     std::function<QString(const QVariant&)> format;
+    bool designWidth = true;
 };
 
 // A column bound to a field, with its caption (UTF-8 text) and width, the
 // title centred unless told otherwise: how the screens declare their grids.
 GridColumn gridColumn(const char* field, const char* caption, int width = 64,
                       Qt::Alignment titleAlignment = Qt::AlignCenter);
+
+// How much wider than the original screens' font (MS Sans Serif 8 at 96 dpi:
+// 5 pixels a character, 13 a line) a widget's font draws text; at least 1.
+double designScale(const QWidget* widget);
+// A width of the original screens in the widget's font.
+int scaledWidth(const QWidget* widget, int designPixels);
 
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT

@@ -93,8 +93,10 @@ void TableView::applyBestFit()
     site_->resizeColumnsToContents();
     // The fitted widths outlast the next reopen of the query.
     for (int i = 0; i < columnCount(); ++i)
-        if (!site_->isColumnHidden(i))
+        if (!site_->isColumnHidden(i)) {
             columnAt(i).width = site_->columnWidth(i);
+            columnAt(i).designWidth = false;
+        }
 }
 
 void TableView::addFooterSummary(const QString& fieldName, SummaryKind kind, std::function<QString(double)> format)

@@ -229,7 +229,8 @@ TEST_F(GridTest, DeclaredColumnsKeepCaptionsWidthsAndVisibility)
     EXPECT_EQ(grid.queryModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome"));
     EXPECT_EQ(grid.queryModel()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
               Qt::AlignCenter);
-    EXPECT_EQ(grid.columnWidth(0), 120);
+    // The design width, in this font (the caption "Nome" needs less).
+    EXPECT_EQ(grid.columnWidth(0), ui::scaledWidth(&grid, 120));
     EXPECT_TRUE(grid.isColumnHidden(1));
     EXPECT_EQ(grid.queryModel()->data(grid.queryModel()->index(1, 0)).toString(), QStringLiteral("Bruno"));
     EXPECT_EQ(grid.queryModel()->data(grid.queryModel()->index(1, 2)).toString(), QString());
