@@ -11,6 +11,7 @@
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/embedded_statement.h"
 #include "platform/db/query.h"
+#include "runtime/database_wording.h"
 #include "runtime/exception_handler.h"
 #include "runtime/guard.h"
 
@@ -106,19 +107,6 @@ void TF_Erro::showMessage(const QString& shown)
     showModal();
 }
 
-QString databaseWording(const QString& message)
-{
-    try {
-        db::Query q;
-        q.setSql(db::embeddedStatement(QStringLiteral("errors/mensagem_erro")));
-        q.paramByName(QStringLiteral("1")).setText(message);
-        q.open();
-        return q.fieldByName(QStringLiteral("mensagem")).asString();
-    } catch (...) {
-        return message;
-    }
-}
-
 void TF_Erro::Translate(const std::exception_ptr& error)
 {
     const QString message = runtime::exceptionMessage(error);
@@ -138,7 +126,7 @@ void TF_Erro::Translate(const std::exception_ptr& error)
         return;
     }
     sMensagemTecnica = message;
-    showMessage(databaseWording(message));
+    showMessage(runtime::databaseWording(message));
 }
 
 void TF_Erro::accountingPath()

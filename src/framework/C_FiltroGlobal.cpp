@@ -8,12 +8,12 @@
 #include <stdexcept>
 
 #include "dbhelpers/query_helpers.h"
-#include "errors/U_Erro.h"
 #include "framework/language_follower.h"
 #include "framework/lookup_form.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/popup_menu.h"
+#include "runtime/database_wording.h"
 #include "runtime/guard.h"
 #include "textfmt/format_settings.h"
 
@@ -505,7 +505,7 @@ void TF_FiltroGlobal::B_OKClick()
         Query1.close();
         // In the words the error dialog would use, not the engine's.
         showError(QStringLiteral("Erro no filtro!\nVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n") +
-                  errors::databaseWording(QString::fromUtf8(e.what())));
+                  runtime::databaseWording(QString::fromUtf8(e.what())));
         throw runtime::SilentAbort();
     }
     setModalResult(ui::mrOk);
