@@ -79,6 +79,8 @@ int invoicesToMake()
 
 // Long rounds (a year's rows): this many unless TAVRO_BENCH_ROUNDS says.
 constexpr int kLongRounds = 5;
+// The server runs the routines for every row of a year: minutes a round.
+constexpr int kPostgresYearRounds = 3;
 
 double invoiceCount(db::Session& session, const QString& databaseName)
 {
@@ -705,10 +707,18 @@ int main(int argc, char** argv)
             b->Iterations(rounds);
         return b;
     };
-    add("SqliteSearchAlternating", SqliteSearchAlternating);
+    // Pairs of short rounds: seconds of them, for a median of many rounds
+    // at any size (a month's search on a million invoices takes a second a side).
+    auto addPair = [&](const char* name, void (*fn)(benchmark::State&)) {
+        auto* b = add(name, fn);
+        if (fixedRounds == 0)
+            b->MinTime(5);
+        return b;
+    };
+    addPair("SqliteSearchAlternating", SqliteSearchAlternating);
     add("SqliteEngineSearch", SqliteEngineSearch);
     add("SqliteEngineSearchPerCallLookups", SqliteEngineSearchPerCallLookups);
-    add("SqliteFirstScreenAlternating", SqliteFirstScreenAlternating);
+    addPair("SqliteFirstScreenAlternating", SqliteFirstScreenAlternating);
     add("SqliteYearAlternating", SqliteYearAlternating, kLongRounds);
     add("TranslateCachedText", TranslateCachedText)->Unit(benchmark::kNanosecond);
     add("HashLookupText", HashLookupText)->Unit(benchmark::kNanosecond);
@@ -717,9 +727,9 @@ int main(int argc, char** argv)
     if (postgres) {
         // The server does the work: run for wall time, as the client's CPU time
         // hardly grows and would keep the loop going for minutes.
-        add("PostgresSearchAlternating", PostgresSearchAlternating)->UseRealTime();
-        add("PostgresFirstScreenAlternating", PostgresFirstScreenAlternating)->UseRealTime();
-        add("PostgresYearAlternating", PostgresYearAlternating, kLongRounds);
+        addPair("PostgresSearchAlternating", PostgresSearchAlternating)->UseRealTime();
+        addPair("PostgresFirstScreenAlternating", PostgresFirstScreenAlternating)->UseRealTime();
+        add("PostgresYearAlternating", PostgresYearAlternating, kPostgresYearRounds);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
