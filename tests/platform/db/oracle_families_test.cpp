@@ -397,6 +397,24 @@ TEST_P(OracleFamilies, AnyAndAll)
     });
 }
 
+// LISTAGG joins a group's values in the order WITHIN GROUP gives, leaving
+// nulls out; numbers as TO_CHAR writes them.
+TEST_P(OracleFamilies, Listagg)
+{
+    expectAll({
+        {"SELECT e.dept, LISTAGG(e.name, ', ') WITHIN GROUP (ORDER BY e.name DESC) FROM emp e GROUP BY e.dept "
+         "ORDER BY e.dept",
+         "10|Bia, Ana; 20|Duda, Caio; 30|Eva"},
+        {"SELECT LISTAGG(e.grp, '-') WITHIN GROUP (ORDER BY e.id) FROM emp e", "a-b-a-c"},
+        {"SELECT LISTAGG(e.sal / 1000, ';') WITHIN GROUP (ORDER BY e.sal DESC) FROM emp e", "3;2;1.5;1"},
+        {"SELECT LISTAGG(e.name) WITHIN GROUP (ORDER BY e.sal, e.name) FROM emp e", "AnaCaioBiaEvaDuda"},
+        {"SELECT LISTAGG(e.name, ',') WITHIN GROUP (ORDER BY e.sal NULLS FIRST) FROM emp e", "Duda,Ana,Caio,Bia,Eva"},
+        {"SELECT LISTAGG(e.name, ',') WITHIN GROUP (ORDER BY e.hired) FROM emp e WHERE e.dept = 20", "Duda,Caio"},
+        {"SELECT NVL(LISTAGG(e.name, ',') WITHIN GROUP (ORDER BY e.id), 'none') FROM emp e WHERE e.id > 9", "none"},
+        {"SELECT LISTAGG(e.name, ',') FROM emp e", "(LISTAGG without WITHIN GROUP)"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

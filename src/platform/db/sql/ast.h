@@ -141,7 +141,8 @@ struct Expr {
     std::vector<Ident> name;
     std::vector<ExprPtr> args;
     QueryPtr query;
-    std::shared_ptr<Window> over;  // a Function called as an analytic function: its OVER (...)
+    std::shared_ptr<Window> over;         // a Function called as an analytic function: its OVER (...)
+    std::shared_ptr<Window> withinGroup;  // LISTAGG's WITHIN GROUP (ORDER BY ...), as a window's order
     ExprPtr operand;
     ExprPtr elseExpr;
     int paramIndex = 0;

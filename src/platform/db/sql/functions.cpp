@@ -40,6 +40,8 @@ std::vector<FunctionInfo> makeTable()
         {"LAST_DAY", 1, 1, "D", R::Date, Nl::AnyNull, false},
         {"LEAST", 1, -1, "A", R::FirstKnown, Nl::AnyNull, false},
         {"LENGTH", 1, 1, "T", R::Number, Nl::AnyNull, false},
+        // LISTAGG(x[, separator]) WITHIN GROUP (ORDER BY ...).
+        {"LISTAGG", 1, 2, "TT", R::Text, Nl::Own, true},
         {"LOWER", 1, 1, "T", R::Text, Nl::AnyNull, false},
         {"LPAD", 2, 3, "TNT", R::Text, Nl::AnyNull, false},
         {"LTRIM", 1, 2, "T", R::Text, Nl::AnyNull, false},
@@ -162,6 +164,15 @@ void checkFunctionCall(const Expr& e)
         throw DatabaseError(ErrorCategory::Syntax, name + " with " + std::to_string(argc) + " arguments" + at(e));
     if (e.distinct && !f->aggregate)
         throw DatabaseError(ErrorCategory::Syntax, "DISTINCT in " + name + at(e));
+    if ((name == "LISTAGG") != (e.withinGroup != nullptr))
+        throw DatabaseError(ErrorCategory::Syntax,
+                            (e.withinGroup ? "WITHIN GROUP after " + name : name + " without WITHIN GROUP") + at(e));
+    if (name == "LISTAGG" && (e.distinct || e.over))
+        throw DatabaseError(ErrorCategory::Syntax,
+                            "LISTAGG with " + std::string(e.distinct ? "DISTINCT" : "OVER") + at(e));
+    if (name == "LISTAGG" && e.args.size() == 2 && e.args[1]->kind != ExprKind::String &&
+        e.args[1]->kind != ExprKind::Null)
+        throw DatabaseError(ErrorCategory::Syntax, "LISTAGG with a separator other than a literal" + at(e));
     if (f->analytic && !e.over)
         throw DatabaseError(ErrorCategory::Syntax, name + " without OVER" + at(e));
     if (e.over && !f->analytic && !f->aggregate)

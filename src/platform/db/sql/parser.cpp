@@ -1798,6 +1798,24 @@ private:
                 throw DatabaseError(ErrorCategory::Syntax,
                                     "untranslatable construct KEEP (DENSE_RANK FIRST|LAST) at offset " +
                                         std::to_string(peek().offset));
+            if (isWord("WITHIN") && isWord("GROUP", 1)) {
+                next();
+                next();
+                expect("(");
+                if (!isWord("ORDER"))
+                    unexpected("expected ORDER BY");
+                next();
+                expectWord("BY");
+                f->withinGroup = std::make_shared<Window>();
+                do
+                    f->withinGroup->orderBy.push_back(orderItem());
+                while (accept(","));
+                expect(")");
+                if (isWord("OVER"))
+                    throw DatabaseError(ErrorCategory::Syntax,
+                                        "untranslatable construct WITHIN GROUP ... OVER at offset " +
+                                            std::to_string(peek().offset));
+            }
             if (acceptWord("OVER"))
                 f->over = window();
             f->end = peek().offset;

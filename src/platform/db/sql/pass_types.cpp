@@ -157,6 +157,14 @@ public:
         if (e->kind == ExprKind::InQuery)
             convertQueryColumn(*e);
         noteSites(*e);
+        // LISTAGG joins texts: a number goes in as TO_CHAR writes it.
+        if (e->withinGroup && !e->args.empty() && e->args[0]->type == ValueType::Number) {
+            auto text = makeFunction("TO_CHAR", {e->args[0]});
+            text->offset = e->args[0]->offset;
+            text->end = e->args[0]->end;
+            text->type = ValueType::Text;
+            e->args[0] = text;
+        }
         if (e->fromDecode) {
             decodeAsText(*e);
             decodeResults(*e);

@@ -20,6 +20,20 @@ void Printer::orderItems(const std::vector<OrderItem>& items)
     }
 }
 
+void Printer::listagg(const Expr& e)
+{
+    emit("string_agg(");
+    expr(*e.args[0]);
+    emit(", ");
+    if (e.args.size() > 1 && e.args[1]->kind == ExprKind::String)
+        expr(*e.args[1]);
+    else
+        emit("''");
+    emit(" ORDER BY ");
+    orderItems(e.withinGroup->orderBy);
+    emit(")");
+}
+
 void Printer::window(const Window& w)
 {
     emit(" OVER (");
@@ -77,6 +91,10 @@ void Printer::builtinFunction(const Expr& e)
                             "untranslatable function " + functionName(e) + " at offset " + std::to_string(e.offset));
     if (f->analytic) {
         analyticFunction(e, *f);
+        return;
+    }
+    if (e.withinGroup) {
+        listagg(e);
         return;
     }
     if (f->nulls == NullRule::AnyNull) {

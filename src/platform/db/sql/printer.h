@@ -41,6 +41,8 @@ protected:
     void builtinFunction(const Expr& e);
     void analyticFunction(const Expr& e, const FunctionInfo& f);
     void window(const Window& w);
+    // LISTAGG(x, separator) WITHIN GROUP (ORDER BY ...), x already text.
+    virtual void listagg(const Expr& e);
     void orderItems(const std::vector<OrderItem>& items);
     // name(arguments), each converted to its type in the function table.
     void call(const std::string& name, const Expr& e, const FunctionInfo& f, size_t from = 0);

@@ -229,6 +229,27 @@ void SqlitePrinter::quantifiedComparison(const Expr& e, int)
     emit(all ? " THEN NULL ELSE 1 END" : " THEN NULL ELSE 0 END");
 }
 
+void SqlitePrinter::listagg(const Expr& e)
+{
+    // SQLite's group_concat takes no order: ora_listagg sorts the values by
+    // the keys that follow each, with a flag of how (1 descending, 2 nulls first).
+    emit("ora_listagg(");
+    expr(*e.args[0]);
+    emit(", ");
+    if (e.args.size() > 1 && e.args[1]->kind == ExprKind::String)
+        expr(*e.args[1]);
+    else
+        emit("''");
+    for (const auto& o : e.withinGroup->orderBy) {
+        emit(", ");
+        expr(*o.expr);
+        const bool nullsFirst =
+            o.nulls == OrderItem::Nulls::First || (o.nulls == OrderItem::Nulls::Default && o.descending);
+        emit(", " + std::to_string((o.descending ? 1 : 0) + (nullsFirst ? 2 : 0)));
+    }
+    emit(")");
+}
+
 void SqlitePrinter::targetFunction(const Expr& e, const FunctionInfo& f)
 {
     // SQLite's own where it follows Oracle's rules; the functions of

@@ -35,6 +35,7 @@ protected:
     const char* noLimit() const override { return "-1"; }
     const char* truncation() const override { return ""; }
     void quantifiedComparison(const Expr& e, int prec) override;
+    void listagg(const Expr& e) override;
 
 private:
     void table(const TableRef& t, bool withAlias, const char* aliasWord);

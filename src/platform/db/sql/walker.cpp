@@ -14,6 +14,9 @@ ExprPtr walk(Visitor& v, ExprPtr e)
         e->elseExpr = walk(v, e->elseExpr);
     if (e->query)
         walk(v, *e->query);
+    if (e->withinGroup)
+        for (auto& o : e->withinGroup->orderBy)
+            o.expr = walk(v, o.expr);
     if (e->over) {
         for (auto& p : e->over->partitionBy)
             p = walk(v, p);

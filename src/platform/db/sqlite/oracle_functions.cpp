@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -715,6 +716,99 @@ void fnExtract(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_error(ctx, "EXTRACT: unsupported field", -1);
 }
 
+// LISTAGG: each row's value and sort keys, sorted and joined at the end.
+struct ListaggRow {
+    std::string value;
+    std::vector<sqlite3_value*> keys;  // copies, freed with the state
+};
+struct ListaggState {
+    std::string separator;
+    std::vector<int> flags;  // per key: 1 descending, 2 nulls first
+    std::vector<ListaggRow> rows;
+};
+// SQLite's aggregate context is zeroed memory: it holds only the pointer.
+struct ListaggSlot {
+    ListaggState* state;
+};
+
+// Oracle's order of two key values: numbers by value, text by bytes, a number
+// before text; nulls where the flags put them.
+int compareKeys(sqlite3_value* a, sqlite3_value* b, int flags)
+{
+    const bool an = sqlite3_value_type(a) == SQLITE_NULL;
+    const bool bn = sqlite3_value_type(b) == SQLITE_NULL;
+    if (an || bn) {
+        if (an && bn)
+            return 0;
+        return (an ? 1 : -1) * ((flags & 2) ? -1 : 1);
+    }
+    int c = 0;
+    const bool anum = sqlite3_value_type(a) == SQLITE_INTEGER || sqlite3_value_type(a) == SQLITE_FLOAT;
+    const bool bnum = sqlite3_value_type(b) == SQLITE_INTEGER || sqlite3_value_type(b) == SQLITE_FLOAT;
+    if (anum && bnum) {
+        const double x = sqlite3_value_double(a);
+        const double y = sqlite3_value_double(b);
+        c = x < y ? -1 : x > y ? 1 : 0;
+    } else if (anum != bnum) {
+        c = anum ? -1 : 1;
+    } else {
+        const std::string x = *textOf(a);
+        const std::string y = *textOf(b);
+        c = x.compare(y) < 0 ? -1 : x.compare(y) > 0 ? 1 : 0;
+    }
+    return (flags & 1) ? -c : c;
+}
+
+void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* slot = static_cast<ListaggSlot*>(sqlite3_aggregate_context(ctx, sizeof(ListaggSlot)));
+    if (!slot)
+        return sqlite3_result_error_nomem(ctx);
+    if (!slot->state) {
+        slot->state = new ListaggState;
+        ListaggState* state = slot->state;
+        if (!isNull(argv[1]))
+            state->separator = *textOf(argv[1]);
+        for (int i = 3; i < argc; i += 2)
+            state->flags.push_back(sqlite3_value_int(argv[i]));
+    }
+    if (isNull(argv[0]))
+        return;  // Oracle leaves nulls out
+    ListaggRow row;
+    row.value = *textOf(argv[0]);
+    for (int i = 2; i < argc; i += 2)
+        row.keys.push_back(sqlite3_value_dup(argv[i]));
+    slot->state->rows.push_back(std::move(row));
+}
+
+void listaggFinal(sqlite3_context* ctx)
+{
+    auto* slot = static_cast<ListaggSlot*>(sqlite3_aggregate_context(ctx, 0));
+    if (!slot || !slot->state) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::unique_ptr<ListaggState> state(slot->state);
+    slot->state = nullptr;
+    auto& rows = state->rows;
+    std::stable_sort(rows.begin(), rows.end(), [&](const ListaggRow& a, const ListaggRow& b) {
+        for (size_t k = 0; k < a.keys.size(); ++k)
+            if (const int c = compareKeys(a.keys[k], b.keys[k], state->flags[k]))
+                return c < 0;
+        return false;
+    });
+    std::string out;
+    for (size_t i = 0; i < rows.size(); ++i)
+        out += (i ? state->separator : std::string()) + rows[i].value;
+    for (auto& r : rows)
+        for (sqlite3_value* k : r.keys)
+            sqlite3_value_free(k);
+    if (out.empty())
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, out);
+}
+
 struct Registration {
     const char* name;
     int args;
@@ -797,6 +891,14 @@ void registerOracleFunctions(sqlite3* db)
         {"ora_divisor", 1, fnDivisor},
         {"ora_subtract", 2, fnSubtract},
     };
+    // LISTAGG with up to eight sort keys (value, separator, then key and flags each).
+    for (int keys = 1; keys <= 8; ++keys) {
+        const int rc = sqlite3_create_function_v2(db, "ora_listagg", 2 + 2 * keys, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                                  nullptr, nullptr, listaggStep, listaggFinal, nullptr);
+        if (rc != SQLITE_OK)
+            throw DatabaseError(ErrorCategory::Connection,
+                                std::string("cannot register ora_listagg: ") + sqlite3_errstr(rc), rc);
+    }
     for (const auto& f : functions) {
         // ora_to_date without a year takes the current one, so it is not deterministic.
         int flags = SQLITE_UTF8 | (std::strcmp(f.name, "ora_to_date") == 0 ? 0 : SQLITE_DETERMINISTIC);
