@@ -133,12 +133,12 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     grid->addWidget(companyLabel, 0, 0);
     edEmpresa = codeEdit(QStringLiteral("edEmpresa"), false, Panel1);
     companyLabel->setBuddy(edEmpresa);
-    edEmpresa->setFixedWidth(70);
+    edEmpresa->setFixedWidth(ui::scaledWidth(edEmpresa, 70));
     grid->addWidget(edEmpresa, 0, 1);
     b_empresa = new ui::SpeedButton(QStringLiteral("b_empresa"), QStringLiteral("..."), Panel1);
     grid->addWidget(b_empresa, 0, 2);
     L_Empresa = boldNavy(QStringLiteral("L_Empresa"), QString(), Panel1);
-    L_Empresa->setFixedWidth(492);
+    L_Empresa->setFixedWidth(ui::scaledWidth(L_Empresa, 492));
     grid->addWidget(L_Empresa, 0, 3, 1, 4);
 
     auto* issueLabel = new QLabel(QStringLiteral("Emissão"), Panel1);
@@ -158,7 +158,7 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     grid->addWidget(customerLabel, 2, 0);
     nEdit1 = codeEdit(QStringLiteral("nEdit1"), true, Panel1);
     customerLabel->setBuddy(nEdit1);
-    nEdit1->setFixedWidth(70);
+    nEdit1->setFixedWidth(ui::scaledWidth(nEdit1, 70));
     grid->addWidget(nEdit1, 2, 1);
     b_Cliente = new ui::SpeedButton(QStringLiteral("b_Cliente"), QStringLiteral("..."), Panel1);
     grid->addWidget(b_Cliente, 2, 2);
@@ -169,7 +169,7 @@ TF_Consulta_Nota_Saida::TF_Consulta_Nota_Saida(QWidget* parent) : TF_EntryGrid2(
     grid->addWidget(numberLabel, 3, 0);
     SpinEdit1 = codeEdit(QStringLiteral("SpinEdit1"), false, Panel1);
     numberLabel->setBuddy(SpinEdit1);
-    SpinEdit1->setFixedWidth(70);
+    SpinEdit1->setFixedWidth(ui::scaledWidth(SpinEdit1, 70));
     grid->addWidget(SpinEdit1, 3, 1);
     grid->setColumnStretch(6, 1);
     bodyLayout()->addWidget(Panel1);

@@ -381,6 +381,14 @@ TEST_F(ClerkScreen, TitlesAndValuesAreWholeAtTheFontsSizes)
         QCoreApplication::processEvents();  // the columns are shared out after the open
         const std::string at = std::to_string(int(scale * 100)) + " %";
         expectNothingCut(*screen->cxGrid1->site(), ("query grid at " + at).c_str());
+        // The code fields take their largest number, the company label its name.
+        for (ui::TNumEdit* edit : {screen->edEmpresa, screen->nEdit1, screen->SpinEdit1})
+            EXPECT_LE(edit->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999")) + 8,
+                      edit->contentsRect().width())
+                << edit->objectName().toStdString() << " at " << at;
+        EXPECT_LE(screen->L_Empresa->fontMetrics().horizontalAdvance(screen->L_Empresa->text()),
+                  screen->L_Empresa->width())
+            << at;
 
         db::Query& q = screen->Q_Nota_Saida;
         for (q.first(); !q.eof(); q.next())
