@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QToolButton>
 #include <utility>
 
 namespace tavro::ui {
@@ -23,6 +24,11 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent)
     QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     open->setObjectName(QStringLiteral("Calendario"));
     open->setToolTip(QStringLiteral("Calendário"));
+    // The button Qt makes for the action has no text; a screen reader names it
+    // by its accessible name.
+    for (QToolButton* button : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (button->accessibleName().isEmpty())
+            button->setAccessibleName(QStringLiteral("Calendário"));
     connect(open, &QAction::triggered, this, &DateEdit::showCalendar);
     connect(this, &QLineEdit::textChanged, this, [this] {
         const QDate d = date();

@@ -3,7 +3,7 @@
 # headless search of that company and range lists.
 import subprocess
 
-from screens import open_query, search
+from screens import date_fields, open_query, search
 
 
 def walk(w):
@@ -19,6 +19,11 @@ def walk(w):
     ).stdout.splitlines()
     expected = [line.split("\t") for line in headless[1:]]
     assert len(expected) > 10, headless
+
+    # Every control is named for a screen reader, the date fields' calendar
+    # buttons too.
+    for field in date_fields(w, screen):
+        assert [n.name for n in field.find_all(role="push button")] == ["Calendário"], field.find_all(role="push button")
 
     grid = search(w, screen, "01/03/2025", "30/06/2025")
     w.wait_until(lambda: w.table_rows(grid) == len(expected), "%d rows show" % len(expected))
