@@ -103,7 +103,13 @@ void Query::storeSql(QStringList lines)
 
 void Query::syncSql()
 {
+    // The lines as last scanned, shared until changed: a text stored again
+    // unchanged (a print run sets its item statement for every invoice)
+    // costs a comparison of the lines, not a join and a scan.
+    if (lines_ == scannedLines_)
+        return;
     const QString text = sqlText();
+    scannedLines_ = lines_;
     if (text == scannedText_)
         return;
     close();
@@ -145,7 +151,7 @@ void Query::open()
         beforeOpen(*this);
     syncSql();  // beforeOpen may have rewritten the text
     Connection& connection = *requireDatabase().handle();
-    auto statement = connection.run(sqlText(), params_, true);
+    auto statement = connection.run(scannedText_, params_, true);
 
     const int columns = statement->columnCount();
     std::vector<QString> names;
@@ -347,7 +353,7 @@ long long Query::execSql()
 {
     syncSql();
     Connection& connection = *requireDatabase().handle();
-    return connection.run(sqlText(), params_)->rowsAffected();
+    return connection.run(scannedText_, params_)->rowsAffected();
 }
 
 void Query::close()

@@ -216,7 +216,8 @@ private:
     Session& session_;
     QString databaseName_;
     QStringList lines_;
-    QString scannedText_;
+    QString scannedText_;  // the text of the lines below, joined
+    QStringList scannedLines_;
     Params params_;
 
     State state_ = State::Inactive;
