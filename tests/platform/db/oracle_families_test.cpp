@@ -415,6 +415,38 @@ TEST_P(OracleFamilies, Listagg)
     });
 }
 
+// Regular expressions with Oracle's match parameters: '.' stops at a newline
+// unless n, ^ and $ match at lines with m, i and c for case.
+TEST_P(OracleFamilies, RegularExpressions)
+{
+    expectAll({
+        {"SELECT e.id FROM emp e WHERE REGEXP_LIKE(e.name, '^[A-C]') ORDER BY e.id", "1; 2; 3"},
+        {"SELECT e.id FROM emp e WHERE REGEXP_LIKE(e.name, 'a$', 'i') ORDER BY e.id", "1; 2; 4; 5"},
+        {"SELECT COUNT(*) FROM emp e WHERE REGEXP_LIKE(e.name, '^ana$')", "0"},
+        {"SELECT COUNT(*) FROM emp e WHERE REGEXP_LIKE(e.name, '^ana$', 'ic')", "0"},
+        {"SELECT COUNT(*) FROM emp e WHERE NOT REGEXP_LIKE(e.name, '[[:digit:]]')", "5"},
+        {"SELECT REGEXP_SUBSTR('ERP-2024-0007', '[0-9]+') FROM DUAL", "2024"},
+        {"SELECT REGEXP_SUBSTR('ERP-2024-0007', '[0-9]+', 1, 2) FROM DUAL", "0007"},
+        {"SELECT REGEXP_SUBSTR('ERP-2024-0007', '([A-Z]+)-([0-9]+)', 1, 1, NULL, 2) FROM DUAL", "2024"},
+        {"SELECT REGEXP_SUBSTR('abc', 'x') FROM DUAL", "<null>"},
+        {"SELECT REGEXP_INSTR('ERP-2024-0007', '[0-9]+') FROM DUAL", "5"},
+        {"SELECT REGEXP_INSTR('ERP-2024-0007', '[0-9]+', 1, 2, 1) FROM DUAL", "14"},
+        {"SELECT REGEXP_INSTR('abc', 'x') FROM DUAL", "0"},
+        {"SELECT REGEXP_COUNT('a.b.c', '\\.') FROM DUAL", "2"},
+        {"SELECT REGEXP_COUNT('Aaa', 'a', 1, 'i') FROM DUAL", "3"},
+        {"SELECT REGEXP_COUNT('Aaa', 'a', 2) FROM DUAL", "2"},
+        {"SELECT REGEXP_REPLACE('(11) 9999-8888', '[^0-9]') FROM DUAL", "1199998888"},
+        {"SELECT REGEXP_REPLACE('2024-03-15', '([0-9]+)-([0-9]+)-([0-9]+)', '\\3/\\2/\\1') FROM DUAL", "15/03/2024"},
+        {"SELECT REGEXP_REPLACE('a a a', 'a', 'b', 1, 2) FROM DUAL", "a b a"},
+        {"SELECT REGEXP_REPLACE('abc', '[a-c]', '') FROM DUAL", "<null>"},
+        {"SELECT REGEXP_COUNT('a' || CHR(10) || 'b', '^b') FROM DUAL", "0"},
+        {"SELECT REGEXP_COUNT('a' || CHR(10) || 'b', '^b', 1, 'm') FROM DUAL", "1"},
+        {"SELECT REGEXP_COUNT('a' || CHR(10) || 'b', 'a.b') FROM DUAL", "0"},
+        {"SELECT REGEXP_COUNT('a' || CHR(10) || 'b', 'a.b', 1, 'n') FROM DUAL", "1"},
+        {"SELECT REGEXP_LIKE(e.name, 'a', e.grp) FROM emp e", "(REGEXP_LIKE with a match parameter other than)"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

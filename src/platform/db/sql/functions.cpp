@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "platform/db/error.h"
 
@@ -54,6 +55,12 @@ std::vector<FunctionInfo> makeTable()
         {"NVL", 2, 2, "A", R::FirstKnown, Nl::Own, false},
         {"NVL2", 3, 3, "A", R::FirstKnownAfterOne, Nl::Own, false},
         {"POWER", 2, 2, "N", R::Number, Nl::AnyNull, false},
+        // Oracle's regular expressions (POSIX extended, with match parameters).
+        {"REGEXP_COUNT", 2, 4, "TTNT", R::Number, Nl::Own, false},
+        {"REGEXP_INSTR", 2, 7, "TTNNNTN", R::Number, Nl::Own, false},
+        {"REGEXP_LIKE", 2, 3, "TTT", R::Boolean, Nl::Own, false},
+        {"REGEXP_REPLACE", 2, 6, "TTTNNT", R::Text, Nl::Own, false},
+        {"REGEXP_SUBSTR", 2, 6, "TTNNTN", R::Text, Nl::Own, false},
         {"REMAINDER", 2, 2, "N", R::Number, Nl::AnyNull, false},
         {"REPLACE", 2, 3, "T", R::Text, Nl::Own, false},
         {"ROUND", 1, 2, "AT", R::DateOrNumber, Nl::AnyNull, false},
@@ -173,6 +180,16 @@ void checkFunctionCall(const Expr& e)
     if (name == "LISTAGG" && e.args.size() == 2 && e.args[1]->kind != ExprKind::String &&
         e.args[1]->kind != ExprKind::Null)
         throw DatabaseError(ErrorCategory::Syntax, "LISTAGG with a separator other than a literal" + at(e));
+    // The match parameter decides how the pattern reads: known when translated.
+    static const std::map<std::string, size_t> matchParameter = {
+        {"REGEXP_COUNT", 3}, {"REGEXP_INSTR", 5}, {"REGEXP_LIKE", 2}, {"REGEXP_REPLACE", 5}, {"REGEXP_SUBSTR", 4}};
+    if (auto mp = matchParameter.find(name); mp != matchParameter.end() && e.args.size() > mp->second) {
+        const Expr& p = *e.args[mp->second];
+        if ((p.kind != ExprKind::String && p.kind != ExprKind::Null) ||
+            p.text.find_first_not_of("icnmx") != std::string::npos)
+            throw DatabaseError(ErrorCategory::Syntax,
+                                name + " with a match parameter other than a literal of i, c, n, m, x" + at(p));
+    }
     if (f->analytic && !e.over)
         throw DatabaseError(ErrorCategory::Syntax, name + " without OVER" + at(e));
     if (e.over && !f->analytic && !f->aggregate)
@@ -220,6 +237,8 @@ ValueType functionResultType(const Expr& e)
         return ValueType::Text;
     case ResultRule::Date:
         return ValueType::Date;
+    case ResultRule::Boolean:
+        return ValueType::Boolean;
     case ResultRule::FirstKnown:
         return firstKnownType(e.args, 0);
     case ResultRule::FirstKnownAfterOne:

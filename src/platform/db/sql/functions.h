@@ -17,7 +17,8 @@ enum class ResultRule {
     Date,
     FirstKnown,          // the first argument whose type is known (NVL, COALESCE, GREATEST, MAX ...)
     FirstKnownAfterOne,  // as FirstKnown from the second argument on (NVL2)
-    DateOrNumber         // ROUND, TRUNC: a date for a date or a format model, else a number
+    DateOrNumber,        // ROUND, TRUNC: a date for a date or a format model, else a number
+    Boolean              // a condition (REGEXP_LIKE)
 };
 
 // How nulls go through.

@@ -279,8 +279,85 @@ void PostgresPrinter::argument(const Expr& a, char type)
         expr(a);
 }
 
+namespace {
+
+// Oracle's match parameter as PostgreSQL's flags: Oracle's '.' stops at a
+// newline unless n, and ^ $ match at lines only with m; the last of i and c wins.
+std::string regexFlags(const std::string& oracle)
+{
+    bool dotAll = false, lines = false, expanded = false;
+    char caseFlag = 0;
+    for (char c : oracle) {
+        if (c == 'n')
+            dotAll = true;
+        else if (c == 'm')
+            lines = true;
+        else if (c == 'x')
+            expanded = true;
+        else if (c == 'i' || c == 'c')
+            caseFlag = c;
+    }
+    std::string f = dotAll ? (lines ? "w" : "") : (lines ? "n" : "p");
+    if (caseFlag)
+        f += caseFlag;
+    if (expanded)
+        f += 'x';
+    return f;
+}
+
+}  // namespace
+
+void PostgresPrinter::regexpFunction(const Expr& e, const std::string& n)
+{
+    // Every argument up to the flags, Oracle's defaults where the text has none.
+    struct Shape {
+        size_t flags;
+        std::vector<const char*> defaults;  // of the arguments after the pattern, up to the flags and beyond
+    };
+    static const std::map<std::string, Shape> shapes = {
+        {"REGEXP_LIKE", {2, {}}},
+        {"REGEXP_COUNT", {3, {"1"}}},
+        {"REGEXP_REPLACE", {5, {"''", "1", "0"}}},
+        {"REGEXP_SUBSTR", {4, {"1", "1", "", "0"}}},
+        {"REGEXP_INSTR", {5, {"1", "1", "0", "", "0"}}},
+    };
+    const Shape& shape = shapes.at(n);
+    const bool replace = n == "REGEXP_REPLACE";
+    emit(replace || n == "REGEXP_SUBSTR" ? "NULLIF(" + asciiLower(n) + "(" : asciiLower(n) + "(");
+    asText(*e.args[0]);
+    emit(", ");
+    asText(*e.args[1]);
+    const size_t last = std::max(shape.flags, e.args.size() - 1);
+    for (size_t i = 2; i <= last; ++i) {
+        emit(", ");
+        if (i == shape.flags) {
+            stringLiteral(regexFlags(i < e.args.size() ? e.args[i]->text : std::string()));
+        } else if (i < e.args.size()) {
+            if (replace && i == 2) {
+                // A null replacement removes what matches.
+                emit("COALESCE(");
+                asText(*e.args[i]);
+                emit(", '')");
+            } else if (e.args[i]->kind == ExprKind::Number) {
+                expr(*e.args[i]);
+            } else {
+                emit("CAST(");
+                expr(*e.args[i]);
+                emit(" AS integer)");
+            }
+        } else {
+            emit(shape.defaults[i - 2]);
+        }
+    }
+    emit(replace || n == "REGEXP_SUBSTR" ? "), '')" : ")");
+}
+
 void PostgresPrinter::targetFunction(const Expr& e, const FunctionInfo& f)
 {
+    if (f.name.rfind("REGEXP_", 0) == 0) {
+        regexpFunction(e, f.name);
+        return;
+    }
     // PostgreSQL's own where it follows Oracle's rules; else the connection's
     // helpers pg_temp.tavro_<name>, which keep Oracle's (null and '', month ends,
     // MOD(m, 0) = m, positions counted from the end ...).

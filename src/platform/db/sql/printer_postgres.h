@@ -34,6 +34,7 @@ protected:
 
 private:
     void asText(const Expr& e);
+    void regexpFunction(const Expr& e, const std::string& name);
     void asNumeric(const Expr& e);
 };
 

@@ -51,7 +51,9 @@
 // CHR, ASCII (bytes of UTF-8), MAX, MIN, SUM, COUNT, AVG; analytic functions
 // with OVER ([PARTITION BY] [ORDER BY] [ROWS|RANGE frame]): ROW_NUMBER, RANK,
 // DENSE_RANK, NTILE, LAG, LEAD, FIRST_VALUE, LAST_VALUE, RATIO_TO_REPORT and the
-// aggregates; LISTAGG(x[, separator]) WITHIN GROUP (ORDER BY ...). Any other name, or
+// aggregates; LISTAGG(x[, separator]) WITHIN GROUP (ORDER BY ...); REGEXP_LIKE,
+// REGEXP_SUBSTR, REGEXP_INSTR, REGEXP_REPLACE and REGEXP_COUNT with a literal
+// match parameter of i, c, n, m, x. Any other name, or
 // a wrong number of arguments, is refused by name on every target.
 //
 // DECODE is of its first result's type (text for a null one), the others

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -809,6 +810,180 @@ void listaggFinal(sqlite3_context* ctx)
         resultText(ctx, out);
 }
 
+// ---- regular expressions ------------------------------------------------------
+
+// The pattern of argument `at` with Oracle's match parameter; nullopt (and the
+// error set) when it does not compile. '.' stops at a newline unless n; ^ and $
+// match at lines with m; the last of i and c wins.
+std::optional<QRegularExpression> patternOf(sqlite3_context* ctx, const char* fn, const std::string& pattern,
+                                            sqlite3_value* parameter)
+{
+    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+    const std::string flags = parameter && !isNull(parameter) ? *textOf(parameter) : std::string();
+    for (char c : flags) {
+        if (c == 'i')
+            options |= QRegularExpression::CaseInsensitiveOption;
+        else if (c == 'c')
+            options &= ~QRegularExpression::PatternOptions(QRegularExpression::CaseInsensitiveOption);
+        else if (c == 'n')
+            options |= QRegularExpression::DotMatchesEverythingOption;
+        else if (c == 'm')
+            options |= QRegularExpression::MultilineOption;
+        else if (c == 'x')
+            options |= QRegularExpression::ExtendedPatternSyntaxOption;
+    }
+    QRegularExpression re(QString::fromStdString(pattern), options);
+    if (!re.isValid()) {
+        const std::string message = std::string(fn) + ": invalid regular expression: " + re.errorString().toStdString();
+        sqlite3_result_error(ctx, message.c_str(), -1);
+        return std::nullopt;
+    }
+    return re;
+}
+
+// The occurrence-th match (1-based) at or after character `from`; no match when none.
+QRegularExpressionMatch nthMatch(const QRegularExpression& re, const QString& s, qsizetype from, long long occurrence)
+{
+    auto it = re.globalMatch(s, from);
+    QRegularExpressionMatch m;
+    for (long long i = 0; i < occurrence && it.hasNext(); ++i)
+        m = it.next();
+    return m;
+}
+
+bool regexCounts(sqlite3_context* ctx, const char* fn, sqlite3_value* v, long long& out, long long least)
+{
+    auto n = numberOf(v);
+    if (!n || *n < static_cast<double>(least)) {
+        const std::string message = std::string(fn) + ": argument out of range";
+        sqlite3_result_error(ctx, message.c_str(), -1);
+        return false;
+    }
+    out = static_cast<long long>(*n);
+    return true;
+}
+
+void fnRegexpLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    auto re = patternOf(ctx, "REGEXP_LIKE", *textOf(argv[1]), argc > 2 ? argv[2] : nullptr);
+    if (re)
+        sqlite3_result_int(ctx, re->match(QString::fromStdString(*textOf(argv[0]))).hasMatch() ? 1 : 0);
+}
+
+void fnRegexpCount(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < std::min(argc, 3); ++i)
+        if (isNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    long long from = 1;
+    if (argc > 2 && !regexCounts(ctx, "REGEXP_COUNT", argv[2], from, 1))
+        return;
+    auto re = patternOf(ctx, "REGEXP_COUNT", *textOf(argv[1]), argc > 3 ? argv[3] : nullptr);
+    if (!re)
+        return;
+    long long n = 0;
+    for (auto it = re->globalMatch(QString::fromStdString(*textOf(argv[0])), from - 1); it.hasNext(); it.next())
+        ++n;
+    sqlite3_result_int64(ctx, n);
+}
+
+void fnRegexpSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (i != 4 && isNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    long long from = 1, occurrence = 1, group = 0;
+    if ((argc > 2 && !regexCounts(ctx, "REGEXP_SUBSTR", argv[2], from, 1)) ||
+        (argc > 3 && !regexCounts(ctx, "REGEXP_SUBSTR", argv[3], occurrence, 1)) ||
+        (argc > 5 && !regexCounts(ctx, "REGEXP_SUBSTR", argv[5], group, 0)))
+        return;
+    auto re = patternOf(ctx, "REGEXP_SUBSTR", *textOf(argv[1]), argc > 4 ? argv[4] : nullptr);
+    if (!re)
+        return;
+    const auto m = nthMatch(*re, QString::fromStdString(*textOf(argv[0])), from - 1, occurrence);
+    const QString found =
+        m.hasMatch() && group <= m.lastCapturedIndex() ? m.captured(static_cast<int>(group)) : QString();
+    if (found.isEmpty())
+        return sqlite3_result_null(ctx);
+    resultText(ctx, found.toStdString());
+}
+
+void fnRegexpInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (i != 5 && isNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    long long from = 1, occurrence = 1, after = 0, group = 0;
+    if ((argc > 2 && !regexCounts(ctx, "REGEXP_INSTR", argv[2], from, 1)) ||
+        (argc > 3 && !regexCounts(ctx, "REGEXP_INSTR", argv[3], occurrence, 1)) ||
+        (argc > 4 && !regexCounts(ctx, "REGEXP_INSTR", argv[4], after, 0)) ||
+        (argc > 6 && !regexCounts(ctx, "REGEXP_INSTR", argv[6], group, 0)))
+        return;
+    auto re = patternOf(ctx, "REGEXP_INSTR", *textOf(argv[1]), argc > 5 ? argv[5] : nullptr);
+    if (!re)
+        return;
+    const auto m = nthMatch(*re, QString::fromStdString(*textOf(argv[0])), from - 1, occurrence);
+    if (!m.hasMatch() || group > m.lastCapturedIndex())
+        return sqlite3_result_int64(ctx, 0);
+    const int g = static_cast<int>(group);
+    sqlite3_result_int64(ctx, (after ? m.capturedEnd(g) : m.capturedStart(g)) + 1);
+}
+
+// The replacement with \1 ... \9 standing for what the groups caught.
+QString expandReplacement(const QString& replacement, const QRegularExpressionMatch& m)
+{
+    QString out;
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const QChar c = replacement[i];
+        if (c == u'\\' && i + 1 < replacement.size() && replacement[i + 1].isDigit()) {
+            out += m.captured(replacement[i + 1].digitValue());
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void fnRegexpReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (isNull(argv[1]))
+        return resultText(ctx, *textOf(argv[0]));
+    for (int i = 3; i < std::min(argc, 5); ++i)
+        if (isNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    long long from = 1, occurrence = 0;
+    if ((argc > 3 && !regexCounts(ctx, "REGEXP_REPLACE", argv[3], from, 1)) ||
+        (argc > 4 && !regexCounts(ctx, "REGEXP_REPLACE", argv[4], occurrence, 0)))
+        return;
+    auto re = patternOf(ctx, "REGEXP_REPLACE", *textOf(argv[1]), argc > 5 ? argv[5] : nullptr);
+    if (!re)
+        return;
+    const QString s = QString::fromStdString(*textOf(argv[0]));
+    const QString replacement = argc > 2 && !isNull(argv[2]) ? QString::fromStdString(*textOf(argv[2])) : QString();
+    QString out;
+    qsizetype done = 0;
+    long long seen = 0;
+    for (auto it = re->globalMatch(s, from - 1); it.hasNext();) {
+        const auto m = it.next();
+        ++seen;
+        if (occurrence != 0 && seen != occurrence)
+            continue;
+        out += s.mid(done, m.capturedStart() - done) + expandReplacement(replacement, m);
+        done = m.capturedEnd();
+        if (occurrence != 0)
+            break;
+    }
+    out += s.mid(done);
+    if (out.isEmpty())
+        return sqlite3_result_null(ctx);
+    resultText(ctx, out.toStdString());
+}
+
 struct Registration {
     const char* name;
     int args;
@@ -876,6 +1051,27 @@ void registerOracleFunctions(sqlite3* db)
         {"ora_trunc", 2, fnTrunc},
         {"ora_mod", 2, fnMod},
         {"ora_remainder", 2, fnRemainder},
+        {"ora_regexp_like", 2, fnRegexpLike},
+        {"ora_regexp_like", 3, fnRegexpLike},
+        {"ora_regexp_count", 2, fnRegexpCount},
+        {"ora_regexp_count", 3, fnRegexpCount},
+        {"ora_regexp_count", 4, fnRegexpCount},
+        {"ora_regexp_substr", 2, fnRegexpSubstr},
+        {"ora_regexp_substr", 3, fnRegexpSubstr},
+        {"ora_regexp_substr", 4, fnRegexpSubstr},
+        {"ora_regexp_substr", 5, fnRegexpSubstr},
+        {"ora_regexp_substr", 6, fnRegexpSubstr},
+        {"ora_regexp_instr", 2, fnRegexpInstr},
+        {"ora_regexp_instr", 3, fnRegexpInstr},
+        {"ora_regexp_instr", 4, fnRegexpInstr},
+        {"ora_regexp_instr", 5, fnRegexpInstr},
+        {"ora_regexp_instr", 6, fnRegexpInstr},
+        {"ora_regexp_instr", 7, fnRegexpInstr},
+        {"ora_regexp_replace", 2, fnRegexpReplace},
+        {"ora_regexp_replace", 3, fnRegexpReplace},
+        {"ora_regexp_replace", 4, fnRegexpReplace},
+        {"ora_regexp_replace", 5, fnRegexpReplace},
+        {"ora_regexp_replace", 6, fnRegexpReplace},
         {"ora_to_char", 1, fnToChar},
         {"ora_to_char", 2, fnToChar},
         {"ora_to_char", 3, fnToChar},
