@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -308,11 +309,6 @@ void exportThroughTheScreen(benchmark::State& state, const char* name, int compa
     state.counters["rows"] = w.screen->Q_Nota_Saida.recordCount();
 }
 
-void BM_ExportXlsxScreen(benchmark::State& state)
-{
-    exportThroughTheScreen(state, "grid.xlsx", 0);
-}
-
 void BM_ExportXlsScreenOneCompany(benchmark::State& state)
 {
     exportThroughTheScreen(state, "grid.xls", 1);
@@ -328,10 +324,9 @@ void BM_ExportXlsxScreenOneCompany(benchmark::State& state)
 // format (dates as serial numbers, with the time of day when they have one),
 // the caption row frozen with a filter. The export also sizes each column
 // to its widest cell; here the grid's widths are taken.
-void BM_ExportXlsxDirect(benchmark::State& state)
+// Writes the screen's rows as they stand (searched before) to direct.xlsx.
+std::function<void()> directWriter(World& w)
 {
-    World& w = world();
-    search(*w.screen, 0);
     db::Query& q = w.screen->Q_Nota_Saida;
     ui::TableView& grid = *w.screen->cxGrid1;
     // The query column behind each shown grid column; the rows are read in place.
@@ -365,7 +360,7 @@ void BM_ExportXlsxDirect(benchmark::State& state)
     const QByteArray folder = QFile::encodeName(w.scratch.path());
     const qint64 epochDay = QDate(1899, 12, 30).toJulianDay();
     const int rows = q.recordCount();
-    for (auto _ : state) {
+    return [=, &q] {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = const_cast<char*>(folder.constData());
@@ -414,8 +409,27 @@ void BM_ExportXlsxDirect(benchmark::State& state)
         worksheet_freeze_panes(sheet, 1, 0);
         worksheet_autofilter(sheet, 0, 0, lxw_row_t(rows), lxw_col_t(fields.size() - 1));
         workbook_close(book);
-    }
-    state.counters["rows"] = rows;
+    };
+}
+
+// The export button's XLSX and the direct one, taking turns round by round.
+void BM_ExportXlsxOverDirectAlternating(benchmark::State& state)
+{
+    World& w = world();
+    search(*w.screen, 0);
+    w.dialogs->file = w.scratch.filePath(QStringLiteral("grid.xlsx"));
+    const auto write = directWriter(w);
+    bench::alternate(
+        state,
+        [&] {
+            dbhelpers::ExportaGrid(*w.screen->cxGrid1);
+            return QFile::remove(w.dialogs->file);
+        },
+        [&] {
+            write();
+            return true;
+        });
+    state.counters["rows"] = w.screen->Q_Nota_Saida.recordCount();
 }
 
 BENCHMARK(BM_ScreenOverRawFirstScreenAlternating)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(50));
@@ -423,8 +437,7 @@ BENCHMARK(BM_ScreenFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(bench
 BENCHMARK(BM_EngineFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(20));
 BENCHMARK(BM_ScreenPageDownToLastRow)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(1));
 BENCHMARK(BM_ScreenScrollToLastRow)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(3));
-BENCHMARK(BM_ExportXlsxScreen)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(3));
-BENCHMARK(BM_ExportXlsxDirect)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(3));
+BENCHMARK(BM_ExportXlsxOverDirectAlternating)->Unit(benchmark::kMillisecond)->Iterations(bench::rounds(5));
 BENCHMARK(BM_ExportXlsxScreenOneCompany)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportXlsScreenOneCompany)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -444,7 +457,7 @@ int main(int argc, char** argv)
     reporter.printAlternated("(a) first screen, the screen over raw sqlite3", "BM_ScreenOverRawFirstScreenAlternating");
     reporter.printRatio("(a) first screen, the screen over the engine layer", "BM_ScreenFirstScreen",
                         "BM_EngineFirstScreen");
-    reporter.printRatio("(c) XLSX export", "BM_ExportXlsxScreen", "BM_ExportXlsxDirect");
+    reporter.printAlternated("(c) XLSX export over libxlsxwriter directly", "BM_ExportXlsxOverDirectAlternating");
     reporter.printRatio("(c) XLS / XLSX, one company", "BM_ExportXlsScreenOneCompany", "BM_ExportXlsxScreenOneCompany");
     benchmark::Shutdown();
     return 0;
