@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -13,6 +14,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/popup_menu.h"
+#include "platform/ui/query_model.h"
 #include "runtime/database_wording.h"
 #include "runtime/guard.h"
 #include "textfmt/format_settings.h"
@@ -125,7 +127,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : ui::Form(parent)
     setObjectName(QStringLiteral("F_FiltroGlobal"));
     setCaption(QStringLiteral("Filtro"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    resize(477, 348);
+    resize(ui::scaledWidth(this, 477), ui::scaledWidth(this, 348));
 
     QVBoxLayout* column;
     Panel_ToolBar = bandedColumn(*this, column);
@@ -329,6 +331,14 @@ QString TF_FiltroGlobal::Filtro(db::Query& table, bool Oculto)
         if (!chosen.contains(name) && !chosen.contains(name + QStringLiteral(" desc")))
             ListFieldOrder->addItem(new NameItem(name));
     }
+    // The lists as wide as their longest name, so that none is cut.
+    int names = 0;
+    for (int i = 0; i < ListFieldWhere->count(); ++i)
+        names = std::max(names, ListFieldWhere->fontMetrics().horizontalAdvance(ListFieldWhere->item(i)->text() +
+                                                                                QStringLiteral(" desc")));
+    for (QListWidget* list : {ListFieldWhere, ListFieldOrder, ListFieldOrderSelect})
+        list->setMinimumWidth(names + 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                              12);
     StrWhere = MemoWhere->toPlainText();
 
     if (Oculto) {

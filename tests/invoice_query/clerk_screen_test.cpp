@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QListWidget>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -276,6 +277,15 @@ TEST_F(ClerkScreen, TheFilterDialogListsNamedColumnsSpeaksPortugueseAndClosesOnE
         auto* filter = qobject_cast<framework::TF_FiltroGlobal*>(modal);
         ASSERT_NE(filter, nullptr);
         readList(*filter);
+        // No name is cut (on either page, shown or not: the list's width
+        // less its frame and scroll bar).
+        for (QListWidget* list : {filter->ListFieldWhere, filter->ListFieldOrder}) {
+            const int room =
+                list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            for (int i = 0; i < list->count(); ++i)
+                EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(i)->text()), room)
+                    << list->item(i)->text().toStdString();
+        }
         filter->MemoWhere->setPlainText(QStringLiteral("NOTA_XYZ = 1"));
         QTest::mouseClick(filter->B_OK, Qt::LeftButton);
         refused = filter->isVisible();
