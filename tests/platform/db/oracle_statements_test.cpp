@@ -297,6 +297,45 @@ TEST_P(OracleStatements, Merge)
     });
 }
 
+// CONNECT BY walks a tree from its START WITH rows down, depth first, with
+// LEVEL, SYS_CONNECT_BY_PATH and CONNECT_BY_ROOT; ORDER SIBLINGS BY orders
+// the children of each row; WHERE filters the walked rows without cutting
+// the walk; a loop is Oracle's ORA-01436, or left out with NOCYCLE.
+TEST_P(OracleStatements, ConnectBy)
+{
+    native("CREATE TABLE node (id NUMERIC, parent NUMERIC, name VARCHAR(20))");
+    native("INSERT INTO node VALUES (1, NULL, 'root'), (2, 1, 'b'), (3, 1, 'a'), (4, 2, 'b1'), (5, 3, 'a1'), "
+           "(6, 3, 'a2'), (7, NULL, 'other'), (8, 7, 'o1')");
+    expectSteps({
+        {"SELECT n.name, LEVEL FROM node n START WITH n.parent IS NULL CONNECT BY PRIOR n.id = n.parent "
+         "ORDER SIBLINGS BY n.name",
+         "other|1; o1|2; root|1; a|2; a1|3; a2|3; b|2; b1|3"},
+        {"SELECT LPAD(' ', 2 * (LEVEL - 1)) || name, SYS_CONNECT_BY_PATH(name, '/'), CONNECT_BY_ROOT name "
+         "FROM node START WITH id = 1 CONNECT BY parent = PRIOR id ORDER SIBLINGS BY name DESC",
+         "root|/root|root;   b|/root/b|root;     b1|/root/b/b1|root;   a|/root/a|root;     a2|/root/a/a2|root; "
+         "    a1|/root/a/a1|root"},
+        {"SELECT n.name FROM node n WHERE n.name LIKE 'a%' START WITH n.id = 1 CONNECT BY PRIOR n.id = n.parent "
+         "ORDER SIBLINGS BY n.name",
+         "a; a1; a2"},
+        {"SELECT n.name, LEVEL FROM node n START WITH n.id = 1 CONNECT BY PRIOR n.id = n.parent AND LEVEL <= 2 "
+         "ORDER SIBLINGS BY n.id",
+         "root|1; b|2; a|2"},
+        {"SELECT COUNT(*) FROM (SELECT n.id FROM node n START WITH n.id = 3 CONNECT BY PRIOR n.id = n.parent)", "3"},
+        {"SELECT n.name FROM node n START WITH n.id = 5 CONNECT BY n.id = PRIOR n.parent", "a1; a; root"},
+        {"SELECT n.name FROM node n, item i START WITH n.id = 1 CONNECT BY PRIOR n.id = n.parent",
+         "(CONNECT BY over a join)"},
+        {"SELECT * FROM node START WITH id = 1 CONNECT BY PRIOR id = parent", "(* in a CONNECT BY query)"},
+        {"SELECT n.name FROM node n ORDER SIBLINGS BY n.name", "(ORDER SIBLINGS BY of a query without CONNECT BY)"},
+    });
+    native("UPDATE node SET parent = 6 WHERE id = 1");
+    expectSteps({
+        {"SELECT n.name FROM node n START WITH n.id = 1 CONNECT BY PRIOR n.id = n.parent", "(ORA-01436)"},
+        {"SELECT n.name, LEVEL FROM node n START WITH n.id = 1 CONNECT BY NOCYCLE PRIOR n.id = n.parent "
+         "ORDER SIBLINGS BY n.name",
+         "root|1; a|2; a1|3; a2|3; b|2; b1|3"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleStatements, TAVRO_ALL_ENGINES);
 
 }  // namespace

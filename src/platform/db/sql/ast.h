@@ -224,6 +224,7 @@ struct NamedQuery {
 // A SELECT or a chain of them joined by UNION [ALL] / MINUS / INTERSECT.
 struct Query {
     std::vector<NamedQuery> with;  // WITH name AS (query), ... before the chain
+    bool recursive = false;        // a named query reads itself (a CONNECT BY walk)
     std::vector<std::shared_ptr<Select>> selects;
     std::vector<std::string> setOps;  // between selects: UNION, UNION ALL, MINUS, INTERSECT
     std::vector<OrderItem> orderBy;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -707,6 +708,272 @@ private:
         return st;
     }
 
+    // ---- CONNECT BY --------------------------------------------------------
+
+    struct Hierarchy {
+        ExprPtr start;    // START WITH; null: every row is a root
+        ExprPtr connect;  // CONNECT BY, PRIOR's columns already of ORA_H
+        bool noCycle = false;
+        size_t offset = 0;
+    };
+    std::map<const Select*, Hierarchy> hierarchies_;
+    bool inConnectBy_ = false;
+    std::string connectAlias_;  // the name CONNECT BY's table goes by
+    int hierarchies = 0;
+
+    // START WITH and CONNECT BY [NOCYCLE], in either order, after WHERE.
+    void hierarchicalClauses(Select& s)
+    {
+        Hierarchy h;
+        h.offset = peek().offset;
+        bool any = false;
+        for (;;) {
+            if (isWord("START") && isWord("WITH", 1) && !h.start) {
+                next();
+                next();
+                h.start = expr();
+            } else if (isWord("CONNECT") && isWord("BY", 1) && !h.connect) {
+                next();
+                next();
+                h.noCycle = acceptWord("NOCYCLE");
+                connectAlias_ = s.from.empty() ? std::string() : s.from.front().refName();
+                inConnectBy_ = true;
+                h.connect = expr();
+                inConnectBy_ = false;
+            } else {
+                break;
+            }
+            any = true;
+        }
+        if (!any)
+            return;
+        if (!h.connect)
+            unexpected("expected CONNECT BY");
+        hierarchies_[&s] = std::move(h);
+    }
+
+    static ExprPtr column(const std::string& table, const std::string& name)
+    {
+        auto c = makeExpr(ExprKind::Column);
+        c->name = {Ident{table, table, false}, Ident{name, name, false}};
+        return c;
+    }
+
+    static ExprPtr clone(const ExprPtr& e)
+    {
+        if (!e)
+            return e;
+        auto c = std::make_shared<Expr>(*e);
+        for (auto& a : c->args)
+            a = clone(a);
+        c->operand = clone(c->operand);
+        c->elseExpr = clone(c->elseExpr);
+        return c;
+    }
+
+    // The columns of e (not of its subqueries) as columns of `table`; LEVEL,
+    // where it stands in CONNECT BY, is the child's: the parent's plus one.
+    ExprPtr requalify(const ExprPtr& e, const std::string& table, const std::string& alias)
+    {
+        if (!e)
+            return e;
+        if (e->kind == ExprKind::Column && !e->star) {
+            if (e->name.size() == 1 && !e->name[0].quoted && e->name[0].upper == "LEVEL") {
+                auto sum = makeBinary(BinaryOp::Add, column("ORA_H", "ORA_LEVEL"), makeExpr(ExprKind::Number, "1"));
+                sum->offset = e->offset;
+                return sum;
+            }
+            if (e->name.size() == 1 && !e->name[0].quoted &&
+                (e->name[0].upper == "SYSDATE" || e->name[0].upper == "ROWNUM"))
+                return e;
+            if (e->name.size() == 2 && e->name[0].upper == "ORA_H")
+                return e;
+            if (e->name.size() == 1 || (e->name.size() == 2 && e->name[0].upper == alias)) {
+                auto c = std::make_shared<Expr>(*e);
+                c->name = {Ident{table, table, false}, e->name.back()};
+                return c;
+            }
+            return e;
+        }
+        for (auto& a : e->args)
+            a = requalify(a, table, alias);
+        e->operand = requalify(e->operand, table, alias);
+        e->elseExpr = requalify(e->elseExpr, table, alias);
+        return e;
+    }
+
+    // What the rows of the hierarchy carry besides the table's columns.
+    struct TreeColumns {
+        std::vector<SelectItem> anchor, recursive;
+    };
+
+    // LEVEL, SYS_CONNECT_BY_PATH and CONNECT_BY_ROOT of the select list and
+    // WHERE as columns of the hierarchy's rows (alias `a`).
+    ExprPtr treeValues(const ExprPtr& e, const std::string& a, TreeColumns& extra)
+    {
+        if (!e)
+            return e;
+        if (e->kind == ExprKind::Column && !e->star && e->name.size() == 1 && !e->name[0].quoted &&
+            e->name[0].upper == "LEVEL") {
+            auto c = column(a, "ORA_LEVEL");
+            c->offset = e->offset;
+            return c;
+        }
+        if (e->kind == ExprKind::Function && e->name.size() == 1 && !e->name[0].quoted &&
+            (e->name[0].upper == "SYS_CONNECT_BY_PATH" || e->name[0].upper == "CONNECT_BY_ROOT")) {
+            const bool path = e->name[0].upper == "SYS_CONNECT_BY_PATH";
+            if (e->args.size() != (path ? 2u : 1u) || e->args[0]->kind == ExprKind::Subquery)
+                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + e->name[0].upper +
+                                                               " with these arguments at offset " +
+                                                               std::to_string(e->offset));
+            const std::string name = (path ? "ORA_PATH_" : "ORA_ROOT_") + std::to_string(extra.anchor.size() + 1);
+            const Ident id{name, name, false};
+            if (path) {
+                extra.anchor.push_back(
+                    SelectItem{makeBinary(BinaryOp::Concat, clone(e->args[1]), clone(e->args[0])), id});
+                auto child = requalify(clone(e->args[0]), "ORA_C", a);
+                extra.recursive.push_back(SelectItem{
+                    makeBinary(BinaryOp::Concat, makeBinary(BinaryOp::Concat, column("ORA_H", name), clone(e->args[1])),
+                               child),
+                    id});
+            } else {
+                extra.anchor.push_back(SelectItem{clone(e->args[0]), id});
+                extra.recursive.push_back(SelectItem{column("ORA_H", name), id});
+            }
+            auto c = column(a, name);
+            c->offset = e->offset;
+            return c;
+        }
+        if (e->kind == ExprKind::Star || (e->kind == ExprKind::Column && e->star))
+            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct * in a CONNECT BY query at offset " +
+                                                           std::to_string(e->offset));
+        for (auto& x : e->args)
+            x = treeValues(x, a, extra);
+        e->operand = treeValues(e->operand, a, extra);
+        e->elseExpr = treeValues(e->elseExpr, a, extra);
+        return e;
+    }
+
+    // A hierarchical query block as a recursive query of its table's rows:
+    // ORA_ROWS_n numbers the rows in the order of ORDER SIBLINGS BY,
+    // ORA_TREE_n walks from the roots down, each row carrying its LEVEL, the
+    // paths and roots asked for, the numbers of its ancestors (the order of a
+    // depth-first walk, and how a row repeating an ancestor is known).
+    void buildHierarchy(Query& q, Select& s, const Hierarchy& h, const std::vector<OrderItem>& siblings,
+                        bool inWalkOrder)
+    {
+        if (s.from.size() != 1 || s.from[0].subquery || s.from[0].isDual() || !s.groupBy.empty() || s.having)
+            throw DatabaseError(ErrorCategory::Syntax,
+                                "untranslatable construct CONNECT BY over a join, an inline view or with GROUP BY "
+                                "at offset " +
+                                    std::to_string(h.offset));
+        TableRef base = s.from[0];
+        const Ident alias = base.alias ? *base.alias : base.name.back();
+        base.alias = alias;
+        const std::string a = alias.upper;
+        const int n = ++hierarchies;
+        const std::string rowsName = "ORA_ROWS_" + std::to_string(n);
+        const std::string treeName = "ORA_TREE_" + std::to_string(n);
+        auto star = [](const std::string& table) {
+            auto c = makeExpr(ExprKind::Column);
+            c->name = {Ident{table, table, false}};
+            c->star = true;
+            return c;
+        };
+        auto ref = [](const std::string& name, const Ident& as) {
+            TableRef t;
+            t.name = {Ident{name, name, false}};
+            t.alias = as;
+            return t;
+        };
+        auto text = [](const char* s) { return makeExpr(ExprKind::String, s); };
+        auto block = [](const ExprPtr& rank) {
+            return makeBinary(
+                BinaryOp::Concat, makeExpr(ExprKind::String, "/"),
+                makeFunction("LPAD", {rank, makeExpr(ExprKind::Number, "10"), makeExpr(ExprKind::String, "0")}));
+        };
+
+        // The rows, numbered.
+        auto rank = makeFunction("ROW_NUMBER", {});
+        rank->over = std::make_shared<Window>();
+        rank->over->orderBy = siblings;
+        auto rows = std::make_shared<Select>();
+        rows->items = {SelectItem{star(a), std::nullopt}, SelectItem{rank, Ident{"ORA_RANK", "ORA_RANK", false}}};
+        rows->from = {base};
+        auto rowsQuery = std::make_shared<Query>();
+        rowsQuery->selects = {rows};
+
+        // The outer block reads the tree's rows under the table's name.
+        TreeColumns extra;
+        for (auto& item : s.items)
+            item.expr = treeValues(item.expr, a, extra);
+        s.where = treeValues(s.where, a, extra);
+        for (auto& item : s.items)
+            if (!item.alias && item.expr->kind == ExprKind::Column && item.expr->name.back().upper == "ORA_LEVEL")
+                item.alias = Ident{"LEVEL", "LEVEL", false};
+
+        auto anchor = std::make_shared<Select>();
+        anchor->items = {SelectItem{star(a), std::nullopt},
+                         SelectItem{makeExpr(ExprKind::Number, "1"), Ident{"ORA_LEVEL", "ORA_LEVEL", false}},
+                         SelectItem{block(column(a, "ORA_RANK")), Ident{"ORA_ORDER", "ORA_ORDER", false}},
+                         SelectItem{makeExpr(ExprKind::Number, "0"), Ident{"ORA_CYCLE", "ORA_CYCLE", false}}};
+        anchor->items.insert(anchor->items.end(), extra.anchor.begin(), extra.anchor.end());
+        anchor->from = {ref(rowsName, alias)};
+        anchor->where = h.start;
+
+        auto child = std::make_shared<Select>();
+        const Ident c{"ORA_C", "ORA_C", false};
+        const Ident p{"ORA_H", "ORA_H", false};
+        auto repeats = makeExpr(ExprKind::Case);
+        repeats->args = {
+            makeBinary(BinaryOp::Greater,
+                       makeFunction("INSTR", {column("ORA_H", "ORA_ORDER"), block(column("ORA_C", "ORA_RANK"))}),
+                       makeExpr(ExprKind::Number, "0")),
+            makeExpr(ExprKind::Number, "1")};
+        repeats->elseExpr = makeExpr(ExprKind::Number, "0");
+        child->items = {
+            SelectItem{star("ORA_C"), std::nullopt},
+            SelectItem{makeBinary(BinaryOp::Add, column("ORA_H", "ORA_LEVEL"), makeExpr(ExprKind::Number, "1")),
+                       std::nullopt},
+            SelectItem{makeBinary(BinaryOp::Concat, column("ORA_H", "ORA_ORDER"), block(column("ORA_C", "ORA_RANK"))),
+                       std::nullopt},
+            SelectItem{repeats, std::nullopt}};
+        child->items.insert(child->items.end(), extra.recursive.begin(), extra.recursive.end());
+        TableRef parent = ref(treeName, p);
+        parent.join = JoinKind::Inner;
+        // A row that repeats an ancestor is kept, marked, and not walked from.
+        parent.on = {requalify(h.connect, "ORA_C", a),
+                     makeBinary(BinaryOp::Equal, column("ORA_H", "ORA_CYCLE"), makeExpr(ExprKind::Number, "0"))};
+        child->from = {ref(rowsName, c), parent};
+        auto tree = std::make_shared<Query>();
+        tree->selects = {anchor, child};
+        tree->setOps = {"UNION ALL"};
+
+        q.with.push_back(NamedQuery{Ident{rowsName, rowsName, false}, rowsQuery});
+        q.with.push_back(NamedQuery{Ident{treeName, treeName, false}, tree});
+        q.recursive = true;
+        s.from = {ref(treeName, alias)};
+
+        // Oracle's NOCYCLE leaves the repeating row out; without it the loop is an error.
+        ExprPtr cycle;
+        if (h.noCycle) {
+            cycle = makeBinary(BinaryOp::Equal, column(a, "ORA_CYCLE"), makeExpr(ExprKind::Number, "0"));
+        } else {
+            auto loop = makeExpr(ExprKind::Case);
+            loop->args = {makeBinary(BinaryOp::Equal, column(a, "ORA_CYCLE"), makeExpr(ExprKind::Number, "1")),
+                          text("ORA-01436: CONNECT BY loop in user data")};
+            loop->elseExpr = text("0");
+            // The loop's text fails to convert: the error names the loop.
+            auto fails = makeFunction("TO_NUMBER", {loop});
+            fails->offset = h.offset;
+            ctx_.sites.push_back({"TO_NUMBER", "CONNECT BY loop in user data (ORA-01436)", h.offset});
+            cycle = makeBinary(BinaryOp::Equal, fails, makeExpr(ExprKind::Number, "0"));
+        }
+        s.where = s.where ? makeBinary(BinaryOp::And, s.where, cycle) : cycle;
+        if (inWalkOrder)
+            q.orderBy = {OrderItem{column(a, "ORA_ORDER"), false, OrderItem::Nulls::Default}};
+    }
+
     // ---- MERGE -----------------------------------------------------------
 
     // Reads again, from token `at`, what `read` reads: each statement MERGE
@@ -1089,13 +1356,34 @@ private:
             q->setOps.push_back(op);
             queryTerm(*q);
         }
-        if (isWord("ORDER") && isWord("BY", 1)) {
+        std::vector<OrderItem> siblings;
+        const size_t siblingsAt = peek().offset;
+        if (isWord("ORDER") && isWord("SIBLINGS", 1) && isWord("BY", 2)) {
+            next();
+            next();
+            next();
+            do
+                siblings.push_back(orderItem());
+            while (accept(","));
+        } else if (isWord("ORDER") && isWord("BY", 1)) {
             next();
             next();
             do
                 q->orderBy.push_back(orderItem());
             while (accept(","));
         }
+        bool hierarchical = false;
+        for (auto& sel : q->selects) {
+            auto h = hierarchies_.find(sel.get());
+            if (h == hierarchies_.end())
+                continue;
+            hierarchical = true;
+            buildHierarchy(*q, *sel, h->second, siblings, q->selects.size() == 1 && q->orderBy.empty());
+            hierarchies_.erase(h);
+        }
+        if (!siblings.empty() && (!hierarchical || q->selects.size() != 1))
+            throw DatabaseError(ErrorCategory::Syntax, "ORDER SIBLINGS BY of a query without CONNECT BY at offset " +
+                                                           std::to_string(siblingsAt));
         rowLimits(*q);
         sealQuery(*q);
         return q;
@@ -1355,6 +1643,7 @@ private:
         }
         if (acceptWord("WHERE"))
             s->where = expr();
+        hierarchicalClauses(*s);
         if (isWord("GROUP") && isWord("BY", 1)) {
             next();
             next();
@@ -1559,6 +1848,18 @@ private:
 
     ExprPtr unary()
     {
+        if (inConnectBy_ && isWord("PRIOR")) {
+            Level level(*this);
+            next();
+            return requalify(unary(), "ORA_H", connectAlias_);
+        }
+        if (isWord("CONNECT_BY_ROOT")) {
+            Level level(*this);
+            const size_t start = next().offset;
+            auto f = makeFunction("CONNECT_BY_ROOT", {unary()});
+            f->offset = start;
+            return sealed(f);
+        }
         if (isOp("-") || isOp("+")) {
             Level level(*this);
             const Token& sign = next();

@@ -543,7 +543,7 @@ void Printer::query(const Query& q)
         }
     }
     if (!q.with.empty()) {
-        emit("WITH ");
+        emit(q.recursive ? "WITH RECURSIVE " : "WITH ");
         for (size_t i = 0; i < q.with.size(); ++i) {
             if (i)
                 emit(", ");

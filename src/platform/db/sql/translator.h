@@ -89,15 +89,18 @@
 // ELSIF ... ELSE ... END IF, FOR i IN [REVERSE] a..b LOOP, SELECT ... INTO,
 // DML ... RETURNING ... INTO and nested BEGIN ... END, as a Program the
 // connection runs (program.h); cursors, exceptions, WHILE and the rest are
-// refused by name. MERGE INTO ... USING ... ON (...) WHEN MATCHED THEN UPDATE
+// refused by name. SELECT ... FROM table [WHERE ...] [START WITH ...] CONNECT
+// BY [NOCYCLE] ... PRIOR ... with LEVEL, SYS_CONNECT_BY_PATH, CONNECT_BY_ROOT
+// and ORDER SIBLINGS BY, as a recursive query walking depth first (a loop is
+// ORA-01436). MERGE INTO ... USING ... ON (...) WHEN MATCHED THEN UPDATE
 // SET ... [WHERE ...] [DELETE WHERE ...] WHEN NOT MATCHED THEN INSERT ...
 // VALUES ... [WHERE ...] as the DELETE, UPDATE and INSERT it stands for (DELETE
 // WHERE with WHEN NOT MATCHED refused). CREATE SEQUENCE name [START WITH n] [INCREMENT BY n] and
 // [schema.]seq.NEXTVAL / CURRVAL where Oracle takes them (passes.h). Not
-// supported, refused by name: CONNECT BY, START WITH,
+// supported, refused by name: CONNECT BY over joins or inline views,
 // MODEL, PIVOT, other uses of ROWNUM, FETCH ... WITH TIES or
 // PERCENT, NATURAL JOIN, FOR UPDATE, WITH with a column list, KEEP (DENSE_RANK ...),
-// DECLARE and other PL/SQL statements, functions not in the list above.
+// other PL/SQL statements (cursors, EXCEPTION, WHILE), functions not in the list above.
 //
 // SQLite needs the ora_* functions of sqlite/oracle_functions.h on the
 // connection; tables SCHEMA.TABLE are schema__table there, routines

@@ -37,8 +37,10 @@ TEST_P(Untranslatable, RaisesSyntaxErrorNamingTheConstruct)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Untranslatable,
     ::testing::Values(
-        ErrorCase{"SELECT a FROM t START WITH a = 1 CONNECT BY PRIOR a = b", "START WITH"},
-        ErrorCase{"SELECT a FROM t CONNECT BY PRIOR a = b", "CONNECT BY"},
+        ErrorCase{"SELECT a FROM t, u START WITH a = 1 CONNECT BY PRIOR a = b", "CONNECT BY over a join"},
+        ErrorCase{"SELECT t.* FROM t CONNECT BY PRIOR a = b", "* in a CONNECT BY query"},
+        ErrorCase{"SELECT a FROM t START WITH a = 1", "expected CONNECT BY"},
+        ErrorCase{"SELECT PRIOR a FROM t CONNECT BY PRIOR a = b", "PRIOR"},
         ErrorCase{"SELECT a FROM t MODEL DIMENSION BY (a) MEASURES (b) RULES ()", "MODEL"},
         ErrorCase{"SELECT a FROM t WHERE ROWNUM > 1", "ROWNUM in a condition other than"},
         ErrorCase{"SELECT ROW_NUMBER() FROM t", "ROW_NUMBER without OVER"},
