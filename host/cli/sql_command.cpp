@@ -16,6 +16,7 @@
 #include "platform/db/redaction.h"
 #include "platform/db/session.h"
 #include "platform/db/sql/translator.h"
+#include "platform/db/value.h"
 
 namespace tavro::host::cli {
 
@@ -145,7 +146,11 @@ int runSqlCommand(CommandLine& line)
                 p.setText(it->text);
                 break;
             case ParamValue::Kind::Number:
-                p.setFloat(it->text.trimmed().toDouble());
+                // Digit for digit where it is written as a plain decimal.
+                if (tavro::db::isDecimalText(it->text.trimmed()))
+                    p.setNumber(it->text.trimmed());
+                else
+                    p.setFloat(it->text.trimmed().toDouble());
                 break;
             case ParamValue::Kind::Date:
                 p.setDateTime(

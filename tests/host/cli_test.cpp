@@ -159,6 +159,32 @@ TEST_F(CliSql, TabsLineBreaksAndControlCharactersInValuesAreEscaped)
     EXPECT_EQ(r.out, "A\\tB\na\\tb\\nc\\\\d\\x1b[2Je\n");
 }
 
+TEST_F(CliSql, NumberParametersAreBoundExactly)
+{
+    struct Case {
+        QStringList params;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"A:number=9007199254740993", "B:number=9007199254740992"}, "X\n0\n"},
+        {{"A:number=9007199254740993", "B:number=9007199254740993.0"}, "X\n1\n"},
+        {{"A:number=0.1", "B:number=.10"}, "X\n1\n"},
+        {{"A:number=1e3", "B:number=1000"}, "X\n1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params.join(u' ').toStdString());
+        const CliRun r = run({"sql", "--db", db_.path(), "--param", c.params[0], "--param", c.params[1],
+                              "SELECT CASE WHEN :A = :B THEN 1 ELSE 0 END X FROM DUAL"});
+        EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, c.out);
+    }
+    // More digits than SQLite holds: refused, not rounded.
+    const CliRun inexact = run({"sql", "--db", db_.path(), "--param", "A:number=12345678901234567890",
+                                "SELECT CASE WHEN :A = 0 THEN 1 ELSE 0 END X FROM DUAL"});
+    EXPECT_EQ(inexact.rc, 1);
+    EXPECT_TRUE(inexact.err.contains("cannot be held exactly")) << inexact.err.toStdString();
+}
+
 TEST_F(CliSql, FailuresGoToStderrWithExitOne)
 {
     const CliRun bad = run({"sql", "--db", db_.path(), "SELECT NO_SUCH_COLUMN FROM TAVRO_MAT.NOTA_SAIDA"});

@@ -1,5 +1,7 @@
 #include "platform/db/param.h"
 
+#include "platform/db/error.h"
+
 namespace tavro::db {
 
 Param::Param(QString name) : name_(std::move(name)) {}
@@ -9,6 +11,23 @@ void Param::setFloat(double value)
     type_ = FieldType::Float;
     state_ = State::Bound;
     value_ = value;
+}
+
+void Param::setInteger(qint64 value)
+{
+    type_ = FieldType::Float;
+    state_ = State::Bound;
+    value_ = QVariant::fromValue<qlonglong>(value);
+}
+
+void Param::setNumber(const QString& decimalText)
+{
+    if (!isDecimalText(decimalText))
+        throw DatabaseError(ErrorCategory::Parameter, "parameter '" + name_.toStdString() + "': '" +
+                                                          decimalText.left(200).toStdString() + "' is not a number");
+    type_ = FieldType::Float;
+    state_ = State::Bound;
+    value_ = decimalText;
 }
 
 void Param::setText(const QString& value)

@@ -24,6 +24,14 @@ public:
     const QVariant& value() const { return value_; }
 
     void setFloat(double value);
+    // A number bound exactly: a 64-bit integer as it is, a plain decimal
+    // text ("-12.50", ".5") digit for digit (PostgreSQL's numeric takes it
+    // whole; SQLite takes it as an integer when whole, as a double when that
+    // reads back the same, and refuses it otherwise, when the statement runs).
+    // setNumber throws DatabaseError (Parameter) for a text that is not a
+    // plain decimal.
+    void setInteger(qint64 value);
+    void setNumber(const QString& decimalText);
     void setText(const QString& value);
     void setDateTime(const QDateTime& value);
     // Bound, to SQL null, keeping the type it had.

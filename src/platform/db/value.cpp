@@ -1,6 +1,7 @@
 #include "platform/db/value.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -119,6 +120,69 @@ QString floatToString(double value)
     if (decimalSeparator() != u'.')
         text.replace(u'.', decimalSeparator());
     return text;
+}
+
+bool isDecimalText(const QString& text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    qsizetype digits = 0;
+    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i)
+        ++digits;
+    if (i < text.size() && text[i] == u'.')
+        for (++i; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i)
+            ++digits;
+    return digits > 0 && i == text.size();
+}
+
+namespace {
+
+// A plain decimal without its sign, leading zeros of the whole part and
+// trailing zeros of the fraction: "007.50" is "7.5", "0.0" is "".
+std::string canonicalDecimal(std::string digits)
+{
+    if (digits.find('.') != std::string::npos) {
+        while (!digits.empty() && digits.back() == '0')
+            digits.pop_back();
+        if (!digits.empty() && digits.back() == '.')
+            digits.pop_back();
+    }
+    size_t lead = 0;
+    while (lead < digits.size() && digits[lead] == '0')
+        ++lead;
+    return digits.substr(lead);
+}
+
+}  // namespace
+
+QString canonicalDecimal(const QString& text)
+{
+    const bool negative = text.startsWith(u'-');
+    const qsizetype sign = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    std::string digits = canonicalDecimal(text.mid(sign).toStdString());
+    if (digits.empty())
+        return QStringLiteral("0");
+    if (digits.front() == '.')
+        digits.insert(0, "0");
+    return (negative ? QStringLiteral("-") : QString()) + QString::fromStdString(digits);
+}
+
+bool sameDecimal(const QString& text, double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    std::string written = text.toStdString();
+    const bool negative = !written.empty() && written.front() == '-';
+    if (!written.empty() && (written.front() == '-' || written.front() == '+'))
+        written.erase(0, 1);
+    written = canonicalDecimal(written);
+    char buffer[400];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return false;
+    const std::string shortest = canonicalDecimal(std::string(buffer, r.ptr));
+    return written == shortest && (written.empty() || negative == std::signbit(value));
 }
 
 FieldType fieldTypeOf(const QVariant& value)

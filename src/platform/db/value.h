@@ -43,4 +43,14 @@ QChar thousandSeparator();
 // The type a value carries (Unknown for null).
 FieldType fieldTypeOf(const QVariant& value);
 
+// A plain decimal: an optional sign, digits and an optional fraction
+// ("-12.50", "7.", ".5"); no exponent, no blanks.
+bool isDecimalText(const QString& text);
+// A plain decimal without a '+', leading zeros or zeros ending its fraction:
+// "+007.50" is "7.5", "-3.000" is "-3", "-0.0" is "0".
+QString canonicalDecimal(const QString& text);
+// True when `text`, a plain decimal, and the double are the same number as
+// written: the double's shortest text reads as the same decimal.
+bool sameDecimal(const QString& text, double value);
+
 }  // namespace tavro::db

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/engine_fixture.h"
@@ -112,6 +114,55 @@ TEST_P(QueryTest, NumbersComeBackAsDouble)
     EXPECT_EQ(q->fieldByName("N").value().typeId(), QMetaType::Double);
     EXPECT_EQ(q->fieldByName("N").asInteger(), 3);
     EXPECT_EQ(q->fieldByName("M").value(), QVariant(3.0));
+}
+
+// Numbers bind exactly: 2^53 + 1 is not 2^53, twenty digits stay twenty
+// digits where the engine holds them, and SQLite refuses what it cannot hold
+// rather than round it.
+TEST_P(QueryTest, NumbersBindExactly)
+{
+    native("CREATE TABLE exact_number (n NUMERIC)");
+    const auto countOf = [&](const std::function<void(Param&)>& bind) {
+        auto q = query("SELECT COUNT(*) FROM EXACT_NUMBER WHERE N = :N");
+        bind(q->paramByName("N"));
+        q->open();
+        return q->field(0).asInteger();
+    };
+    auto insert = query("INSERT INTO EXACT_NUMBER (N) VALUES (:N)");
+    insert->paramByName("N").setInteger(9007199254740993LL);
+    insert->execSql();
+    EXPECT_EQ(countOf([](Param& p) { p.setInteger(9007199254740992LL); }), 0);
+    EXPECT_EQ(countOf([](Param& p) { p.setInteger(9007199254740993LL); }), 1);
+    EXPECT_EQ(countOf([](Param& p) { p.setNumber("9007199254740992"); }), 0);
+    EXPECT_EQ(countOf([](Param& p) { p.setNumber("9007199254740993"); }), 1);
+    EXPECT_EQ(countOf([](Param& p) { p.setNumber("+9007199254740993.000"); }), 1);
+
+    insert->paramByName("N").setNumber("0.1");
+    insert->execSql();
+    EXPECT_EQ(countOf([](Param& p) { p.setNumber(".10"); }), 1);
+
+    const QString twenty = QStringLiteral("12345678901234567890");
+    if (GetParam() == Engine::PostgreSQL) {
+        insert->paramByName("N").setNumber(twenty);
+        insert->execSql();
+        EXPECT_EQ(countOf([&](Param& p) { p.setNumber(twenty); }), 1);
+        EXPECT_EQ(countOf([](Param& p) { p.setNumber("12345678901234567891"); }), 0);
+    } else {
+        for (const QString& inexact : {twenty, QStringLiteral("0.12345678901234567890123")}) {
+            SCOPED_TRACE(inexact.toStdString());
+            try {
+                countOf([&](Param& p) { p.setNumber(inexact); });
+                ADD_FAILURE() << "bound a number SQLite cannot hold";
+            } catch (const DatabaseError& e) {
+                EXPECT_EQ(e.category(), ErrorCategory::Parameter);
+                EXPECT_NE(std::string(e.what()).find("cannot be held exactly"), std::string::npos) << e.what();
+            }
+        }
+    }
+    for (const char* notANumber : {"1e5", "12a", "", "-", " 1"}) {
+        Param p(QStringLiteral("N"));
+        EXPECT_THROW(p.setNumber(QString::fromLatin1(notANumber)), DatabaseError) << notANumber;
+    }
 }
 
 // A number joined to text reads as Oracle writes it: no trailing zeros,

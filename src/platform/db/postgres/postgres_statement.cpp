@@ -86,6 +86,28 @@ std::string numberText(double value)
     return std::string(buffer, r.ptr);
 }
 
+// A number for the server's numeric, exactly as bound: an integer in full, a
+// decimal text digit for digit, a double by its shortest text.
+std::string exactNumberText(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        return std::to_string(value.toLongLong());
+    case QMetaType::QString:
+        if (isDecimalText(value.toString()))
+            return value.toString().toStdString();
+        break;
+    default:
+        break;
+    }
+    return numberText(value.toDouble());
+}
+
 // The server's text of a number as std::from_chars reads it (the nearest
 // double), without its cost for the usual forms: an optional sign, at most 15
 // digits and a decimal point. Such a text is m / 10^k with m and 10^k both
@@ -443,7 +465,7 @@ PGresult* PostgresStatement::run(const std::vector<QVariant>& values, const std:
             continue;
         switch (type) {
         case FieldType::Float:
-            texts[i] = numberText(v.toDouble());
+            texts[i] = exactNumberText(v);
             break;
         case FieldType::DateTime:
             texts[i] = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toStdString();

@@ -121,6 +121,38 @@ SqliteStatement::~SqliteStatement()
     handle_->release(sql_, stmt_);
 }
 
+int SqliteStatement::bindNumber(int index, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(stmt_, index, value.toLongLong());
+    case QMetaType::QString: {
+        // A decimal given as text: a whole number within 64 bits is an
+        // integer, else a double, if that is the same number as written.
+        const QString text = value.toString();
+        bool whole = false;
+        const qlonglong integer = canonicalDecimal(text).toLongLong(&whole);
+        if (whole)
+            return sqlite3_bind_int64(stmt_, index, integer);
+        const double real = text.toDouble();
+        if (sameDecimal(text, real))
+            return sqlite3_bind_double(stmt_, index, real);
+        throw DatabaseError(ErrorCategory::Parameter,
+                            "the number " + text.left(200).toStdString() + " bound to placeholder " +
+                                std::to_string(index) +
+                                " cannot be held exactly: SQLite keeps whole numbers within 64 bits and about "
+                                "15 significant digits");
+    }
+    default:
+        return sqlite3_bind_double(stmt_, index, value.toDouble());
+    }
+}
+
 void SqliteStatement::bind(int index, const QVariant& value, FieldType type)
 {
     int rc = SQLITE_OK;
@@ -130,7 +162,7 @@ void SqliteStatement::bind(int index, const QVariant& value, FieldType type)
         const QByteArray text = value.toDateTime().toString(kDateTimeFormat).toUtf8();
         rc = sqlite3_bind_text(stmt_, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     } else if (type == FieldType::Float) {
-        rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+        rc = bindNumber(index, value);
     } else if (type == FieldType::Blob || value.typeId() == QMetaType::QByteArray) {
         const QByteArray bytes = value.toByteArray();
         rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);

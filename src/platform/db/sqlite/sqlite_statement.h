@@ -45,6 +45,8 @@ private:
     // Up to `limit` more rows into `rows`.
     void collect(SqliteRows& rows, int limit);
     void bind(int index, const QVariant& value, FieldType type);
+    // A number as exactly as SQLite can hold it; SQLITE_OK or its code.
+    int bindNumber(int index, const QVariant& value);
     int step();
     // Throws DatabaseError(NoData) for a column the result does not have.
     void checkColumn(int column) const;
