@@ -447,6 +447,22 @@ TEST_P(OracleFamilies, RegularExpressions)
     });
 }
 
+// Row values compared as a whole: IN a subquery, IN a list, =.
+TEST_P(OracleFamilies, RowValues)
+{
+    expectAll({
+        {"SELECT e.id FROM emp e WHERE (e.dept, e.grp) IN (SELECT x.dept, x.grp FROM emp x WHERE x.id IN (1, 4)) "
+         "ORDER BY e.id",
+         "1; 4"},
+        {"SELECT e.id FROM emp e WHERE (e.dept, e.grp) IN ((10, 'b'), (20, 'a')) ORDER BY e.id", "2; 3"},
+        {"SELECT e.id FROM emp e WHERE (e.dept, e.grp) NOT IN ((10, 'b'), (20, 'a')) ORDER BY e.id", "1; 4; 5"},
+        {"SELECT COUNT(*) FROM emp e WHERE (e.id, e.dept) = (SELECT 2, 10 FROM DUAL)", "1"},
+        {"SELECT e.id FROM emp e WHERE (e.dept, e.sal) NOT IN (SELECT x.dept, x.sal FROM emp x WHERE x.id = 1) "
+         "ORDER BY e.id",
+         "2; 3; 4; 5"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

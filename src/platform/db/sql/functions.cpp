@@ -17,6 +17,8 @@ std::vector<FunctionInfo> makeTable()
     std::vector<FunctionInfo> t = {
         // Internal: a || b || c, joined by the concatenation pass.
         {"$CONCAT", 1, -1, "A", R::Text, Nl::Own, false},
+        // Internal: a row value (a, b), compared as a whole.
+        {"$ROW", 2, -1, "A", R::Boolean, Nl::Own, false},
         // Internal: ROWNUM in a select list, the row's number.
         {"$ROWNUM", 0, 0, "", R::Number, Nl::Own, false},
         {"ABS", 1, 1, "N", R::Number, Nl::AnyNull, false},

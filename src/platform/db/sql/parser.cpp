@@ -1917,6 +1917,17 @@ private:
                     return sealed(e);
                 }
                 ExprPtr inner = expr();
+                if (isOp(",")) {
+                    // A row value: (a, b) IN (SELECT x, y ...), (a, b) = (1, 2).
+                    std::vector<ExprPtr> parts{inner};
+                    while (accept(","))
+                        parts.push_back(expr());
+                    expect(")");
+                    auto row = makeFunction("$ROW", std::move(parts));
+                    row->offset = tok.offset;
+                    row->end = peek().offset;
+                    return sealed(row);
+                }
                 expect(")");
                 return inner;
             }

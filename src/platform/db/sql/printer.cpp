@@ -314,11 +314,15 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
         break;
     }
     case ExprKind::Function:
-        if (e.name.size() == 1 && e.name[0].upper == "$ROWNUM")
+        if (e.name.size() == 1 && e.name[0].upper == "$ROWNUM") {
             emit("ROW_NUMBER() OVER ()");
-        else if (e.name.size() == 1)
+        } else if (e.name.size() == 1 && e.name[0].upper == "$ROW") {
+            emit("(");
+            exprList(e.args);
+            emit(")");
+        } else if (e.name.size() == 1) {
             builtinFunction(e);
-        else {
+        } else {
             routineName(e.name);
             emit("(");
             exprList(e.args);
@@ -373,6 +377,20 @@ void Printer::expr(const Expr& e, int parentPrecedence, bool rightSide)
         break;
     }
     case ExprKind::InList: {
+        if (e.args[0]->kind == ExprKind::Function && e.args[0]->name.size() == 1 &&
+            e.args[0]->name[0].upper == "$ROW") {
+            // A list of row values: the engines compare rows with = only.
+            emit(e.negated ? "NOT (" : "(");
+            for (size_t i = 1; i < e.args.size(); ++i) {
+                if (i > 1)
+                    emit(" OR ");
+                expr(*e.args[0]);
+                emit(" = ");
+                expr(*e.args[i]);
+            }
+            emit(")");
+            break;
+        }
         bool numeric = false;
         for (size_t i = 1; i < e.args.size(); ++i)
             numeric = numeric || e.args[i]->type == ValueType::Number;

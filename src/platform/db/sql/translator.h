@@ -19,7 +19,7 @@
 // ORDER BY [ASC|DESC] [NULLS FIRST|LAST]; UNION [ALL], MINUS, INTERSECT,
 // grouped from the left as Oracle does, of query blocks in parentheses or not
 // (in IN, a scalar subquery, an inline view or the statement itself); scalar
-// subqueries, IN (list | subquery), comparisons with ANY, SOME or ALL (list |
+// subqueries, IN (list | subquery) of a value or a row value (a, b), comparisons with ANY, SOME or ALL (list |
 // subquery), [NOT] EXISTS, BETWEEN, LIKE [ESCAPE],
 // IS [NOT] NULL, searched and simple CASE; (+) outer joins; DUAL; ROWID;
 // WITH name AS (query), ... before a query; OFFSET n ROWS and FETCH FIRST|NEXT n ROWS ONLY; ROWNUM <= n (< n, = 1) in
