@@ -294,6 +294,10 @@ TEST_P(OracleStatements, Merge)
          "WHEN MATCHED THEN UPDATE SET t.name = s.z WHERE t.id > 1 DELETE WHERE t.name = 'Z3' OR t.name = 'A'",
          ""},
         {"SELECT i.id, i.name FROM item i ORDER BY 1", "1|A; 2|Z2; 10|new; 50|again"},
+        {"MERGE INTO item t USING (SELECT id, name FROM src UNION ALL SELECT 2, 'C' FROM DUAL) s ON (t.id = s.id) "
+         "WHEN MATCHED THEN UPDATE SET t.name = s.name",
+         "(ORA-30926)"},
+        {"SELECT i.id, i.name FROM item i ORDER BY 1", "1|A; 2|Z2; 10|new; 50|again"},
     });
 }
 
@@ -322,6 +326,9 @@ TEST_P(OracleStatements, ConnectBy)
          "root|1; b|2; a|2"},
         {"SELECT COUNT(*) FROM (SELECT n.id FROM node n START WITH n.id = 3 CONNECT BY PRIOR n.id = n.parent)", "3"},
         {"SELECT n.name FROM node n START WITH n.id = 5 CONNECT BY n.id = PRIOR n.parent", "a1; a; root"},
+        {"SELECT v.name, LEVEL FROM (SELECT id, parent, UPPER(name) name FROM node WHERE id <> 2) v "
+         "START WITH v.id = 1 CONNECT BY PRIOR v.id = v.parent ORDER SIBLINGS BY v.name",
+         "ROOT|1; A|2; A1|3; A2|3"},
         {"SELECT n.name FROM node n, item i START WITH n.id = 1 CONNECT BY PRIOR n.id = n.parent",
          "(CONNECT BY over a join)"},
         {"SELECT * FROM node START WITH id = 1 CONNECT BY PRIOR id = parent", "(* in a CONNECT BY query)"},

@@ -862,11 +862,14 @@ private:
     void buildHierarchy(Query& q, Select& s, const Hierarchy& h, const std::vector<OrderItem>& siblings,
                         bool inWalkOrder)
     {
-        if (s.from.size() != 1 || s.from[0].subquery || s.from[0].isDual() || !s.groupBy.empty() || s.having)
-            throw DatabaseError(ErrorCategory::Syntax,
-                                "untranslatable construct CONNECT BY over a join, an inline view or with GROUP BY "
-                                "at offset " +
-                                    std::to_string(h.offset));
+        if (s.from.size() != 1 || (s.from[0].subquery && !s.from[0].alias) || s.from[0].isDual() ||
+            !s.groupBy.empty() || s.having)
+            throw DatabaseError(
+                ErrorCategory::Syntax,
+                "untranslatable construct CONNECT BY over a join, an inline view without a name or with "
+                "GROUP BY "
+                "at offset " +
+                    std::to_string(h.offset));
         TableRef base = s.from[0];
         const Ident alias = base.alias ? *base.alias : base.name.back();
         base.alias = alias;
@@ -1128,7 +1131,23 @@ private:
             matches->offset = start;
             ExprPtr where = both(on(), updateWhereAt ? reread(*updateWhereAt, [&] { return expr(); }) : nullptr);
             matches->query = selectFrom({makeExpr(ExprKind::Number, "1")}, source(), where);
-            update.where = sealed(matches);
+            // ORA-30926: a target row several source rows match has no one new
+            // value; its text fails to convert, so the error names it.
+            auto count = makeExpr(ExprKind::Subquery);
+            auto rows = makeFunction("COUNT", {});
+            rows->starArg = true;
+            count->query = selectFrom(
+                {rows}, source(), both(on(), updateWhereAt ? reread(*updateWhereAt, [&] { return expr(); }) : nullptr));
+            auto twice = makeExpr(ExprKind::Case);
+            twice->args = {makeBinary(BinaryOp::Greater, sealed(count), makeExpr(ExprKind::Number, "1")),
+                           makeExpr(ExprKind::String, "ORA-30926: unable to get a stable set of rows")};
+            twice->elseExpr = makeExpr(ExprKind::String, "0");
+            auto fails = makeFunction("TO_NUMBER", {sealed(twice)});
+            fails->offset = start;
+            ctx_.sites.push_back({"TO_NUMBER", "MERGE matching a row with several source rows (ORA-30926)", start});
+            update.where =
+                sealed(makeBinary(BinaryOp::And, sealed(matches),
+                                  sealed(makeBinary(BinaryOp::Equal, sealed(fails), makeExpr(ExprKind::Number, "0")))));
             st.body.push_back(std::move(update));
         }
         if (valuesAt) {
