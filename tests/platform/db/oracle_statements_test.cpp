@@ -326,6 +326,9 @@ TEST_P(OracleStatements, ConnectBy)
          "root|1; b|2; a|2"},
         {"SELECT COUNT(*) FROM (SELECT n.id FROM node n START WITH n.id = 3 CONNECT BY PRIOR n.id = n.parent)", "3"},
         {"SELECT n.name FROM node n START WITH n.id = 5 CONNECT BY n.id = PRIOR n.parent", "a1; a; root"},
+        {"SELECT COUNT(*) FROM ((SELECT n.name FROM node n START WITH n.id = 7 CONNECT BY PRIOR n.id = n.parent "
+         "UNION ALL SELECT 'x' FROM DUAL))",
+         "3"},
         {"SELECT v.name, LEVEL FROM (SELECT id, parent, UPPER(name) name FROM node WHERE id <> 2) v "
          "START WITH v.id = 1 CONNECT BY PRIOR v.id = v.parent ORDER SIBLINGS BY v.name",
          "ROOT|1; A|2; A1|3; A2|3"},
