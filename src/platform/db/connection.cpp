@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/db/error.h"
+#include "platform/db/error_sites.h"
 #include "platform/db/params.h"
 #include "platform/db/program_runner.h"
 #include "platform/db/sql/catalog.h"
@@ -102,46 +103,6 @@ sql::ValueType valueTypeOf(FieldType type)
         break;
     }
     return sql::ValueType::Unknown;
-}
-
-// Where in the Oracle text an error the target raised while running a
-// translation can come from: "SQRT at offset 7", several joined by " or ";
-// empty when nothing the translation added explains it.
-std::string errorSites(const std::string& message, const std::vector<sql::RuntimeSite>& sites)
-{
-    std::set<std::string> kinds;
-    // The Oracle functions of both engines name themselves ("TO_NUMBER: ...").
-    for (const auto& s : sites)
-        if (s.kind != "/" && s.kind != "CONVERSION" && message.find(s.kind + ": ") != std::string::npos)
-            kinds.insert(s.kind);
-    // The servers' own words for what the translation's built-ins, divisions
-    // and conversions raise.
-    static const std::vector<std::pair<const char*, std::vector<const char*>>> words = {
-        {"division by zero", {"/"}},
-        {"square root", {"SQRT"}},
-        {"raised to", {"POWER"}},
-        {"type numeric", {"TO_NUMBER", "CONVERSION"}},
-        {"invalid number", {"TO_NUMBER", "CONVERSION"}},
-        {"type timestamp", {"TO_DATE"}},
-        {"date/time field", {"TO_DATE"}},
-        {"source string", {"TO_DATE"}},
-        {"invalid value", {"TO_DATE"}},
-    };
-    if (kinds.empty())
-        for (const auto& [fragment, named] : words)
-            if (message.find(fragment) != std::string::npos)
-                kinds.insert(named.begin(), named.end());
-    if (kinds.count("TO_NUMBER"))
-        kinds.insert("CONVERSION");  // the conversions call the same routine
-    std::string where;
-    for (const auto& s : sites) {
-        if (!kinds.count(s.kind))
-            continue;
-        if (!where.empty())
-            where += " or ";
-        where += s.shown + " at offset " + std::to_string(s.offset);
-    }
-    return where;
 }
 
 }  // namespace
@@ -246,10 +207,10 @@ std::unique_ptr<DriverStatement> Connection::run(const QString& oracleSql, const
         });
         return last;
     } catch (const DatabaseError& e) {
-        const std::string where = errorSites(e.what(), translation->sites);
+        const std::string where = errorSites(e, translation->sites);
         if (where.empty())
             throw;
-        throw DatabaseError(e.category(), std::string(e.what()) + " (" + where + ")", e.nativeCode());
+        throw e.withMessage(std::string(e.what()) + " (" + where + ")");
     }
 }
 

@@ -26,16 +26,31 @@ public:
 
     ErrorCategory category() const noexcept { return category_; }
     int nativeCode() const noexcept { return nativeCode_; }
+    // The server's SQLSTATE ("22012"), in whatever language its message is;
+    // empty where the engine has none (SQLite).
+    const std::string& sqlState() const noexcept { return sqlState_; }
 
     // The same error with a line of context in front, as it unwinds.
     DatabaseError withContext(const std::string& context) const
     {
-        return DatabaseError(category_, context + ": " + what(), nativeCode_);
+        return DatabaseError(category_, context + ": " + what(), nativeCode_).withSqlState(sqlState_);
+    }
+    // The same error with another message, keeping everything else.
+    DatabaseError withMessage(const std::string& message) const
+    {
+        return DatabaseError(category_, message, nativeCode_).withSqlState(sqlState_);
+    }
+    DatabaseError withSqlState(std::string sqlState) const
+    {
+        DatabaseError copy = *this;
+        copy.sqlState_ = std::move(sqlState);
+        return copy;
     }
 
 private:
     ErrorCategory category_;
     int nativeCode_;
+    std::string sqlState_;
 };
 
 }  // namespace tavro::db

@@ -51,7 +51,7 @@ DatabaseError PostgresHandle::error(const PGresult* result, const std::string& c
             message.pop_back();
     }
     const ErrorCategory category = sqlState.empty() ? ErrorCategory::Other : categoryOfSqlState(sqlState);
-    return DatabaseError(category, scrub(context + ": " + message));
+    return DatabaseError(category, scrub(context + ": " + message)).withSqlState(sqlState);
 }
 
 std::string PostgresHandle::scrub(std::string message) const
