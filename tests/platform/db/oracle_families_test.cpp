@@ -463,6 +463,30 @@ TEST_P(OracleFamilies, RowValues)
     });
 }
 
+// UPDATE ... SET (a, b) = (SELECT ...): the columns take the subquery's row,
+// nulls when it has none.
+TEST_P(OracleFamilies, UpdateSetsARowFromASubquery)
+{
+    auto run = [&](const char* sql) {
+        auto q = query(QString::fromUtf8(sql));
+        return q->execSql();
+    };
+    EXPECT_EQ(run("UPDATE emp SET (sal, grp) = (SELECT x.sal + 1, 'z' FROM emp x WHERE x.id = 1) WHERE id = 2"), 1);
+    EXPECT_EQ(rows("SELECT e.sal, e.grp FROM emp e WHERE e.id = 2"), "1001|z");
+    EXPECT_EQ(run("UPDATE emp e SET (sal, grp) = (SELECT x.sal, x.grp FROM emp x WHERE x.id = e.id - 1) WHERE e.id IN "
+                  "(3, 1)"),
+              2);
+    EXPECT_EQ(rows("SELECT e.id, e.sal, e.grp FROM emp e WHERE e.id IN (1, 3) ORDER BY e.id"),
+              "1|<null>|<null>; 3|1001|z");
+    try {
+        run("UPDATE emp SET (sal, grp) = 1");
+        ADD_FAILURE() << "ran";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("SET (columns) = something other than a subquery"), std::string::npos)
+            << e.what();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

@@ -236,6 +236,7 @@ struct Query {
 struct Assignment {
     Ident column;
     ExprPtr value;
+    std::vector<Ident> columns;  // SET (a, b) = (SELECT ...); empty for SET a = value
 };
 
 enum class StatementKind { Query, Insert, Update, Delete, Call, SetRole, Block, NoOp, CreateSequence, Program };

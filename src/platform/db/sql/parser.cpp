@@ -1317,8 +1317,24 @@ private:
         st.table = dmlTable();
         expectWord("SET");
         do {
-            auto parts = dottedName();
             Assignment a;
+            if (accept("(")) {
+                // SET (a, b) = (SELECT x, y ...): the columns take the subquery's row.
+                do
+                    a.columns.push_back(dottedName().back());
+                while (accept(","));
+                expect(")");
+                expect("=");
+                const size_t at = peek().offset;
+                a.value = expr();
+                if (a.value->kind != ExprKind::Subquery)
+                    throw DatabaseError(ErrorCategory::Syntax,
+                                        "SET (columns) = something other than a subquery at offset " +
+                                            std::to_string(at));
+                st.assignments.push_back(std::move(a));
+                continue;
+            }
+            auto parts = dottedName();
             a.column = parts.back();
             expect("=");
             a.value = expr();

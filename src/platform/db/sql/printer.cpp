@@ -652,9 +652,20 @@ void Printer::statement(const Statement& st)
         for (size_t i = 0; i < st.assignments.size(); ++i) {
             if (i)
                 emit(", ");
-            ident(st.assignments[i].column);
+            const Assignment& a = st.assignments[i];
+            if (a.columns.empty()) {
+                ident(a.column);
+            } else {
+                emit("(");
+                for (size_t c = 0; c < a.columns.size(); ++c) {
+                    if (c)
+                        emit(", ");
+                    ident(a.columns[c]);
+                }
+                emit(")");
+            }
             emit(" = ");
-            expr(*st.assignments[i].value);
+            expr(*a.value);
         }
         if (st.where) {
             emit(" WHERE ");
