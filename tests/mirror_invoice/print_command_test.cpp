@@ -193,6 +193,32 @@ TEST_F(PrintCommandTest, AConfigurationWithoutDefaultCompanyIsAnErrorNotACrash)
     }
 }
 
+// A damaged value is refused by the print as by every other reader, naming
+// the table, the column and the invoice's key.
+TEST_F(PrintCommandTest, AValueNotOfItsColumnsTypeIsNamedNotPrinted)
+{
+    QTemporaryDir copyDir;
+    const QString copy = copyDir.filePath(QStringLiteral("damaged.db"));
+    ASSERT_TRUE(QFile::copy(db(), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(copy.toUtf8().constData(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "UPDATE tavro_mat__nota_saida SET valor_total = 'xyz' WHERE nota_saida = 10001 AND "
+                           "codigo_empresa = 1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(handle);
+    const QString json = copyDir.filePath(QStringLiteral("out.json"));
+    const CommandResult r = runPrint({"--db", copy, "--layout", "borquel", "--invoices", "10001", "--out", json});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("tabela TAVRO_MAT.NOTA_SAIDA, coluna VALOR_TOTAL, registro "
+                                              "SEQUENCIAL_NOTA_SAIDA=")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("'xyz' não é um número"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(json));
+}
+
 // An argument echoed in a message is cut to a couple of hundred characters.
 TEST_F(PrintCommandTest, EchoedInputIsCappedWithAnEllipsis)
 {

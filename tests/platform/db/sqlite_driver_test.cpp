@@ -173,7 +173,6 @@ TEST_F(SqliteDriverTest, DateTextsComeBackAsDates)
         {"2024-02-29 10:11:12.5", true, QDateTime(QDate(2024, 2, 29), QTime(10, 11, 12, 500))},
         {"2024-02-29", false, QString("2024-02-29")},                    // not the exact stored form
         {"2023-02-29 00:00:00", false, QString("2023-02-29 00:00:00")},  // no such day
-        {"soon", true, QString("soon")},
     };
     auto c = open(path("d.db"), {"CREATE=TRUE"});
     c->executeNative("CREATE TABLE t (d DATE, x)");
@@ -187,6 +186,57 @@ TEST_F(SqliteDriverTest, DateTextsComeBackAsDates)
         ASSERT_TRUE(select->fetch());
         EXPECT_EQ(select->value(0), d.expected);
     }
+}
+
+// A value not of its column's type is refused wherever it is read, naming the
+// table, the column and the row's key: a text in a numeric column, a number
+// beyond any date or a text not in the stored form in a date column.
+TEST_F(SqliteDriverTest, AValueNotOfItsColumnsTypeIsRefusedByTableColumnAndKey)
+{
+    auto c = open(path("v.db"), {"CREATE=TRUE"});
+    c->executeNative("CREATE TABLE tavro_mat__nota (seq INTEGER PRIMARY KEY, valor NUMERIC, emissao DATE)");
+    c->executeNative("INSERT INTO tavro_mat__nota VALUES (1, 10, '2025-01-01 00:00:00'), (7, 'xyz', NULL), "
+                     "(8, 5, 20250101), (9, 5, 'soon'), (10, 5, '01/01/2025')");
+    struct Case {
+        const char* select;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"SELECT valor FROM tavro_mat__nota WHERE seq = 7",
+         "tabela TAVRO_MAT.NOTA, coluna VALOR, registro SEQ=7: 'xyz' não é um número"},
+        {"SELECT emissao FROM tavro_mat__nota WHERE seq = 8",
+         "tabela TAVRO_MAT.NOTA, coluna EMISSAO, registro SEQ=8: '20250101' não é uma data"},
+        {"SELECT emissao FROM tavro_mat__nota WHERE seq = 9",
+         "tabela TAVRO_MAT.NOTA, coluna EMISSAO, registro SEQ=9: 'soon' não é uma data"},
+        {"SELECT emissao FROM tavro_mat__nota WHERE seq = 10",
+         "tabela TAVRO_MAT.NOTA, coluna EMISSAO, registro SEQ=10: '01/01/2025' não é uma data"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.select);
+        // Row by row and all rows at once give the same refusal.
+        for (const bool collected : {false, true}) {
+            auto select = c->prepare(k.select);
+            select->execute({}, {});
+            try {
+                if (collected) {
+                    auto rows = select->fetchAll();
+                    rows->value(0, 0);
+                } else {
+                    ASSERT_TRUE(select->fetch());
+                    select->value(0);
+                }
+                ADD_FAILURE() << "read a value not of its column's type";
+            } catch (const DatabaseError& e) {
+                EXPECT_NE(std::string(e.what()).find(k.message), std::string::npos) << e.what();
+            }
+        }
+    }
+    // The well-formed row reads as before.
+    auto good = c->prepare("SELECT valor, emissao FROM tavro_mat__nota WHERE seq = 1");
+    good->execute({}, {});
+    ASSERT_TRUE(good->fetch());
+    EXPECT_EQ(good->value(0), QVariant(10.0));
+    EXPECT_EQ(good->value(1), QVariant(QDateTime(QDate(2025, 1, 1), QTime(0, 0))));
 }
 
 // Date columns repeat their values from row to row; each row must still read

@@ -91,6 +91,106 @@ QVariant makeTextValue(std::string_view text, FieldType declared)
     return textFromUtf8(text.data(), size);
 }
 
+// Day counts of 1 January 0100 and 31 December 9999: a number beyond them in
+// a date column is no date (20250101 would read as the year 57342).
+constexpr double kFirstDayCount = -657434;
+constexpr double kLastDayCount = 2958466;
+
+// What the current row's value of a column is not, when it is not of the
+// column's declared type; null when it is. SQLite keeps every well-formed
+// number of a numeric column as a number, so a text there is none; a date
+// column holds its dates as 'YYYY-MM-DD[ HH:MM:SS]' or as day counts.
+// Cheap on the usual values: each check is one comparison of the storage.
+[[gnu::always_inline]] inline const char* wrongKind(sqlite3_stmt* stmt, int column, FieldType declared, int storage)
+{
+    if (declared == FieldType::Float)
+        return storage == SQLITE_TEXT && sqlite3_column_text(stmt, column) && sqlite3_column_bytes(stmt, column) > 0
+                   ? "não é um número"
+                   : nullptr;
+    if (declared != FieldType::DateTime || storage == SQLITE_NULL || storage == SQLITE_BLOB)
+        return nullptr;
+    if (storage != SQLITE_TEXT) {
+        const double days = sqlite3_column_double(stmt, column);
+        return days >= kFirstDayCount && days <= kLastDayCount ? nullptr : "não é uma data";
+    }
+    const auto* text = sqlite3_column_text(stmt, column);
+    const int size = sqlite3_column_bytes(stmt, column);
+    if (size == 0 || looksLikeDateTime(text, size))
+        return nullptr;
+    return parseDate(text, size).typeId() == QMetaType::QString ? "não é uma data" : nullptr;
+}
+
+std::string quotedIdentifier(const char* name)
+{
+    std::string out = "\"";
+    for (const char* c = name; *c; ++c)
+        out += *c == '"' ? std::string("\"\"") : std::string(1, *c);
+    return out + '"';
+}
+
+// "KEY=value, ..." of a row of `table` whose `column` holds `value`: the
+// table's primary key, else its rowid. Empty when it cannot be found.
+std::string rowKeyOf(sqlite3* db, const char* schema, const char* table, const char* column, sqlite3_value* value)
+{
+    std::vector<std::string> keys;
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk", -1, &info,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(info, 1, table, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(info, 2, schema, -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(info) == SQLITE_ROW)
+            keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)));
+    }
+    sqlite3_finalize(info);
+    if (keys.empty())
+        keys.emplace_back("rowid");
+    std::string select;
+    for (const std::string& key : keys)
+        select += (select.empty() ? "" : ", ") + quotedIdentifier(key.c_str());
+    const std::string sql = "SELECT " + select + " FROM " + quotedIdentifier(schema) + "." + quotedIdentifier(table) +
+                            " WHERE " + quotedIdentifier(column) + " IS ?1 LIMIT 1";
+    std::string found;
+    sqlite3_stmt* row = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &row, nullptr) == SQLITE_OK &&
+        sqlite3_bind_value(row, 1, value) == SQLITE_OK && sqlite3_step(row) == SQLITE_ROW)
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, static_cast<int>(k)));
+            found += (found.empty() ? "" : ", ") + QString::fromStdString(keys[k]).toUpper().toStdString() + "=" +
+                     (text ? text : "NULL");
+        }
+    sqlite3_finalize(row);
+    return found;
+}
+
+// Refuses the current row's value of a column that is not of its type, by
+// the table, the column and the row's key, the same wherever it is read.
+[[noreturn, gnu::cold, gnu::noinline]] void refuseValue(sqlite3_stmt* stmt, int column, const char* what)
+{
+    const char* schema = sqlite3_column_database_name(stmt, column);
+    const char* table = sqlite3_column_table_name(stmt, column);
+    const char* origin = sqlite3_column_origin_name(stmt, column);
+    const QString shownTable =
+        table ? QString::fromUtf8(table).toUpper().replace(QStringLiteral("__"), QStringLiteral(".")) : QString();
+    const QString shownColumn = QString::fromUtf8(origin ? origin : sqlite3_column_name(stmt, column)).toUpper();
+    QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+    if (text.size() > 60)
+        text = text.left(60) + QStringLiteral("…");
+    std::string key;
+    if (schema && table && origin) {
+        sqlite3_value* value = sqlite3_value_dup(sqlite3_column_value(stmt, column));
+        key = rowKeyOf(sqlite3_db_handle(stmt), schema, table, origin, value);
+        sqlite3_value_free(value);
+    }
+    QString message = QStringLiteral("Valor inválido no banco de dados: ");
+    if (!shownTable.isEmpty())
+        message += QStringLiteral("tabela %1, ").arg(shownTable);
+    message += QStringLiteral("coluna %1").arg(shownColumn);
+    if (!key.empty())
+        message += QStringLiteral(", registro %1").arg(QString::fromStdString(key));
+    message += QStringLiteral(": '%1' %2").arg(text, QString::fromUtf8(what));
+    throw DatabaseError(ErrorCategory::Other, message.toStdString());
+}
+
 // As makeTextValue, the empty text being null; the same text as last time
 // gives the value made then.
 QVariant textValue(const char* text, int size, FieldType declared, SqliteStatement::LastText& last)
@@ -290,7 +390,10 @@ QVariant SqliteStatement::value(int column) const
     checkColumn(column);
     if (lastTexts_.size() != declared_.size())
         lastTexts_.resize(declared_.size());
-    switch (sqlite3_column_type(stmt_, column)) {
+    const int storage = sqlite3_column_type(stmt_, column);
+    if (const char* what = wrongKind(stmt_, column, declaredType(column), storage)) [[unlikely]]
+        refuseValue(stmt_, column, what);
+    switch (storage) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER:
@@ -358,6 +461,10 @@ public:
         Cell* cell = cells_.data() + first;
         for (int c = 0; c < static_cast<int>(columns); ++c, ++cell) {
             cell->type = sqlite3_column_type(stmt, c);
+            if (const char* what = wrongKind(stmt, c, declared_[static_cast<size_t>(c)], cell->type)) [[unlikely]] {
+                cells_.resize(first);  // the row is not taken
+                refuseValue(stmt, c, what);
+            }
             if (cell->type == SQLITE_INTEGER || cell->type == SQLITE_FLOAT) {
                 cell->number = sqlite3_column_double(stmt, c);
             } else if (cell->type != SQLITE_NULL) {
