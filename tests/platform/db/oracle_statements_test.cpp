@@ -335,6 +335,8 @@ TEST_P(OracleStatements, ConnectBy)
         {"SELECT n.name FROM node n, item i START WITH n.id = 1 CONNECT BY PRIOR n.id = n.parent",
          "(CONNECT BY over a join)"},
         {"SELECT * FROM node START WITH id = 1 CONNECT BY PRIOR id = parent", "(* in a CONNECT BY query)"},
+        {"SELECT n.name, CONNECT_BY_ISLEAF FROM node n START WITH n.id = 1 CONNECT BY PRIOR n.id = n.parent",
+         "(untranslatable construct CONNECT_BY_ISLEAF)"},
         {"SELECT n.name FROM node n ORDER SIBLINGS BY n.name", "(ORDER SIBLINGS BY of a query without CONNECT BY)"},
     });
     native("UPDATE node SET parent = 6 WHERE id = 1");

@@ -844,6 +844,10 @@ private:
             c->offset = e->offset;
             return c;
         }
+        if (e->kind == ExprKind::Column && !e->star && e->name.size() == 1 && !e->name[0].quoted &&
+            (e->name[0].upper == "CONNECT_BY_ISLEAF" || e->name[0].upper == "CONNECT_BY_ISCYCLE"))
+            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + e->name[0].upper + " at offset " +
+                                                           std::to_string(e->offset));
         if (e->kind == ExprKind::Star || (e->kind == ExprKind::Column && e->star))
             throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct * in a CONNECT BY query at offset " +
                                                            std::to_string(e->offset));
