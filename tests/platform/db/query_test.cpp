@@ -604,6 +604,40 @@ TEST_P(QueryTest, AWriteBesideAResultStillComingLeavesTheResultWhole)
     EXPECT_EQ(count->field(0).asInteger(), 501);
 }
 
+// Closing a result still coming stops the server's work instead of reading
+// the rest: a big search closes as cheaply as it opened. Each row the server
+// makes draws from a sequence, which no cancel rolls back, so the sequence
+// tells how many rows were made. The connection then serves the next
+// statement and a transaction as before, with no error left behind.
+TEST_P(QueryTest, ClosingAResultStillComingStopsTheServer)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite makes a row only when it is read";
+    fillMany(1000);
+    native("CREATE SEQUENCE drawn");
+    const int total = 1000 * 1000;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto q = query("SELECT drawn.NEXTVAL d, a.n, b.n m FROM many a, many b");
+        q->open();
+        ASSERT_EQ(q->fetchedCount(), Query::kFirstRows);
+        q->fetchMore(Query::kMoreRows);
+        q->moveTo(30);
+        EXPECT_NO_THROW(q->close());
+        auto made = query("SELECT last_value n FROM drawn");
+        made->open();
+        const long long drawn = made->field(0).asInteger() - round * total;
+        EXPECT_GT(drawn, Query::kFirstRows);
+        EXPECT_LT(drawn, total / 2) << "the close read the whole result";
+        made->close();
+        native("ALTER SEQUENCE drawn RESTART WITH " + std::to_string((round + 1) * total + 1));
+    }
+    native("BEGIN");
+    native("INSERT INTO many (n) VALUES (1001)");
+    native("COMMIT");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM many"), QStringList{QStringLiteral("1001")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, TAVRO_ALL_ENGINES);
 
 }  // namespace
