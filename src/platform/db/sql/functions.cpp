@@ -95,6 +95,88 @@ std::vector<FunctionInfo> makeTable()
     return t;
 }
 
+std::vector<RuntimeFunction> sorted(std::vector<RuntimeFunction> t)
+{
+    std::sort(t.begin(), t.end(), [](const RuntimeFunction& a, const RuntimeFunction& b) { return a.name < b.name; });
+    return t;
+}
+
+constexpr bool kVaries = false;  // reads the clock or the session
+
+std::vector<RuntimeFunction> makeSqliteRuntime()
+{
+    return sorted({
+        {"ora_add", 2, 2},  // + on operands that may be dates
+        {"ora_add_days", 2, 2},
+        {"ora_add_months", 2, 2},
+        {"ora_ascii", 1, 1},
+        {"ora_ceil", 1, 1},
+        {"ora_chr", 1, 1},
+        {"ora_concat", 0, -1},
+        {"ora_currval", 2, 2, 1, kVaries},
+        {"ora_date_diff", 2, 2},
+        {"ora_divisor", 1, 1},  // a divisor of zero is Oracle's error
+        {"ora_extract", 2, 2},
+        {"ora_floor", 1, 1},
+        {"ora_initcap", 1, 1},
+        {"ora_instr", 2, 4},
+        {"ora_last_day", 1, 1},
+        {"ora_length", 1, 1},
+        {"ora_listagg", 4, 18, 2},  // value, separator, then a key and its flags each, up to eight
+        {"ora_lower", 1, 1},
+        {"ora_lpad", 2, 3},
+        {"ora_ltrim", 1, 2},
+        {"ora_mod", 2, 2},
+        {"ora_months_between", 2, 2},
+        {"ora_next_day", 2, 2},
+        {"ora_nextval", 2, 2, 1, kVaries},
+        {"ora_power", 2, 2},
+        {"ora_regexp_count", 2, 4},
+        {"ora_regexp_instr", 2, 7},
+        {"ora_regexp_like", 2, 3},
+        {"ora_regexp_replace", 2, 6},
+        {"ora_regexp_substr", 2, 6},
+        {"ora_remainder", 2, 2},
+        {"ora_replace", 2, 3},
+        {"ora_round", 1, 2},
+        {"ora_rpad", 2, 3},
+        {"ora_rtrim", 1, 2},
+        {"ora_sequence_exists", 1, 1, 1, kVaries},
+        {"ora_sign", 1, 1},
+        {"ora_sqrt", 1, 1},
+        {"ora_substr", 2, 3},
+        {"ora_subtract", 2, 2},  // - on operands that may be dates
+        {"ora_to_char", 1, 3},
+        {"ora_to_date", 2, 2, 1, kVaries},  // without a year it takes the current one
+        {"ora_to_number", 1, 3},
+        {"ora_translate", 3, 3},
+        {"ora_trim", 1, 2},
+        {"ora_trunc", 1, 2},
+        {"ora_upper", 1, 1},
+    });
+}
+
+std::vector<RuntimeFunction> makePostgresRuntime()
+{
+    return sorted({
+        {"tavro_add_months", 2, 2},    {"tavro_ascii", 1, 1},
+        {"tavro_chr", 1, 1},           {"tavro_currval", 2, 2, 1, kVaries},
+        {"tavro_date_language", 1, 1}, {"tavro_date_unit", 1, 1},
+        {"tavro_format_date", 3, 3},   {"tavro_greatest", 0, -1},
+        {"tavro_instr", 2, 4},         {"tavro_last_day", 1, 1},
+        {"tavro_least", 0, -1},        {"tavro_lpad", 2, 3},
+        {"tavro_mod", 2, 2},           {"tavro_months_between", 2, 2},
+        {"tavro_next_day", 2, 2},      {"tavro_nextval", 2, 2, 1, kVaries},
+        {"tavro_nls_chars", 1, 1},     {"tavro_remainder", 2, 2},
+        {"tavro_replace", 2, 3},       {"tavro_round_date", 1, 2},
+        {"tavro_rpad", 2, 3},          {"tavro_substr", 2, 3},
+        {"tavro_substr_start", 2, 2},  {"tavro_text", 1, 1},
+        {"tavro_to_char", 2, 3},       {"tavro_to_date", 2, 2, 1, kVaries},
+        {"tavro_to_number", 2, 3},     {"tavro_translate", 3, 3},
+        {"tavro_trunc_date", 1, 2},
+    });
+}
+
 std::string at(const Expr& e)
 {
     return " at offset " + std::to_string(e.offset);
@@ -118,6 +200,25 @@ const std::vector<FunctionInfo>& functionTable()
 {
     static const std::vector<FunctionInfo> table = makeTable();
     return table;
+}
+
+const std::vector<RuntimeFunction>& sqliteRuntimeFunctions()
+{
+    static const std::vector<RuntimeFunction> table = makeSqliteRuntime();
+    return table;
+}
+
+const std::vector<RuntimeFunction>& postgresRuntimeFunctions()
+{
+    static const std::vector<RuntimeFunction> table = makePostgresRuntime();
+    return table;
+}
+
+const RuntimeFunction* findRuntimeFunction(const std::vector<RuntimeFunction>& table, const std::string& name)
+{
+    auto it = std::lower_bound(table.begin(), table.end(), name,
+                               [](const RuntimeFunction& f, const std::string& n) { return f.name < n; });
+    return it != table.end() && it->name == name ? &*it : nullptr;
 }
 
 const FunctionInfo* findFunction(const std::string& upperName)

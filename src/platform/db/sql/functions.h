@@ -49,6 +49,29 @@ const FunctionInfo* findFunction(const std::string& upperName);
 // Every supported function, in name order.
 const std::vector<FunctionInfo>& functionTable();
 
+// A function the translated text calls where an engine lacks Oracle's rule,
+// created by the driver on every connection. The drivers register what these
+// tables list, and a test compares them with what the running engines hold.
+struct RuntimeFunction {
+    std::string name;  // as the printer calls it (on PostgreSQL, in pg_temp)
+    int minArgs = 0;
+    int maxArgs = 0;  // -1: any number
+    int step = 1;     // the arities are minArgs, minArgs + step, ... maxArgs
+    // False when it reads the clock or the session, so the engine may not
+    // compute it once for a statement or use it in an index.
+    bool deterministic = true;
+};
+
+// The functions the SQLite driver registers (ora_*), in name order.
+const std::vector<RuntimeFunction>& sqliteRuntimeFunctions();
+
+// The functions the PostgreSQL driver creates (pg_temp.tavro_*), in name
+// order; the arities are the union of the overloads'.
+const std::vector<RuntimeFunction>& postgresRuntimeFunctions();
+
+// The entry of name in one of those tables, or null.
+const RuntimeFunction* findRuntimeFunction(const std::vector<RuntimeFunction>& table, const std::string& name);
+
 // Throws DatabaseError(Syntax) naming the function and its offset when e, a
 // one-part Function expression, is not in the table or has the wrong number
 // of arguments, * or DISTINCT where they do not belong.

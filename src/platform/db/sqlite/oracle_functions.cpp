@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/db/error.h"
+#include "platform/db/sql/functions.h"
 #include "platform/db/sqlite/oracle_formats.h"
 
 namespace tavro::db::sqlite {
@@ -986,7 +987,6 @@ void fnRegexpReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 struct Registration {
     const char* name;
-    int args;
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
 };
 
@@ -1011,97 +1011,75 @@ std::string oracleNumberText(double value)
 
 void registerOracleFunctions(sqlite3* db)
 {
+    // The arities and whether each is deterministic come from the translator's
+    // table of runtime functions; here only what carries each one out.
     static const Registration functions[] = {
-        {"ora_concat", -1, fnConcat},
-        {"ora_substr", 2, fnSubstr},
-        {"ora_substr", 3, fnSubstr},
-        {"ora_trim", 1, fnTrim<true, true>},
-        {"ora_trim", 2, fnTrim<true, true>},
-        {"ora_upper", 1, fnCase<true>},
-        {"ora_lower", 1, fnCase<false>},
-        {"ora_ltrim", 1, fnTrim<true, false>},
-        {"ora_ltrim", 2, fnTrim<true, false>},
-        {"ora_rtrim", 1, fnTrim<false, true>},
-        {"ora_rtrim", 2, fnTrim<false, true>},
-        {"ora_length", 1, fnLength},
-        {"ora_replace", 2, fnReplace},
-        {"ora_replace", 3, fnReplace},
-        {"ora_sign", 1, fnNumber<signOf, kSign>},
-        {"ora_ceil", 1, fnNumber<ceilOf, kCeil>},
-        {"ora_floor", 1, fnNumber<floorOf, kFloor>},
-        {"ora_sqrt", 1, fnSqrt},
-        {"ora_power", 2, fnPower},
-        {"ora_instr", 2, fnInstr},
-        {"ora_instr", 3, fnInstr},
-        {"ora_instr", 4, fnInstr},
-        {"ora_lpad", 2, fnPad<true>},
-        {"ora_lpad", 3, fnPad<true>},
-        {"ora_rpad", 2, fnPad<false>},
-        {"ora_rpad", 3, fnPad<false>},
-        {"ora_initcap", 1, fnInitcap},
-        {"ora_translate", 3, fnTranslate},
-        {"ora_chr", 1, fnChr},
-        {"ora_ascii", 1, fnAscii},
-        {"ora_next_day", 2, fnNextDay},
-        {"ora_months_between", 2, fnMonthsBetween},
-        {"ora_extract", 2, fnExtract},
-        {"ora_round", 1, fnRound},
-        {"ora_round", 2, fnRound},
-        {"ora_trunc", 1, fnTrunc},
-        {"ora_trunc", 2, fnTrunc},
-        {"ora_mod", 2, fnMod},
-        {"ora_remainder", 2, fnRemainder},
-        {"ora_regexp_like", 2, fnRegexpLike},
-        {"ora_regexp_like", 3, fnRegexpLike},
-        {"ora_regexp_count", 2, fnRegexpCount},
-        {"ora_regexp_count", 3, fnRegexpCount},
-        {"ora_regexp_count", 4, fnRegexpCount},
-        {"ora_regexp_substr", 2, fnRegexpSubstr},
-        {"ora_regexp_substr", 3, fnRegexpSubstr},
-        {"ora_regexp_substr", 4, fnRegexpSubstr},
-        {"ora_regexp_substr", 5, fnRegexpSubstr},
-        {"ora_regexp_substr", 6, fnRegexpSubstr},
-        {"ora_regexp_instr", 2, fnRegexpInstr},
-        {"ora_regexp_instr", 3, fnRegexpInstr},
-        {"ora_regexp_instr", 4, fnRegexpInstr},
-        {"ora_regexp_instr", 5, fnRegexpInstr},
-        {"ora_regexp_instr", 6, fnRegexpInstr},
-        {"ora_regexp_instr", 7, fnRegexpInstr},
-        {"ora_regexp_replace", 2, fnRegexpReplace},
-        {"ora_regexp_replace", 3, fnRegexpReplace},
-        {"ora_regexp_replace", 4, fnRegexpReplace},
-        {"ora_regexp_replace", 5, fnRegexpReplace},
-        {"ora_regexp_replace", 6, fnRegexpReplace},
-        {"ora_to_char", 1, fnToChar},
-        {"ora_to_char", 2, fnToChar},
-        {"ora_to_char", 3, fnToChar},
-        {"ora_to_date", 2, fnToDate},  // its format always: without one, Oracle reads the session's date format
-        {"ora_to_number", 1, fnToNumber},
-        {"ora_to_number", 2, fnToNumber},
-        {"ora_to_number", 3, fnToNumber},
-        {"ora_add_days", 2, fnAddDays},
-        {"ora_add_months", 2, fnAddMonths},
-        {"ora_last_day", 1, fnLastDay},
-        {"ora_date_diff", 2, fnDateDiff},
-        {"ora_add", 2, fnAdd},
-        {"ora_divisor", 1, fnDivisor},
-        {"ora_subtract", 2, fnSubtract},
+        {"ora_concat", fnConcat},
+        {"ora_substr", fnSubstr},
+        {"ora_trim", fnTrim<true, true>},
+        {"ora_upper", fnCase<true>},
+        {"ora_lower", fnCase<false>},
+        {"ora_ltrim", fnTrim<true, false>},
+        {"ora_rtrim", fnTrim<false, true>},
+        {"ora_length", fnLength},
+        {"ora_replace", fnReplace},
+        {"ora_sign", fnNumber<signOf, kSign>},
+        {"ora_ceil", fnNumber<ceilOf, kCeil>},
+        {"ora_floor", fnNumber<floorOf, kFloor>},
+        {"ora_sqrt", fnSqrt},
+        {"ora_power", fnPower},
+        {"ora_instr", fnInstr},
+        {"ora_lpad", fnPad<true>},
+        {"ora_rpad", fnPad<false>},
+        {"ora_initcap", fnInitcap},
+        {"ora_translate", fnTranslate},
+        {"ora_chr", fnChr},
+        {"ora_ascii", fnAscii},
+        {"ora_next_day", fnNextDay},
+        {"ora_months_between", fnMonthsBetween},
+        {"ora_extract", fnExtract},
+        {"ora_round", fnRound},
+        {"ora_trunc", fnTrunc},
+        {"ora_mod", fnMod},
+        {"ora_remainder", fnRemainder},
+        {"ora_regexp_like", fnRegexpLike},
+        {"ora_regexp_count", fnRegexpCount},
+        {"ora_regexp_substr", fnRegexpSubstr},
+        {"ora_regexp_instr", fnRegexpInstr},
+        {"ora_regexp_replace", fnRegexpReplace},
+        {"ora_to_char", fnToChar},
+        {"ora_to_date", fnToDate},
+        {"ora_to_number", fnToNumber},
+        {"ora_add_days", fnAddDays},
+        {"ora_add_months", fnAddMonths},
+        {"ora_last_day", fnLastDay},
+        {"ora_date_diff", fnDateDiff},
+        {"ora_add", fnAdd},
+        {"ora_divisor", fnDivisor},
+        {"ora_subtract", fnSubtract},
     };
-    // LISTAGG with up to eight sort keys (value, separator, then key and flags each).
-    for (int keys = 1; keys <= 8; ++keys) {
-        const int rc = sqlite3_create_function_v2(db, "ora_listagg", 2 + 2 * keys, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                                  nullptr, nullptr, listaggStep, listaggFinal, nullptr);
-        if (rc != SQLITE_OK)
-            throw DatabaseError(ErrorCategory::Connection,
-                                std::string("cannot register ora_listagg: ") + sqlite3_errstr(rc), rc);
-    }
-    for (const auto& f : functions) {
-        // ora_to_date without a year takes the current one, so it is not deterministic.
-        int flags = SQLITE_UTF8 | (std::strcmp(f.name, "ora_to_date") == 0 ? 0 : SQLITE_DETERMINISTIC);
-        int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            throw DatabaseError(ErrorCategory::Connection,
-                                std::string("cannot register ") + f.name + ": " + sqlite3_errstr(rc), rc);
+    auto fail = [](const std::string& name, const std::string& why, int rc) {
+        throw DatabaseError(ErrorCategory::Connection, "cannot register " + name + ": " + why, rc);
+    };
+    for (const auto& f : functions)
+        if (!sql::findRuntimeFunction(sql::sqliteRuntimeFunctions(), f.name))
+            fail(f.name, "it has no description", SQLITE_MISUSE);
+    for (const auto& d : sql::sqliteRuntimeFunctions()) {
+        const bool aggregate = d.name == "ora_listagg";
+        const auto* f = std::find_if(std::begin(functions), std::end(functions),
+                                     [&](const Registration& r) { return d.name == r.name; });
+        if (!aggregate && f == std::end(functions))
+            continue;  // another part of the driver's (sequences)
+        const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
+        const int last = d.maxArgs < 0 ? d.minArgs : d.maxArgs;
+        for (int n = d.minArgs; n <= last; n += d.step) {
+            const int rc = aggregate ? sqlite3_create_function_v2(db, d.name.c_str(), n, flags, nullptr, nullptr,
+                                                                  listaggStep, listaggFinal, nullptr)
+                                     : sqlite3_create_function_v2(db, d.name.c_str(), d.maxArgs < 0 ? -1 : n, flags,
+                                                                  nullptr, f->fn, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                fail(d.name, sqlite3_errstr(rc), rc);
+        }
     }
 }
 

@@ -6,7 +6,8 @@ struct sqlite3;
 
 namespace tavro::db::sqlite {
 
-// Registers on db the functions the SQLite printer of the translator emits:
+// Registers on db the functions the SQLite printer of the translator emits,
+// with the arities and determinism sql::sqliteRuntimeFunctions() describes:
 // ora_concat (null and '' as empty, all-empty as null), ora_substr, ora_trim,
 // ora_ltrim, ora_rtrim, ora_length, ora_replace (Oracle's '' as null rules),
 // ora_round, ora_trunc (number, or a date to 'YYYY-MM-DD 00:00:00' and coarser),
