@@ -487,6 +487,57 @@ TEST_P(OracleFamilies, UpdateSetsARowFromASubquery)
     }
 }
 
+// ROLLUP, CUBE and GROUPING SETS: a row for each group of each grouping set,
+// the columns a set leaves out null, GROUPING(x) 1 on the rows where x is
+// rolled up (a null of the data keeps 0), the grand total of ().
+TEST_P(OracleFamilies, GroupingSets)
+{
+    expectAll({
+        {"SELECT e.dept, SUM(e.sal) FROM emp e GROUP BY ROLLUP(e.dept) ORDER BY e.dept",
+         "10|3000; 20|1500; 30|3000; <null>|7500"},
+        {"SELECT e.dept, e.grp, SUM(e.sal), GROUPING(e.dept), GROUPING(e.grp) FROM emp e WHERE e.dept IN (10, 20) "
+         "GROUP BY ROLLUP(e.dept, e.grp) ORDER BY e.dept, e.grp",
+         "10|a|1000|0|0; 10|b|2000|0|0; 10|<null>|3000|0|1; 20|a|1500|0|0; 20|c|<null>|0|0; 20|<null>|1500|0|1; "
+         "<null>|<null>|4500|1|1"},
+        {"SELECT e.dept, e.grp, COUNT(*) FROM emp e WHERE e.dept = 10 GROUP BY CUBE(e.dept, e.grp) ORDER BY 1, 2",
+         "10|a|1; 10|b|1; 10|<null>|2; <null>|a|1; <null>|b|1; <null>|<null>|2"},
+        {"SELECT GROUPING(e.dept) AS gd, e.dept, e.grp, COUNT(e.sal) FROM emp e "
+         "GROUP BY GROUPING SETS ((e.dept), (e.grp), ()) ORDER BY GROUPING(e.dept), e.dept, e.grp, 4",
+         "0|10|<null>|2; 0|20|<null>|1; 0|30|<null>|1; 1|<null>|a|2; 1|<null>|b|1; 1|<null>|c|0; 1|<null>|<null>|1; "
+         "1|<null>|<null>|4"},
+        {"SELECT e.grp, e.dept, SUM(e.sal) FROM emp e WHERE e.dept IN (10, 20) GROUP BY e.grp, ROLLUP(e.dept) "
+         "ORDER BY 1, 2",
+         "a|10|1000; a|20|1500; a|<null>|2500; b|10|2000; b|<null>|2000; c|20|<null>; c|<null>|<null>"},
+        {"SELECT e.dept, SUM(e.sal) FROM emp e GROUP BY ROLLUP(e.dept) HAVING GROUPING(e.dept) = 1 OR SUM(e.sal) > "
+         "2000 ORDER BY 1",
+         "10|3000; 30|3000; <null>|7500"},
+        {"SELECT e.dept, e.grp, GROUPING_ID(e.dept, e.grp) FROM emp e WHERE e.id = 1 GROUP BY CUBE(e.dept, e.grp) "
+         "ORDER BY 3",
+         "10|a|0; 10|<null>|1; <null>|a|2; <null>|<null>|3"},
+        {"SELECT e.dept, e.grp, COUNT(*) FROM emp e WHERE e.dept = 10 GROUP BY ROLLUP((e.dept, e.grp)) "
+         "ORDER BY 3, 1, 2",
+         "10|a|1; 10|b|1; <null>|<null>|2"},
+        {"SELECT DISTINCT COUNT(*) FROM emp e WHERE e.dept = 10 GROUP BY ROLLUP(e.grp) ORDER BY 1", "1; 2"},
+        {"SELECT e.dept || '-' || e.grp, COUNT(*) FROM emp e WHERE e.id = 1 GROUP BY ROLLUP(e.dept, e.grp) "
+         "ORDER BY 2, 1",
+         "-|1; 10-|1; 10-a|1"},
+        {"SELECT COUNT(*), MAX(x.n) FROM (SELECT e.dept, COUNT(*) n FROM emp e GROUP BY ROLLUP(e.dept)) x", "4|5"},
+        {"SELECT x.dept, x.n FROM (SELECT e.dept, COUNT(*) n FROM emp e GROUP BY GROUPING SETS ((), (e.dept))) x "
+         "WHERE x.dept IS NULL",
+         "<null>|5"},
+        {"SELECT e.dept FROM emp e WHERE e.id = 1 UNION ALL SELECT e.dept FROM emp e WHERE e.id = 3 "
+         "GROUP BY ROLLUP(e.dept) ORDER BY 1",
+         "10; 20; <null>"},
+        {"SELECT e.dept, SUM(e.sal) FROM emp e GROUP BY e.dept HAVING GROUPING(e.dept) = 0 ORDER BY 1",
+         "10|3000; 20|1500; 30|3000"},
+        {"SELECT GROUPING(e.sal) FROM emp e GROUP BY ROLLUP(e.dept)", "(GROUPING of an expression not in GROUP BY)"},
+        {"SELECT e.dept FROM emp e GROUP BY ROLLUP(e.dept) ORDER BY COUNT(*)",
+         "(ORDER BY an expression not in the select list of a query with ROLLUP, CUBE or GROUPING SETS)"},
+        {"SELECT e.dept FROM emp e GROUP BY GROUPING SETS (e.dept, GROUPING SETS (e.grp))",
+         "(GROUPING SETS inside GROUPING SETS)"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

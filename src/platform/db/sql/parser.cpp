@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/db/error.h"
+#include "platform/db/sql/functions.h"
 
 namespace tavro::db::sql {
 namespace {
@@ -717,6 +718,25 @@ private:
         size_t offset = 0;
     };
     std::map<const Select*, Hierarchy> hierarchies_;
+
+    // GROUP BY as written: every expression of the clause in order, and the
+    // grouping sets as positions among them (one set for a plain GROUP BY).
+    struct Grouping {
+        std::vector<ExprPtr> occurrences;
+        std::vector<std::vector<size_t>> sets;
+        bool special = false;  // ROLLUP, CUBE, GROUPING SETS or ()
+        size_t offset = 0;
+    };
+
+    // A block grouped by several sets: one block a set, joined by UNION ALL
+    // where the query is built; the keys of the select list as written, so
+    // ORDER BY can name its entries.
+    struct Expansion {
+        std::vector<std::shared_ptr<Select>> branches;
+        std::vector<std::string> itemKeys;
+        bool star = false;
+    };
+    std::map<const Select*, Expansion> expansions_;
     bool inConnectBy_ = false;
     std::string connectAlias_;  // the name CONNECT BY's table goes by
     int hierarchies = 0;
@@ -1424,8 +1444,71 @@ private:
             throw DatabaseError(ErrorCategory::Syntax, "ORDER SIBLINGS BY of a query without CONNECT BY at offset " +
                                                            std::to_string(siblingsAt));
         rowLimits(*q);
+        expandGroupings(*q);
         sealQuery(*q);
         return q;
+    }
+
+    // A block grouped by several sets becomes a UNION ALL of one block a set
+    // (UNION under DISTINCT, which Oracle applies to the rows of all sets);
+    // ORDER BY of a lone block then names its entries by position. In a chain
+    // of set operators the union stands as an inline view.
+    void expandGroupings(Query& q)
+    {
+        for (size_t i = 0; i < q.selects.size(); ++i) {
+            auto it = expansions_.find(q.selects[i].get());
+            if (it == expansions_.end())
+                continue;
+            Expansion x = std::move(it->second);
+            expansions_.erase(it);
+            const std::string op = x.branches.front()->distinct ? "UNION" : "UNION ALL";
+            if (q.selects.size() == 1) {
+                for (auto& o : q.orderBy)
+                    o.expr = groupedOrder(x, o.expr);
+                q.selects = x.branches;
+                q.setOps.assign(q.selects.size() - 1, op);
+                return;
+            }
+            auto inner = std::make_shared<Query>();
+            inner->selects = x.branches;
+            inner->setOps.assign(inner->selects.size() - 1, op);
+            sealQuery(*inner);
+            auto star = makeExpr(ExprKind::Star);
+            star->offset = x.branches.front()->items.front().expr->offset;
+            auto s = std::make_shared<Select>();
+            s->items.push_back(SelectItem{star, std::nullopt});
+            TableRef ref;
+            ref.subquery = inner;
+            s->from.push_back(std::move(ref));
+            q.selects[i] = s;
+        }
+    }
+
+    ExprPtr groupedOrder(const Expansion& x, const ExprPtr& e)
+    {
+        if (e->kind == ExprKind::Number)
+            return e;
+        const auto& items = x.branches.front()->items;
+        int position = 0;
+        if (!x.star) {
+            if (e->kind == ExprKind::Column && e->name.size() == 1 && !e->star)
+                for (size_t i = 0; i < items.size() && !position; ++i)
+                    if (items[i].alias && items[i].alias->upper == e->name[0].upper)
+                        position = static_cast<int>(i) + 1;
+            const std::string k = groupingKey(*e);
+            for (size_t i = 0; i < x.itemKeys.size() && !position; ++i)
+                if (x.itemKeys[i] == k)
+                    position = static_cast<int>(i) + 1;
+        }
+        if (!position)
+            throw DatabaseError(ErrorCategory::Syntax,
+                                "untranslatable construct ORDER BY an expression not in the select list of a query "
+                                "with ROLLUP, CUBE or GROUPING SETS at offset " +
+                                    std::to_string(e->offset));
+        auto o = makeExpr(ExprKind::Ordinal);
+        o->position = position;
+        o->offset = e->offset;
+        return o;
     }
 
     // OFFSET n ROW[S] and FETCH FIRST|NEXT [n] ROW[S] ONLY after ORDER BY.
@@ -1629,6 +1712,252 @@ private:
 
     std::shared_ptr<Select> select()
     {
+        const size_t start = p_;
+        Grouping g;
+        auto s = selectBlock(g);
+        if (g.special && hierarchies_.count(s.get()))
+            throw DatabaseError(ErrorCategory::Syntax,
+                                "untranslatable construct CONNECT BY with ROLLUP, CUBE or GROUPING SETS at offset " +
+                                    std::to_string(g.offset));
+        if (g.sets.size() <= 1) {
+            if (!g.sets.empty())
+                applyGroupingSet(*s, g, g.sets[0]);
+            return s;
+        }
+        // Each set is its own block, read again from the same text so the
+        // blocks share nothing the later passes change in place.
+        Expansion x;
+        for (const auto& item : s->items) {
+            x.itemKeys.push_back(groupingKey(*item.expr));
+            x.star = x.star || item.expr->kind == ExprKind::Star || item.expr->star;
+        }
+        const size_t end = p_;
+        applyGroupingSet(*s, g, g.sets[0]);
+        x.branches.push_back(s);
+        for (size_t i = 1; i < g.sets.size(); ++i) {
+            p_ = start;
+            Grouping again;
+            auto b = selectBlock(again);
+            applyGroupingSet(*b, again, g.sets[i]);
+            x.branches.push_back(b);
+        }
+        p_ = end;
+        expansions_[s.get()] = std::move(x);
+        return s;
+    }
+
+    // How two grouping expressions are told equal: by their shape, a column
+    // by its own name (e.dept and dept are one column here).
+    static std::string groupingKey(const Expr& e)
+    {
+        std::string k = std::to_string(static_cast<int>(e.kind)) + ':';
+        if (e.kind == ExprKind::Column)
+            return k + (e.name.empty() ? std::string() : e.name.back().upper) + (e.star ? "*" : "");
+        if (e.query || e.over || e.withinGroup)
+            return k + "@" + std::to_string(e.offset);  // never equal to another
+        k += e.text + ':' + std::to_string(static_cast<int>(e.op)) + std::to_string(static_cast<int>(e.unaryOp)) +
+             (e.negated ? "n" : "") + (e.distinct ? "d" : "") + (e.starArg ? "s" : "") + (e.outerMark ? "o" : "");
+        for (const auto& n : e.name)
+            k += '.' + n.upper;
+        k += '(';
+        for (const auto& a : e.args)
+            k += (a ? groupingKey(*a) : std::string("-")) + ',';
+        if (e.operand)
+            k += "op " + groupingKey(*e.operand);
+        if (e.elseExpr)
+            k += "else " + groupingKey(*e.elseExpr);
+        return k + ')';
+    }
+
+    // s grouped by one set of g: the expressions of the clause left out
+    // read as null outside aggregates, GROUPING(x) as 1 for those and 0 for
+    // the others, GROUPING_ID(x, ...) as their bits.
+    void applyGroupingSet(Select& s, const Grouping& g, const std::vector<size_t>& set)
+    {
+        s.groupBy.clear();
+        std::set<std::string> kept;
+        for (size_t i : set) {
+            s.groupBy.push_back(g.occurrences[i]);
+            kept.insert(groupingKey(*g.occurrences[i]));
+        }
+        std::set<std::string> all;
+        for (const auto& e : g.occurrences)
+            all.insert(groupingKey(*e));
+        for (auto& item : s.items) {
+            const ExprPtr before = item.expr;
+            item.expr = groupedValue(before, kept, all);
+            if (item.expr != before && item.expr->kind == ExprKind::Null && before->kind == ExprKind::Column &&
+                !item.alias)
+                item.alias = before->name.back();
+        }
+        s.having = groupedValue(s.having, kept, all);
+    }
+
+    ExprPtr groupedValue(const ExprPtr& e, const std::set<std::string>& kept, const std::set<std::string>& all)
+    {
+        if (!e)
+            return e;
+        const std::string name = e->kind == ExprKind::Function ? functionName(*e) : std::string();
+        if ((name == "GROUPING" || name == "GROUPING_ID") && !e->over) {
+            if (e->args.empty() || (name == "GROUPING" && e->args.size() != 1) || e->starArg || e->distinct)
+                throw DatabaseError(ErrorCategory::Syntax,
+                                    "wrong number of arguments to " + name + " at offset " + std::to_string(e->offset));
+            long long bits = 0;
+            for (const auto& a : e->args) {
+                const std::string k = groupingKey(*a);
+                if (!all.count(k))
+                    throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + name +
+                                                                   " of an expression not in GROUP BY at offset " +
+                                                                   std::to_string(a->offset));
+                bits = bits * 2 + (kept.count(k) ? 0 : 1);
+            }
+            auto n = makeExpr(ExprKind::Number, std::to_string(bits));
+            n->offset = e->offset;
+            n->end = e->end;
+            return n;
+        }
+        const std::string k = groupingKey(*e);
+        if (all.count(k)) {
+            if (kept.count(k))
+                return e;
+            auto n = makeExpr(ExprKind::Null);
+            n->offset = e->offset;
+            n->end = e->end;
+            return n;
+        }
+        if (e->kind == ExprKind::Function && !e->over && e->name.size() == 1) {
+            const FunctionInfo* f = findFunction(name);
+            if (f && f->aggregate)
+                return e;  // its arguments are the rows', before grouping
+        }
+        for (auto& a : e->args)
+            a = groupedValue(a, kept, all);
+        e->operand = groupedValue(e->operand, kept, all);
+        e->elseExpr = groupedValue(e->elseExpr, kept, all);
+        if (e->over) {
+            for (auto& p : e->over->partitionBy)
+                p = groupedValue(p, kept, all);
+            for (auto& o : e->over->orderBy)
+                o.expr = groupedValue(o.expr, kept, all);
+        }
+        return e;
+    }
+
+    // GROUP BY's list: plain expressions, ROLLUP (...), CUBE (...),
+    // GROUPING SETS (...) and (); the sets of the list are every way of
+    // taking one set of each element.
+    Grouping groupByClause()
+    {
+        Grouping g;
+        g.offset = peek().offset;
+        std::vector<std::vector<size_t>> sets{{}};
+        do {
+            const auto element = groupingElement(g, false);
+            std::vector<std::vector<size_t>> product;
+            for (const auto& a : sets)
+                for (const auto& b : element) {
+                    auto c = a;
+                    c.insert(c.end(), b.begin(), b.end());
+                    product.push_back(std::move(c));
+                }
+            sets = std::move(product);
+        } while (accept(","));
+        g.sets = std::move(sets);
+        return g;
+    }
+
+    std::vector<std::vector<size_t>> groupingElement(Grouping& g, bool inSets)
+    {
+        const size_t at = peek().offset;
+        const bool rollup = isWord("ROLLUP") && isOp("(", 1);
+        const bool cube = isWord("CUBE") && isOp("(", 1);
+        if (rollup || cube) {
+            g.special = true;
+            next();
+            next();
+            std::vector<std::vector<size_t>> parts;
+            do
+                parts.push_back(groupingColumns(g));
+            while (accept(","));
+            expect(")");
+            std::vector<std::vector<size_t>> sets;
+            if (rollup) {
+                for (size_t n = parts.size() + 1; n-- > 0;) {
+                    std::vector<size_t> set;
+                    for (size_t i = 0; i < n; ++i)
+                        set.insert(set.end(), parts[i].begin(), parts[i].end());
+                    sets.push_back(std::move(set));
+                }
+            } else {
+                if (parts.size() > 12)
+                    throw DatabaseError(ErrorCategory::Syntax,
+                                        "untranslatable construct CUBE of more than 12 columns at offset " +
+                                            std::to_string(at));
+                const size_t count = size_t{1} << parts.size();
+                for (size_t mask = count; mask-- > 0;) {
+                    std::vector<size_t> set;
+                    for (size_t i = 0; i < parts.size(); ++i)
+                        if (mask & (size_t{1} << (parts.size() - 1 - i)))
+                            set.insert(set.end(), parts[i].begin(), parts[i].end());
+                    sets.push_back(std::move(set));
+                }
+            }
+            return sets;
+        }
+        if (isWord("GROUPING") && isWord("SETS", 1)) {
+            if (inSets)
+                throw DatabaseError(ErrorCategory::Syntax,
+                                    "untranslatable construct GROUPING SETS inside GROUPING SETS at offset " +
+                                        std::to_string(at));
+            g.special = true;
+            next();
+            next();
+            expect("(");
+            std::vector<std::vector<size_t>> sets;
+            do {
+                auto element = groupingElement(g, true);
+                sets.insert(sets.end(), element.begin(), element.end());
+            } while (accept(","));
+            expect(")");
+            return sets;
+        }
+        const bool empty = isOp("(") && isOp(")", 1);
+        auto cols = groupingColumns(g);
+        if (empty)
+            g.special = true;
+        return {cols};
+    }
+
+    // One expression, a composite column (a, b), or () for none.
+    std::vector<size_t> groupingColumns(Grouping& g)
+    {
+        std::vector<size_t> cols;
+        if (isOp("(")) {
+            const size_t back = p_;
+            const size_t known = g.occurrences.size();
+            next();
+            if (accept(")"))
+                return cols;
+            g.occurrences.push_back(expr());
+            if (isOp(",")) {
+                while (accept(","))
+                    g.occurrences.push_back(expr());
+                expect(")");
+                for (size_t i = known; i < g.occurrences.size(); ++i)
+                    cols.push_back(i);
+                return cols;
+            }
+            // A parenthesised expression, read again as one.
+            p_ = back;
+            g.occurrences.resize(known);
+        }
+        g.occurrences.push_back(expr());
+        cols.push_back(g.occurrences.size() - 1);
+        return cols;
+    }
+
+    std::shared_ptr<Select> selectBlock(Grouping& grouping)
+    {
         expectWord("SELECT");
         auto s = std::make_shared<Select>();
         if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
@@ -1686,7 +2015,7 @@ private:
         if (isWord("GROUP") && isWord("BY", 1)) {
             next();
             next();
-            s->groupBy = exprList();
+            grouping = groupByClause();
         }
         if (acceptWord("HAVING"))
             s->having = expr();

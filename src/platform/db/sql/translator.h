@@ -16,6 +16,9 @@
 // t.* and *; FROM with comma joins, [INNER|LEFT|RIGHT|FULL] [OUTER] JOIN ... ON
 // (RIGHT and FULL not after a comma join, which binds looser in Oracle), table aliases and
 // inline views (alias optional, ORDER BY inside); WHERE, GROUP BY, HAVING,
+// GROUP BY with ROLLUP, CUBE, GROUPING SETS, () and composite columns, mixed with
+// plain expressions, and GROUPING(x), GROUPING_ID(x, ...) (a UNION ALL of one block a
+// grouping set; ORDER BY of such a query names select-list entries only),
 // ORDER BY [ASC|DESC] [NULLS FIRST|LAST]; UNION [ALL], MINUS, INTERSECT,
 // grouped from the left as Oracle does, of query blocks in parentheses or not
 // (in IN, a scalar subquery, an inline view or the statement itself); scalar
