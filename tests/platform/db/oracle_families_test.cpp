@@ -528,6 +528,12 @@ TEST_P(OracleFamilies, GroupingSets)
         {"SELECT e.dept FROM emp e WHERE e.id = 1 UNION ALL SELECT e.dept FROM emp e WHERE e.id = 3 "
          "GROUP BY ROLLUP(e.dept) ORDER BY 1",
          "10; 20; <null>"},
+        {"SELECT e.dept, SUM(e.sal) FROM emp e GROUP BY ROLLUP(e.dept) ORDER BY e.dept DESC",
+         "<null>|7500; 30|3000; 20|1500; 10|3000"},
+        {"SELECT COUNT(*) FROM emp e WHERE e.dept IN (SELECT x.dept FROM emp x GROUP BY ROLLUP(x.dept))", "5"},
+        {"WITH t AS (SELECT e.grp, COUNT(*) n FROM emp e GROUP BY CUBE(e.grp)) SELECT t.n FROM t WHERE t.grp IS "
+         "NULL ORDER BY 1",
+         "1; 5"},
         {"SELECT e.dept, SUM(e.sal) FROM emp e GROUP BY e.dept HAVING GROUPING(e.dept) = 0 ORDER BY 1",
          "10|3000; 20|1500; 30|3000"},
         {"SELECT GROUPING(e.sal) FROM emp e GROUP BY ROLLUP(e.dept)", "(GROUPING of an expression not in GROUP BY)"},
