@@ -138,5 +138,25 @@ TEST_P(RuntimeFunctions, TheEngineHoldsWhatTheTableDescribes)
 
 INSTANTIATE_TEST_SUITE_P(Engines, RuntimeFunctions, TAVRO_ALL_ENGINES);
 
+// Every Oracle function SQLite carries out through a registered one is
+// described there with each arity the translator lets through.
+TEST(RuntimeFunctionTable, EveryFunctionSqliteCallsIsRegistered)
+{
+    std::vector<std::string> missing;
+    for (const auto& f : sql::functionTable()) {
+        if (f.sqlite.rfind("ora_", 0) != 0)
+            continue;
+        const sql::RuntimeFunction* r = sql::findRuntimeFunction(sql::sqliteRuntimeFunctions(), f.sqlite);
+        const int last = f.maxArgs < 0 ? f.minArgs : f.maxArgs;
+        for (int n = f.minArgs; n <= last; ++n) {
+            const bool takes =
+                r && (r->maxArgs < 0 || (n >= r->minArgs && n <= r->maxArgs && (n - r->minArgs) % r->step == 0));
+            if (!takes)
+                missing.push_back(f.name + " with " + std::to_string(n) + " arguments (" + f.sqlite + ")");
+        }
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace tavro::db::testing

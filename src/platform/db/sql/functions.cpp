@@ -91,6 +91,21 @@ std::vector<FunctionInfo> makeTable()
         {"LAST_VALUE", 1, 1, "A", R::FirstKnown, Nl::Own, false, true},
         {"RATIO_TO_REPORT", 1, 1, "N", R::Number, Nl::Own, false, true},
     };
+    // SQLite's own where it follows Oracle's rules; else ora_ and the lower-case name.
+    static const std::map<std::string, std::string> sqliteOwn = {
+        {"$CONCAT", "ora_concat"}, {"CONCAT", "ora_concat"}, {"NVL", "coalesce"}, {"COALESCE", "coalesce"},
+        {"NULLIF", "nullif"},      {"ABS", "abs"},           {"GREATEST", "max"}, {"LEAST", "min"}};
+    static const char* const written[] = {"$ROW", "$ROWNUM", "CAST", "DECODE", "NVL2", "SYSDATE"};
+    for (auto& f : t) {
+        if (auto it = sqliteOwn.find(f.name); it != sqliteOwn.end())
+            f.sqlite = it->second;
+        else if (!f.aggregate && !f.analytic &&
+                 std::find(std::begin(written), std::end(written), f.name) == std::end(written)) {
+            f.sqlite = "ora_";
+            for (char c : f.name)
+                f.sqlite += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+    }
     std::sort(t.begin(), t.end(), [](const FunctionInfo& a, const FunctionInfo& b) { return a.name < b.name; });
     return t;
 }

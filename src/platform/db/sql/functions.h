@@ -38,6 +38,11 @@ struct FunctionInfo {
     NullRule nulls = NullRule::AnyNull;
     bool aggregate = false;
     bool analytic = false;  // only with OVER (ROW_NUMBER, LAG, ...)
+    // What the SQLite printer calls: SQLite's own function where it keeps
+    // Oracle's rule, else one of sqliteRuntimeFunctions(); empty where the
+    // printers write the function out (NVL2, SYSDATE, CAST, DECODE,
+    // aggregates, analytic functions).
+    std::string sqlite;
 
     // The letter of argument i (0-based).
     char argType(size_t i) const { return args.empty() ? 'A' : args[std::min(i, args.size() - 1)]; }

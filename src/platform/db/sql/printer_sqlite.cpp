@@ -1,7 +1,5 @@
 #include "platform/db/sql/printer_sqlite.h"
 
-#include <map>
-
 #include "platform/db/error.h"
 #include "platform/db/sql/tokenizer.h"
 
@@ -252,17 +250,13 @@ void SqlitePrinter::listagg(const Expr& e)
 
 void SqlitePrinter::targetFunction(const Expr& e, const FunctionInfo& f)
 {
-    // SQLite's own where it follows Oracle's rules; the functions of
-    // registerOracleFunctions() (ora_ and the lower-case name) elsewhere.
-    static const std::map<std::string, std::string> own = {
-        {"$CONCAT", "ora_concat"}, {"CONCAT", "ora_concat"}, {"NVL", "coalesce"}, {"COALESCE", "coalesce"},
-        {"NULLIF", "nullif"},      {"ABS", "abs"},           {"GREATEST", "max"}, {"LEAST", "min"}};
     if (f.name == "SYSDATE") {
         emit("datetime('now', 'localtime')");
         return;
     }
-    auto it = own.find(f.name);
-    call(it != own.end() ? it->second : "ora_" + asciiLower(f.name), e, f);
+    // The function table names what SQLite calls; the ora_ ones are registered
+    // on every connection from the table of runtime functions.
+    call(f.sqlite.empty() ? "ora_" + asciiLower(f.name) : f.sqlite, e, f);
 }
 
 }  // namespace tavro::db::sql
