@@ -30,6 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"triple colon: literal then parameter", "WHERE A = :::B", {"B"}},
         ScanCase{"quoted literal skipped", "WHERE A = ':A' AND B = '10:30'", {}},
         ScanCase{"escaped quote stays inside literal", "WHERE A = 'it''s :A' AND B = :B", {"B"}},
+        ScanCase{"q-quoted literal skipped, quotes inside and all", "WHERE A = q'[it's :A]' AND B = :B", {"B"}},
+        ScanCase{"a name ending in q before a literal is no q-quote", "WHERE aq = 'x:' AND B = :B", {"B"}},
         ScanCase{"quoted identifier skipped", "SELECT \"x:A\" FROM T WHERE B = :B", {"B"}},
         ScanCase{"block comment not skipped", "SELECT 1 /* :A */ FROM DUAL", {"A"}},
         ScanCase{"line comment not skipped", "SELECT 1 -- :A\r\nFROM DUAL", {"A"}},

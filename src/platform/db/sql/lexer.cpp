@@ -158,6 +158,19 @@ Lexeme lexAt(std::string_view text, size_t pos)
         const size_t close = text.find("*/", pos + 2);
         l.unterminated = close == std::string_view::npos;
         l.end = l.unterminated ? n : close + 2;
+    } else if ((c == 'q' || c == 'Q') && pos + 2 < n && text[pos + 1] == '\'' &&
+               static_cast<unsigned char>(text[pos + 2]) > ' ' && static_cast<unsigned char>(text[pos + 2]) < 0x80 &&
+               text[pos + 2] != '\'') {
+        // Oracle's alternative quoting, q'[it's]': the text runs to the closing
+        // delimiter followed by a quote, quotes inside left alone.
+        l.kind = LexemeKind::String;
+        l.alternative = true;
+        const char open = text[pos + 2];
+        const char close = open == '[' ? ']' : open == '{' ? '}' : open == '(' ? ')' : open == '<' ? '>' : open;
+        const char closing[] = {close, '\''};
+        const size_t at = text.find(std::string_view(closing, 2), pos + 3);
+        l.unterminated = at == std::string_view::npos;
+        l.end = l.unterminated ? n : at + 2;
     } else if (c == '\'' || c == '"') {
         l.kind = c == '\'' ? LexemeKind::String : LexemeKind::QuotedName;
         l.end = quotedEnd(text, pos, &l.unterminated);

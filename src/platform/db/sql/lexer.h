@@ -33,6 +33,7 @@ struct Lexeme {
     size_t begin = 0;  // byte offsets in the text
     size_t end = 0;
     bool unterminated = false;  // a String, QuotedName or BlockComment the text ends inside
+    bool alternative = false;   // a String quoted as q'[...]': its value is between the delimiters
 };
 
 // The lexeme that starts at byte `pos` (< text.size()).

@@ -91,7 +91,8 @@ std::vector<Token> tokenize(const std::string& text)
         case LexemeKind::String:
             if (l.unterminated)
                 fail("unterminated string literal", start);
-            push(TokenKind::String, unquote(body), start);
+            push(TokenKind::String, l.alternative ? std::string(body.substr(3, body.size() - 5)) : unquote(body),
+                 start);
             break;
         case LexemeKind::QuotedName: {
             if (l.unterminated)
