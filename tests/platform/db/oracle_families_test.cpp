@@ -544,6 +544,33 @@ TEST_P(OracleFamilies, GroupingSets)
     });
 }
 
+// Literals and the small functions of nulls as report writers use them: q'[...]'
+// keeps its quotes, a DATE literal is a date at midnight, NVL2, NULLIF,
+// COALESCE, both CASE forms, GREATEST and LEAST null when any argument
+// is, NULLS FIRST / LAST where the default would put them elsewhere.
+TEST_P(OracleFamilies, LiteralsAndNullFunctions)
+{
+    expectAll({
+        {"SELECT q'[it's]' FROM DUAL", "it's"},
+        {"SELECT q'{a 'b' c}' || Q'!x!' FROM DUAL", "a 'b' cx"},
+        {"SELECT q'<]>' FROM DUAL", "]"},
+        {"SELECT e.name FROM emp e WHERE e.name = q'(Ana)'", "Ana"},
+        {"SELECT DATE '2025-01-31' + 1 FROM DUAL", "2025-02-01 00:00:00"},
+        {"SELECT EXTRACT(YEAR FROM e.hired) || '/' || EXTRACT(MONTH FROM e.hired) FROM emp e WHERE e.id = 4",
+         "2023/12"},
+        {"SELECT NVL2(e.sal, 'y', 'n') FROM emp e ORDER BY e.id", "y; y; y; n; y"},
+        {"SELECT NVL(NULLIF(e.grp, 'a'), '-') FROM emp e ORDER BY e.id", "-; b; -; c; -"},
+        {"SELECT COALESCE(e.sal, e.dept, 0) FROM emp e WHERE e.id = 4", "20"},
+        {"SELECT GREATEST(1, NULL, 3), LEAST(e.sal, 5) FROM emp e WHERE e.id = 4", "<null>|<null>"},
+        {"SELECT CASE e.grp WHEN 'a' THEN 1 WHEN NULL THEN 2 ELSE 3 END FROM emp e ORDER BY e.id", "1; 3; 1; 3; 3"},
+        {"SELECT e.id FROM emp e ORDER BY e.sal NULLS FIRST, e.id", "4; 1; 3; 2; 5"},
+        {"SELECT e.id FROM emp e ORDER BY e.sal DESC NULLS LAST", "5; 2; 3; 1; 4"},
+        {"SELECT e.id FROM emp e WHERE e.sal > INTERVAL '1' DAY", "(INTERVAL literal)"},
+        {"SELECT e.id FROM emp e WHERE ROW_NUMBER() OVER (ORDER BY e.id) = 1", "(ORA-30483)"},
+        {"SELECT USER FROM DUAL", "(USER)"},
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OracleFamilies, TAVRO_ALL_ENGINES);
 
 }  // namespace

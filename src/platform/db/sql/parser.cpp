@@ -53,8 +53,43 @@ std::string unsupportedConstruct(const Token& t, const Token& next)
         return "WITH in this place";
     if (u == "MERGE")
         return "MERGE";
+    if (u == "AS" && next.upper == "OF")
+        return "AS OF (flashback query)";
+    if ((u == "CROSS" || u == "OUTER") && next.upper == "APPLY")
+        return u + " APPLY";
     if (u == "FETCH" || u == "OFFSET")
         return u + " outside the end of a query";
+    return {};
+}
+
+// Constructs recognised by the word before the token the parser stopped at:
+// the word alone reads as a column or a table (INTERVAL '1' DAY, JSON_TABLE(...)).
+std::string constructAfter(const Token& prev, const Token& t)
+{
+    if (prev.kind != TokenKind::Identifier)
+        return {};
+    const std::string& u = prev.upper;
+    if (t.kind == TokenKind::String) {
+        if (u == "INTERVAL" || u == "TIMESTAMP")
+            return u + " literal";
+        if (u == "N" || u == "NQ")
+            return "national character literal " + u + "'...'";
+        return {};
+    }
+    if (t.kind == TokenKind::Operator && t.text == "(") {
+        static const std::set<std::string> sources = {"JSON_TABLE", "XMLTABLE", "TABLE", "LATERAL", "MATCH_RECOGNIZE"};
+        if (sources.count(u))
+            return u;
+        return {};
+    }
+    if (u == "INSERT" && (t.upper == "ALL" || t.upper == "FIRST"))
+        return "INSERT " + t.upper;
+    if (u == "IS" && t.upper == "OF")
+        return "IS OF type";
+    if (t.upper == "MEMBER" || t.upper == "SUBMULTISET")
+        return t.upper + " OF";
+    if (t.upper == "LIKEC" || t.upper == "LIKE2" || t.upper == "LIKE4")
+        return t.upper;
     return {};
 }
 
@@ -230,6 +265,14 @@ private:
         const std::string at = " at offset " + std::to_string(tok.offset);
         if (!construct.empty())
             throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + construct + at);
+        if (p_ > 0) {
+            // Constructs seen only from the word before the token that stopped the parse.
+            const Token& prev = t_[p_ - 1];
+            construct = constructAfter(prev, tok);
+            if (!construct.empty())
+                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + construct + " at offset " +
+                                                               std::to_string(prev.offset));
+        }
         if (tok.kind == TokenKind::OuterMark)
             throw DatabaseError(ErrorCategory::Syntax, "outer-join mark (+) in a place it cannot apply" + at);
         std::string what = tok.kind == TokenKind::End         ? std::string("end of text")
@@ -292,7 +335,37 @@ private:
             return createSequence();
         if (!inBlock && isWord("MERGE") && isWord("INTO", 1))
             return mergeStatement();
+        if (!inBlock)
+            refuseStatementKind();
         unexpected(inBlock ? "expected a routine call, DML or NULL" : "expected a statement");
+    }
+
+    // DDL, transaction control and dynamic SQL: the engine layer runs queries,
+    // DML and blocks; the others are named by their leading words.
+    void refuseStatementKind() const
+    {
+        static const std::set<std::string> leading = {
+            "CREATE",  "DROP",      "ALTER",     "TRUNCATE", "GRANT",   "REVOKE", "RENAME", "COMMENT",
+            "COMMIT",  "ROLLBACK",  "SAVEPOINT", "LOCK",     "EXECUTE", "EXEC",   "CALL",   "ANALYZE",
+            "EXPLAIN", "FLASHBACK", "PURGE",     "AUDIT",    "NOAUDIT", "SET"};
+        static const std::set<std::string> objects = {
+            "TABLE", "INDEX",   "VIEW", "SEQUENCE", "TRIGGER",   "PROCEDURE",   "FUNCTION", "PACKAGE",
+            "TYPE",  "SYNONYM", "USER", "ROLE",     "IMMEDIATE", "TRANSACTION", "PLAN",     "MATERIALIZED"};
+        const Token& first = peek();
+        if (first.kind != TokenKind::Identifier || !leading.count(first.upper))
+            return;
+        std::string name = first.upper;
+        // CREATE GLOBAL TEMPORARY TABLE, CREATE OR REPLACE VIEW: up to the object's kind.
+        for (size_t i = 1; i <= 4 && peek(i).kind == TokenKind::Identifier; ++i) {
+            const std::string& w = peek(i).upper;
+            if (objects.count(w)) {
+                for (size_t j = 1; j <= i; ++j)
+                    name += " " + peek(j).upper;
+                break;
+            }
+        }
+        throw DatabaseError(ErrorCategory::Syntax,
+                            "untranslatable construct " + name + " at offset " + std::to_string(first.offset));
     }
 
     // ---- PL/SQL blocks ---------------------------------------------------

@@ -9,6 +9,29 @@
 namespace tavro::db::sql {
 namespace {
 
+// Oracle computes analytic functions after WHERE, GROUP BY and HAVING, and
+// aggregates after WHERE: used there they are its own errors, named as it
+// names them rather than left to the engine. Subqueries are their own level.
+void refuseMisplaced(const ExprPtr& e, bool aggregates)
+{
+    if (!e)
+        return;
+    if (e->kind == ExprKind::Function && e->name.size() == 1) {
+        const std::string at = " at offset " + std::to_string(e->offset);
+        if (e->over)
+            throw DatabaseError(ErrorCategory::Syntax,
+                                "analytic function " + e->name[0].upper + " is not allowed here (ORA-30483)" + at);
+        const FunctionInfo* f = findFunction(e->name[0].upper);
+        if (aggregates && f && f->aggregate)
+            throw DatabaseError(ErrorCategory::Syntax,
+                                "group function " + e->name[0].upper + " is not allowed here (ORA-00934)" + at);
+    }
+    for (const auto& a : e->args)
+        refuseMisplaced(a, aggregates);
+    refuseMisplaced(e->operand, aggregates);
+    refuseMisplaced(e->elseExpr, aggregates);
+}
+
 class NameResolver : public Visitor {
 public:
     std::vector<std::set<std::string>> scopes;
@@ -17,6 +40,10 @@ public:
 
     void enterSelect(Select& s) override
     {
+        refuseMisplaced(s.where, true);
+        for (const auto& g : s.groupBy)
+            refuseMisplaced(g, true);
+        refuseMisplaced(s.having, false);
         std::set<std::string> names;
         for (const auto& t : s.from) {
             if (!t.name.empty())
@@ -55,6 +82,13 @@ public:
                 f->offset = e->offset;
                 return f;
             }
+            // Oracle's session values without a stand-in on the targets: named
+            // here rather than left to the engine as unknown columns.
+            static const std::set<std::string> sessionValues = {
+                "USER", "UID", "SYSTIMESTAMP", "LOCALTIMESTAMP", "SESSIONTIMEZONE", "DBTIMEZONE"};
+            if (sessionValues.count(parts[0].upper) && !inScope(parts[0].upper))
+                throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + parts[0].upper +
+                                                               " at offset " + std::to_string(e->offset));
             if (parts[0].upper == "LEVEL")
                 throw DatabaseError(ErrorCategory::Syntax,
                                     "untranslatable construct LEVEL at offset " + std::to_string(e->offset));
@@ -101,6 +135,7 @@ void resolveNames(Context& ctx, Statement& st)
             names.insert(st.table.alias->upper);
         r.scopes.push_back(names);
     }
+    refuseMisplaced(st.where, true);
     walk(r, st);
 }
 

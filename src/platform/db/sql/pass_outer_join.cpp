@@ -33,6 +33,7 @@ struct MarkScan {
     std::vector<const Expr*> marked;
     std::vector<const Expr*> plain;
     bool markUnderOrNot = false;
+    bool markInIn = false;  // a marked column as the left side of IN
 };
 
 // Collects the column references of one condition, not entering subqueries (a
@@ -51,6 +52,9 @@ void scan(const ExprPtr& e, MarkScan& out, bool underOrNot)
         }
         return;
     }
+    if ((e->kind == ExprKind::InList || e->kind == ExprKind::InQuery) && !e->args.empty() &&
+        e->args[0]->kind == ExprKind::Column && e->args[0]->outerMark)
+        out.markInIn = true;
     bool below = underOrNot || (e->kind == ExprKind::Binary && e->op == BinaryOp::Or) ||
                  (e->kind == ExprKind::Unary && e->unaryOp == UnaryOp::Not);
     for (const auto& a : e->args)
@@ -107,6 +111,8 @@ void rewriteSelect(Select& s)
         any = true;
         if (ms.markUnderOrNot)
             cannotPlace("a mark under OR or NOT", c->offset);
+        if (ms.markInIn)
+            cannotPlace("a marked column compared with IN (ORA-01719)", c->offset);
         std::string optional;
         for (const Expr* m : ms.marked) {
             std::string q = qualifier(*m);
