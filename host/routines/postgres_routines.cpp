@@ -226,20 +226,56 @@ INSERT INTO tavro_fis.inconsistencia_contabilizacao
 VALUES (p_empresa, p_data, p_chave, p_especie, p_documento, p_descricao)
 $fn$)",
 
+    // --- Kept answers ---------------------------------------------------------------------
+    // What a routine keeps for a row holds for one statement of this session
+    // and invoice: a STABLE routine sees one snapshot through a statement, and
+    // a write of the session's own that a later statement of the same message
+    // could see assigns the transaction its id.
+    R"(CREATE OR REPLACE FUNCTION tavro.linha_chave(p_nota numeric) RETURNS text
+LANGUAGE sql STABLE AS $fn$
+SELECT p_nota::text || '@' || statement_timestamp()::text || '@' || coalesce(pg_current_xact_id_if_assigned()::text, '')
+$fn$)",
+
     // --- TAVRO_VEN: nature of operation -------------------------------------------------
+    // A row asks for the code and then the text: the look-up's answer is kept
+    // for the rest of the statement (see tavro.linha_chave).
+    // In PL/pgSQL, whose plans a session keeps: called from PL/pgSQL, an SQL
+    // function's body would be planned again on every call.
+    R"(CREATE OR REPLACE FUNCTION tavro_ven.natureza_nota(p_nota numeric, OUT codigo text, OUT descricao text)
+LANGUAGE plpgsql STABLE AS $fn$
+BEGIN
+    SELECT n.codigo_natureza_operacao::text, n.descricao::text INTO codigo, descricao
+      FROM tavro_mat.nota_saida s
+      JOIN tavro_fis.natureza_operacao n ON n.id_natureza_operacao = s.id_natureza_operacao
+     WHERE s.sequencial_nota_saida = p_nota;
+END
+$fn$)",
+    R"(CREATE OR REPLACE FUNCTION tavro_ven.natureza_da_linha(p_nota numeric, OUT codigo text, OUT descricao text)
+LANGUAGE plpgsql STABLE AS $fn$
+DECLARE
+    chave text := tavro.linha_chave(p_nota);
+    kept text;
+BEGIN
+    IF current_setting('tavro.natureza_chave', true) = chave THEN
+        kept := current_setting('tavro.natureza_codigo');
+        codigo := CASE WHEN kept = '' THEN NULL ELSE substr(kept, 2) END;
+        kept := current_setting('tavro.natureza_descricao');
+        descricao := CASE WHEN kept = '' THEN NULL ELSE substr(kept, 2) END;
+        RETURN;
+    END IF;
+    SELECT n.codigo, n.descricao INTO codigo, descricao FROM tavro_ven.natureza_nota(p_nota) n;
+    PERFORM set_config('tavro.natureza_codigo', coalesce('=' || codigo, ''), false),
+            set_config('tavro.natureza_descricao', coalesce('=' || descricao, ''), false),
+            set_config('tavro.natureza_chave', chave, false);
+END
+$fn$)",
     R"(CREATE OR REPLACE FUNCTION tavro_ven.codigo_natureza(p_nota numeric) RETURNS text
 LANGUAGE sql STABLE AS $fn$
-SELECT n.codigo_natureza_operacao::text
-  FROM tavro_mat.nota_saida s
-  JOIN tavro_fis.natureza_operacao n ON n.id_natureza_operacao = s.id_natureza_operacao
- WHERE s.sequencial_nota_saida = p_nota
+SELECT (tavro_ven.natureza_da_linha(p_nota)).codigo
 $fn$)",
     R"(CREATE OR REPLACE FUNCTION tavro_ven.descricao_natureza(p_nota numeric) RETURNS text
 LANGUAGE sql STABLE AS $fn$
-SELECT n.descricao::text
-  FROM tavro_mat.nota_saida s
-  JOIN tavro_fis.natureza_operacao n ON n.id_natureza_operacao = s.id_natureza_operacao
- WHERE s.sequencial_nota_saida = p_nota
+SELECT (tavro_ven.natureza_da_linha(p_nota)).descricao
 $fn$)",
 
     // --- TAVRO_FIS: ICMS of an invoice ----------------------------------------------------
@@ -248,30 +284,55 @@ $fn$)",
     // at a rate above zero make up the base. No product items: no ICMS.
     R"(CREATE OR REPLACE FUNCTION tavro_fis.icms_nota(p_nota numeric,
     OUT aliquota numeric, OUT base numeric, OUT valor numeric)
-LANGUAGE sql STABLE AS $fn$
+LANGUAGE plpgsql STABLE AS $fn$
+BEGIN
 SELECT CASE WHEN count(*) = 0 THEN 0 ELSE round(max(coalesce(aliquota_icms, 0)), 2) END,
        CASE WHEN count(*) = 0 THEN 0 ELSE round(coalesce(sum(CASE WHEN aliquota_icms > 0 THEN linha END), 0), 2) END,
        CASE WHEN count(*) = 0 THEN 0
             ELSE round(coalesce(sum(CASE WHEN aliquota_icms > 0 THEN round(linha * aliquota_icms / 100.0, 2) END), 0), 2) END
+  INTO aliquota, base, valor
   FROM (SELECT i.aliquota_icms, round(b - b * coalesce(i.desconto, 0) / 100.0, 2) AS linha
           FROM (SELECT aliquota_icms, desconto,
                        CASE WHEN tipo_unidade_medida = 'P'
                             THEN coalesce(peso, 0) * coalesce(valor_unitario, 0)
                             ELSE coalesce(quantidade, 0) * coalesce(valor_unitario, 0) END AS b
                   FROM tavro_ven.item_saida_produto
-                 WHERE sequencial_nota_saida = p_nota) AS i) AS l
+                 WHERE sequencial_nota_saida = p_nota) AS i) AS l;
+END
+$fn$)",
+    // A row asks for the rate, the base and the value in turn: one aggregate
+    // answers the three, kept for the rest of the statement. Numbers keep
+    // their scale through their text.
+    R"(CREATE OR REPLACE FUNCTION tavro_fis.icms_da_linha(p_nota numeric,
+    OUT aliquota numeric, OUT base numeric, OUT valor numeric)
+LANGUAGE plpgsql STABLE AS $fn$
+DECLARE
+    chave text := tavro.linha_chave(p_nota);
+BEGIN
+    IF current_setting('tavro.icms_chave', true) = chave THEN
+        aliquota := current_setting('tavro.icms_aliquota')::numeric;
+        base := current_setting('tavro.icms_base')::numeric;
+        valor := current_setting('tavro.icms_valor')::numeric;
+        RETURN;
+    END IF;
+    SELECT i.aliquota, i.base, i.valor INTO aliquota, base, valor FROM tavro_fis.icms_nota(p_nota) i;
+    PERFORM set_config('tavro.icms_aliquota', aliquota::text, false),
+            set_config('tavro.icms_base', base::text, false),
+            set_config('tavro.icms_valor', valor::text, false),
+            set_config('tavro.icms_chave', chave, false);
+END
 $fn$)",
     R"(CREATE OR REPLACE FUNCTION tavro_fis.aliquota_icms(p_nota numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $fn$
-SELECT CASE WHEN p_nota IS NULL THEN NULL ELSE (tavro_fis.icms_nota(p_nota)).aliquota END
+SELECT CASE WHEN p_nota IS NULL THEN NULL ELSE (tavro_fis.icms_da_linha(p_nota)).aliquota END
 $fn$)",
     R"(CREATE OR REPLACE FUNCTION tavro_fis.base_icms(p_nota numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $fn$
-SELECT CASE WHEN p_nota IS NULL THEN NULL ELSE (tavro_fis.icms_nota(p_nota)).base END
+SELECT CASE WHEN p_nota IS NULL THEN NULL ELSE (tavro_fis.icms_da_linha(p_nota)).base END
 $fn$)",
     R"(CREATE OR REPLACE FUNCTION tavro_fis.valor_icms(p_nota numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $fn$
-SELECT CASE WHEN p_nota IS NULL THEN NULL ELSE (tavro_fis.icms_nota(p_nota)).valor END
+SELECT CASE WHEN p_nota IS NULL THEN NULL ELSE (tavro_fis.icms_da_linha(p_nota)).valor END
 $fn$)",
 
     // --- TAVRO_FIN.PKG_TITULO_RECEBER -----------------------------------------------------
