@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/db/error.h"
+#include "platform/db/sql/functions.h"
 
 namespace tavro::db::sqlite {
 namespace {
@@ -88,21 +89,26 @@ void destroyValues(void* p)
 void registerSequenceFunctions(sqlite3* db)
 {
     auto* values = new SessionValues;
+    // The arity and determinism from the translator's table of runtime functions.
     // A NEXTVAL changes the database: never run by a view or a trigger.
-    const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
-    auto check = [](int rc, const char* name) {
+    auto reg = [db](const char* name, void* data, void (*fn)(sqlite3_context*, int, sqlite3_value**),
+                    void (*destroy)(void*)) {
+        const sql::RuntimeFunction* d = sql::findRuntimeFunction(sql::sqliteRuntimeFunctions(), name);
+        const int rc = d ? sqlite3_create_function_v2(db, name, d->minArgs,
+                                                      SQLITE_UTF8 | SQLITE_DIRECTONLY |
+                                                          (d->deterministic ? SQLITE_DETERMINISTIC : 0),
+                                                      data, fn, nullptr, nullptr, destroy)
+                         : SQLITE_MISUSE;
+        if (!d && destroy)
+            destroy(data);
         if (rc != SQLITE_OK)
             throw DatabaseError(ErrorCategory::Connection,
                                 std::string("cannot register ") + name + ": " + sqlite3_errstr(rc), rc);
     };
     // SQLite frees `values` with ora_nextval, even when the registration fails.
-    check(sqlite3_create_function_v2(db, "ora_nextval", 2, flags, values, fnNextval, nullptr, nullptr, destroyValues),
-          "ora_nextval");
-    check(sqlite3_create_function_v2(db, "ora_currval", 2, flags, values, fnCurrval, nullptr, nullptr, nullptr),
-          "ora_currval");
-    check(sqlite3_create_function_v2(db, "ora_sequence_exists", 1, flags, nullptr, fnSequenceExists, nullptr, nullptr,
-                                     nullptr),
-          "ora_sequence_exists");
+    reg("ora_nextval", values, fnNextval, destroyValues);
+    reg("ora_currval", values, fnCurrval, nullptr);
+    reg("ora_sequence_exists", nullptr, fnSequenceExists, nullptr);
 }
 
 }  // namespace tavro::db::sqlite
