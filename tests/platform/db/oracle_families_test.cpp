@@ -568,6 +568,8 @@ TEST_P(OracleFamilies, LiteralsAndNullFunctions)
         {"SELECT e.id FROM emp e WHERE e.sal > INTERVAL '1' DAY", "(INTERVAL literal)"},
         {"SELECT e.id FROM emp e WHERE ROW_NUMBER() OVER (ORDER BY e.id) = 1", "(ORA-30483)"},
         {"SELECT USER FROM DUAL", "(USER)"},
+        {"SELECT COUNT(*) FROM DUAL WHERE CURRENT_DATE = SYSDATE AND CURRENT_DATE + 1 > SYSDATE", "1"},
+        {"SELECT CURRENT_TIMESTAMP FROM DUAL", "(CURRENT_TIMESTAMP)"},
     });
 }
 

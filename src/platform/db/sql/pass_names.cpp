@@ -44,6 +44,10 @@ public:
         for (const auto& g : s.groupBy)
             refuseMisplaced(g, true);
         refuseMisplaced(s.having, false);
+        for (auto& item : s.items)
+            if (!item.alias && item.expr && item.expr->kind == ExprKind::Column && item.expr->name.size() == 1 &&
+                !item.expr->name[0].quoted && item.expr->name[0].upper == "CURRENT_DATE")
+                item.alias = Ident{"CURRENT_DATE", "CURRENT_DATE", true};  // a keyword of both engines
         std::set<std::string> names;
         for (const auto& t : s.from) {
             if (!t.name.empty())
@@ -76,7 +80,9 @@ public:
             return e;
         auto& parts = e->name;
         if (parts.size() == 1 && !parts[0].quoted) {
-            if (parts[0].upper == "SYSDATE") {
+            // CURRENT_DATE is the date and time in the session's zone, the
+            // client's as for SYSDATE; the engines' own is a date alone, in UTC on SQLite.
+            if (parts[0].upper == "SYSDATE" || parts[0].upper == "CURRENT_DATE") {
                 auto f = makeFunction("SYSDATE", {});
                 f->noParentheses = true;
                 f->offset = e->offset;
@@ -85,7 +91,7 @@ public:
             // Oracle's session values without a stand-in on the targets: named
             // here rather than left to the engine as unknown columns.
             static const std::set<std::string> sessionValues = {
-                "USER", "UID", "SYSTIMESTAMP", "LOCALTIMESTAMP", "SESSIONTIMEZONE", "DBTIMEZONE"};
+                "USER", "UID", "SYSTIMESTAMP", "LOCALTIMESTAMP", "SESSIONTIMEZONE", "DBTIMEZONE", "CURRENT_TIMESTAMP"};
             if (sessionValues.count(parts[0].upper) && !inScope(parts[0].upper))
                 throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + parts[0].upper +
                                                                " at offset " + std::to_string(e->offset));

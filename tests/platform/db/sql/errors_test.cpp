@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SELECT TO_CHAR(SYSTIMESTAMP, 'YYYY') FROM DUAL", "SYSTIMESTAMP at offset 15"},
         ErrorCase{"SELECT LOCALTIMESTAMP FROM DUAL", "LOCALTIMESTAMP"},
         ErrorCase{"SELECT SESSIONTIMEZONE FROM DUAL", "SESSIONTIMEZONE"},
+        ErrorCase{"SELECT CURRENT_TIMESTAMP FROM DUAL", "CURRENT_TIMESTAMP at offset 7"},
         // Oracle's own errors, as it names them.
         ErrorCase{"SELECT a FROM t, u WHERE t.id = u.id(+) AND u.x(+) IN (1, 2)", "IN (ORA-01719)"},
         ErrorCase{"SELECT a FROM t, u WHERE u.x(+) IN (SELECT b FROM v)", "IN (ORA-01719)"},
