@@ -546,7 +546,7 @@ TEST_P(OracleFamilies, GroupingSets)
 
 // Literals and the small functions of nulls as report writers use them: q'[...]'
 // keeps its quotes, a DATE literal is a date at midnight, NVL2, NULLIF,
-// COALESCE, both CASE forms, GREATEST and LEAST null when any argument
+// COALESCE, LNNVL, both CASE forms, GREATEST and LEAST null when any argument
 // is, NULLS FIRST / LAST where the default would put them elsewhere.
 TEST_P(OracleFamilies, LiteralsAndNullFunctions)
 {
@@ -568,6 +568,8 @@ TEST_P(OracleFamilies, LiteralsAndNullFunctions)
         {"SELECT e.id FROM emp e WHERE e.sal > INTERVAL '1' DAY", "(INTERVAL literal)"},
         {"SELECT e.id FROM emp e WHERE ROW_NUMBER() OVER (ORDER BY e.id) = 1", "(ORA-30483)"},
         {"SELECT USER FROM DUAL", "(USER)"},
+        {"SELECT e.id FROM emp e WHERE LNNVL(e.sal > 1500) ORDER BY e.id", "1; 3; 4"},
+        {"SELECT COUNT(*) FROM emp e WHERE LNNVL(e.grp = 'a') AND LNNVL(e.code IS NULL)", "3"},
         {"SELECT COUNT(*) FROM DUAL WHERE CURRENT_DATE = SYSDATE AND CURRENT_DATE + 1 > SYSDATE", "1"},
         {"SELECT CURRENT_TIMESTAMP FROM DUAL", "(CURRENT_TIMESTAMP)"},
     });

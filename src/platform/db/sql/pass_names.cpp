@@ -69,6 +69,17 @@ public:
 
     ExprPtr leave(ExprPtr e) override
     {
+        if (e->kind == ExprKind::Function && e->name.size() == 1 && !e->name[0].quoted && e->name[0].upper == "LNNVL" &&
+            e->args.size() == 1 && !e->over && !calls.count(e.get())) {
+            // LNNVL(c) holds where c is false or unknown: CASE WHEN c THEN 1 ELSE 0 END = 0.
+            auto c = makeExpr(ExprKind::Case);
+            c->args = {e->args[0], makeExpr(ExprKind::Number, "1")};
+            c->elseExpr = makeExpr(ExprKind::Number, "0");
+            c->offset = e->offset;
+            auto r = makeBinary(BinaryOp::Equal, c, makeExpr(ExprKind::Number, "0"));
+            r->offset = e->offset;
+            return r;
+        }
         if (e->kind == ExprKind::Function && e->name.size() == 1 && !calls.count(e.get())) {
             checkFunctionCall(*e);
             if (ctx)
