@@ -255,6 +255,7 @@ LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
     chave text := tavro.linha_chave(p_nota);
     kept text;
+    found record;
 BEGIN
     IF current_setting('tavro.natureza_chave', true) = chave THEN
         kept := current_setting('tavro.natureza_codigo');
@@ -263,7 +264,9 @@ BEGIN
         descricao := CASE WHEN kept = '' THEN NULL ELSE substr(kept, 2) END;
         RETURN;
     END IF;
-    SELECT n.codigo, n.descricao INTO codigo, descricao FROM tavro_ven.natureza_nota(p_nota) n;
+    found := tavro_ven.natureza_nota(p_nota);
+    codigo := found.codigo;
+    descricao := found.descricao;
     PERFORM set_config('tavro.natureza_codigo', coalesce('=' || codigo, ''), false),
             set_config('tavro.natureza_descricao', coalesce('=' || descricao, ''), false),
             set_config('tavro.natureza_chave', chave, false);
@@ -308,6 +311,7 @@ $fn$)",
 LANGUAGE plpgsql STABLE AS $fn$
 DECLARE
     chave text := tavro.linha_chave(p_nota);
+    found record;
 BEGIN
     IF current_setting('tavro.icms_chave', true) = chave THEN
         aliquota := current_setting('tavro.icms_aliquota')::numeric;
@@ -315,7 +319,10 @@ BEGIN
         valor := current_setting('tavro.icms_valor')::numeric;
         RETURN;
     END IF;
-    SELECT i.aliquota, i.base, i.valor INTO aliquota, base, valor FROM tavro_fis.icms_nota(p_nota) i;
+    found := tavro_fis.icms_nota(p_nota);
+    aliquota := found.aliquota;
+    base := found.base;
+    valor := found.valor;
     PERFORM set_config('tavro.icms_aliquota', aliquota::text, false),
             set_config('tavro.icms_base', base::text, false),
             set_config('tavro.icms_valor', valor::text, false),
