@@ -55,6 +55,8 @@ std::string unsupportedConstruct(const Token& t, const Token& next)
         return "MERGE";
     if (u == "AS" && next.upper == "OF")
         return "AS OF (flashback query)";
+    if (u == "USING")
+        return "JOIN ... USING";
     if ((u == "CROSS" || u == "OUTER") && next.upper == "APPLY")
         return u + " APPLY";
     if (u == "FETCH" || u == "OFFSET")
@@ -82,6 +84,11 @@ std::string constructAfter(const Token& prev, const Token& t)
             return u;
         return {};
     }
+    if ((u == "IS" || u == "NOT") &&
+        (t.upper == "NAN" || t.upper == "INFINITE" || t.upper == "EMPTY" || t.upper == "JSON" || t.upper == "A"))
+        return "IS " + std::string(u == "NOT" ? "NOT " : "") + (t.upper == "A" ? "A SET" : t.upper);
+    if ((u == "FUNCTION" || u == "PROCEDURE") && t.kind == TokenKind::Identifier)
+        return "WITH " + u;
     if (u == "INSERT" && (t.upper == "ALL" || t.upper == "FIRST"))
         return "INSERT " + t.upper;
     if (u == "IS" && t.upper == "OF")
@@ -265,6 +272,11 @@ private:
         const std::string at = " at offset " + std::to_string(tok.offset);
         if (!construct.empty())
             throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + construct + at);
+        if (p_ > 1 && tok.upper == "SELECT" && t_[p_ - 1].text == "(" &&
+            (t_[p_ - 2].upper == "CURSOR" || t_[p_ - 2].upper == "MULTISET"))
+            throw DatabaseError(ErrorCategory::Syntax, "untranslatable construct " + t_[p_ - 2].upper +
+                                                           " expression at offset " +
+                                                           std::to_string(t_[p_ - 2].offset));
         if (p_ > 0) {
             // Constructs seen only from the word before the token that stopped the parse.
             const Token& prev = t_[p_ - 1];
