@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine_fixture.h"
+#include "oracle_cases.h"
 #include <set>
 #include <string>
 #include <vector>
@@ -22,18 +23,6 @@ struct Conformance {
     const char* oracle;    // a SELECT of one value
     const char* expected;  // numbers shortest, dates yyyy-mm-dd hh:mm:ss, <null> for null
 };
-
-QString valueText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("<null>");
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::LongLong ||
-        v.metaType().id() == QMetaType::Int)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
 
 class OracleConformance : public EngineTest {
 protected:
@@ -57,7 +46,7 @@ protected:
         q->open();
         if (q->eof())
             return QStringLiteral("<no row>");
-        return valueText(q->field(0).value());
+        return oracleValueText(q->field(0).value());
     }
 };
 
@@ -481,7 +470,7 @@ TEST_P(OracleAnswers, ParametersAreTypedAsBound)
         try {
             q->open();
             ASSERT_FALSE(q->eof()) << c.oracle;
-            EXPECT_EQ(valueText(q->field(0).value()).toStdString(), std::string(c.expected)) << c.oracle;
+            EXPECT_EQ(oracleValueText(q->field(0).value()).toStdString(), std::string(c.expected)) << c.oracle;
         } catch (const DatabaseError& e) {
             ADD_FAILURE() << c.oracle << ": " << e.what();
         }

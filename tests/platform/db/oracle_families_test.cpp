@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "oracle_cases.h"
 #include "platform/db/error.h"
 
 namespace tavro::db::testing {
@@ -26,18 +27,6 @@ struct Family {
     // is part of the error the statement must raise instead.
     const char* expected;
 };
-
-QString cellText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("<null>");
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::LongLong ||
-        v.metaType().id() == QMetaType::Int)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
 
 class OracleFamilies : public EngineTest {
 protected:
@@ -61,35 +50,13 @@ protected:
     {
         auto q = query(QString::fromUtf8(oracle));
         q->open();
-        QStringList out;
-        for (; !q->eof(); q->next()) {
-            QStringList cells;
-            for (int c = 0; c < q->fieldCount(); ++c)
-                cells << cellText(q->field(c).value());
-            out << cells.join(u'|');
-        }
-        return out.join(QStringLiteral("; ")).toStdString();
+        return oracleRowsText(*q);
     }
 
     void expectAll(const std::vector<Family>& cases)
     {
-        for (const Family& c : cases) {
-            const std::string expected = c.expected;
-            const bool error = !expected.empty() && expected.front() == '(';
-            try {
-                const std::string got = rows(c.oracle);
-                if (error)
-                    ADD_FAILURE() << c.oracle << " gave " << got;
-                else
-                    EXPECT_EQ(got, expected) << c.oracle;
-            } catch (const DatabaseError& e) {
-                if (!error)
-                    ADD_FAILURE() << c.oracle << ": " << e.what();
-                else
-                    EXPECT_NE(std::string(e.what()).find(expected.substr(1, expected.size() - 2)), std::string::npos)
-                        << c.oracle << ": " << e.what();
-            }
-        }
+        for (const Family& c : cases)
+            expectOracleOutcome(c.oracle, c.expected, [&] { return rows(c.oracle); });
     }
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "oracle_cases.h"
 #include "platform/db/error.h"
 
 namespace tavro::db::testing {
@@ -19,18 +20,6 @@ struct Step {
     // of the error the statement must raise instead.
     const char* expected;
 };
-
-QString cellText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("<null>");
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::LongLong ||
-        v.metaType().id() == QMetaType::Int)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
 
 class OracleStatements : public EngineTest {
 protected:
@@ -52,36 +41,14 @@ protected:
             return {};
         }
         q->open();
-        QStringList out;
-        for (; !q->eof(); q->next()) {
-            QStringList cells;
-            for (int c = 0; c < q->fieldCount(); ++c)
-                cells << cellText(q->field(c).value());
-            out << cells.join(u'|');
-        }
-        return out.join(QStringLiteral("; ")).toStdString();
+        return oracleRowsText(*q);
     }
 
     // The steps run in order on one database; each sees what the earlier did.
     void expectSteps(const std::vector<Step>& steps)
     {
-        for (const Step& s : steps) {
-            const std::string expected = s.expected;
-            const bool error = !expected.empty() && expected.front() == '(';
-            try {
-                const std::string got = run(s.oracle);
-                if (error)
-                    ADD_FAILURE() << s.oracle << " gave " << got;
-                else
-                    EXPECT_EQ(got, expected) << s.oracle;
-            } catch (const DatabaseError& e) {
-                if (!error)
-                    ADD_FAILURE() << s.oracle << ": " << e.what();
-                else
-                    EXPECT_NE(std::string(e.what()).find(expected.substr(1, expected.size() - 2)), std::string::npos)
-                        << s.oracle << ": " << e.what();
-            }
-        }
+        for (const Step& s : steps)
+            expectOracleOutcome(s.oracle, s.expected, [&] { return run(s.oracle); });
     }
 };
 
