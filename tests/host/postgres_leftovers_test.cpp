@@ -24,6 +24,7 @@ namespace tavro::host {
 namespace {
 
 using db::testing::postgresAdmin;
+using db::testing::postgresDropRole;
 using db::testing::postgresServerUri;
 using db::testing::ScratchPostgresDatabase;
 
@@ -120,7 +121,7 @@ protected:
         database_ = nullptr;
         if (role_) {
             try {
-                postgresAdmin(postgresServerUri(), "DROP ROLE IF EXISTS " + *role_);
+                postgresDropRole(postgresServerUri(), *role_);
             } catch (const std::exception&) {}
         }
         for (std::string** s : {&role_, &password_, &roleUri_}) {

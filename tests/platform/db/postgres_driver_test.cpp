@@ -30,6 +30,7 @@ namespace tavro::db::postgres {
 namespace {
 
 using tavro::db::testing::postgresAdmin;
+using tavro::db::testing::postgresDropRole;
 using tavro::db::testing::postgresServerUri;
 using tavro::db::testing::postgresUriFor;
 using tavro::db::testing::ScratchPostgresDatabase;
@@ -428,7 +429,7 @@ TEST(PostgresConnectTest, BadConnectionsAreClearAndNeverShowThePassword)
                 std::cerr << message << '\n';
         }
     }
-    postgresAdmin(server, "DROP ROLE " + role);
+    postgresDropRole(server, role);
 }
 
 }  // namespace

@@ -51,6 +51,18 @@ inline void postgresAdmin(const std::string& serverUri, const std::string& sql)
         throw std::runtime_error("test server: " + message);
 }
 
+// Drops a test role once its sessions have ended: a closed connection's
+// server process ends on its own time, and until then the temporary
+// functions it made still belong to the role. The server waits, polling,
+// up to half a minute.
+inline void postgresDropRole(const std::string& serverUri, const std::string& role)
+{
+    postgresAdmin(serverUri, "DO $$ BEGIN FOR i IN 1..600 LOOP EXIT WHEN NOT EXISTS (SELECT 1 FROM pg_stat_activity "
+                             "WHERE usename = '" +
+                                 role + "'); PERFORM pg_sleep(0.05); END LOOP; END $$");
+    postgresAdmin(serverUri, "DROP ROLE IF EXISTS " + role);
+}
+
 // A database created for one fixture and dropped with it.
 class ScratchPostgresDatabase {
 public:
