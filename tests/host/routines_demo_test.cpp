@@ -3,6 +3,8 @@
 // routine answers alone.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -38,6 +40,22 @@ Rows rowsOf(sqlite3* db, const std::string& sql)
     return rows;
 }
 
+// Each routine asked alone, row by row, gives what the row of all five gave
+// it (column r + 1 of `all`, keyed by the invoice in column 0).
+void expectEachAloneAsTogether(const Rows& all, size_t routineCount, const std::function<Rows(size_t)>& alone)
+{
+    for (size_t r = 0; r < routineCount; ++r) {
+        SCOPED_TRACE(r);
+        const Rows rows = alone(r);
+        ASSERT_EQ(rows.size(), all.size());
+        int differ = 0;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (rows[i][0] != all[i][0] || rows[i][1] != all[i][r + 1])
+                ++differ;
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST_P(RoutinesOnTheDemo, ARowOfAllFiveGetsWhatEachGivesAlone)
 {
     auto* db = static_cast<sqlite3*>(database_->handle()->driver().nativeHandle());
@@ -48,19 +66,11 @@ TEST_P(RoutinesOnTheDemo, ARowOfAllFiveGetsWhatEachGivesAlone)
         together += ", " + r + "(sequencial_nota_saida)";
     const Rows all = rowsOf(db, together + " FROM tavro_mat__nota_saida ORDER BY sequencial_nota_saida");
     ASSERT_GE(all.size(), 400u);
-    for (size_t r = 0; r < routines.size(); ++r) {
-        SCOPED_TRACE(routines[r]);
-        // Alone, every row asks for another invoice than the row before.
-        const Rows alone = rowsOf(db, "SELECT sequencial_nota_saida, " + routines[r] +
-                                          "(sequencial_nota_saida) FROM tavro_mat__nota_saida "
-                                          "ORDER BY sequencial_nota_saida");
-        ASSERT_EQ(alone.size(), all.size());
-        int differ = 0;
-        for (size_t i = 0; i < all.size(); ++i)
-            if (alone[i][0] != all[i][0] || alone[i][1] != all[i][r + 1])
-                ++differ;
-        EXPECT_EQ(differ, 0);
-    }
+    // Alone, every row asks for another invoice than the row before.
+    expectEachAloneAsTogether(all, routines.size(), [&](size_t r) {
+        return rowsOf(db, "SELECT sequencial_nota_saida, " + routines[r] +
+                              "(sequencial_nota_saida) FROM tavro_mat__nota_saida ORDER BY sequencial_nota_saida");
+    });
     // Some invoices carry ICMS, some none, and every nature is named.
     int taxed = 0;
     for (const auto& row : all)
@@ -113,17 +123,10 @@ TEST_P(PostgresRoutinesOnTheDemo, ARowOfAllFiveIsTheAggregateAndTheJoin)
     EXPECT_EQ(all, reference);
     const char* routines[] = {"tavro_fis.aliquota_icms", "tavro_fis.base_icms", "tavro_fis.valor_icms",
                               "tavro_ven.codigo_natureza", "tavro_ven.descricao_natureza"};
-    for (size_t r = 0; r < std::size(routines); ++r) {
-        SCOPED_TRACE(routines[r]);
-        const Rows alone = rowsOf(std::string("SELECT sequencial_nota_saida, ") + routines[r] +
-                                  "(sequencial_nota_saida) FROM tavro_mat.nota_saida ORDER BY 1");
-        ASSERT_EQ(alone.size(), all.size());
-        int differ = 0;
-        for (size_t i = 0; i < all.size(); ++i)
-            if (alone[i][0] != all[i][0] || alone[i][1] != all[i][r + 1])
-                ++differ;
-        EXPECT_EQ(differ, 0);
-    }
+    expectEachAloneAsTogether(all, std::size(routines), [&](size_t r) {
+        return rowsOf(std::string("SELECT sequencial_nota_saida, ") + routines[r] +
+                      "(sequencial_nota_saida) FROM tavro_mat.nota_saida ORDER BY 1");
+    });
     int taxed = 0;
     for (const auto& row : all)
         taxed += row[3] != "0" && row[3] != "0.00" ? 1 : 0;

@@ -90,3 +90,17 @@ def column_header(w, grid, title):
 def amount(text):
     """A grid amount ("1.234,56") as a number."""
     return float(text.replace(".", "").replace(",", "."))
+
+
+RIGHTS_FAILURE = "direitos do usuario indisponiveis"
+
+
+def break_rights_query(w, uri):
+    """Makes the user's rights query fail on the PostgreSQL database at uri,
+    with a message the error dialog then shows."""
+    w.psql(
+        "CREATE OR REPLACE FUNCTION tavro.pkg_tavro__get_no_insert() RETURNS numeric LANGUAGE plpgsql"
+        " AS $$ BEGIN RAISE EXCEPTION '" + RIGHTS_FAILURE + "'; END $$",
+        uri,
+    )
+

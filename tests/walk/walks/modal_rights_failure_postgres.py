@@ -1,19 +1,15 @@
 # The modal query screen on a database whose rights query fails: the error
 # dialog says so, the screen does not show, and the host's menu call returns
 # (the host's window takes clicks again).
-from screens import QUERY_TITLE
+from screens import QUERY_TITLE, RIGHTS_FAILURE, break_rights_query
 
 
 def walk(w):
     uri = w.postgres_demo_db()
-    w.psql(
-        "CREATE OR REPLACE FUNCTION tavro.pkg_tavro__get_no_insert() RETURNS numeric LANGUAGE plpgsql"
-        " AS $$ BEGIN RAISE EXCEPTION 'direitos do usuario indisponiveis'; END $$",
-        uri,
-    )
+    break_rights_query(w, uri)
     w.start_host(db=uri)
     w.menu("Telas", "Consulta de notas de saída...")
-    error = w.dialog_saying("direitos do usuario indisponiveis")
+    error = w.dialog_saying(RIGHTS_FAILURE)
     w.shot("error")
     assert QUERY_TITLE not in [n.name for n in w.windows()], [n.name for n in w.windows()]
     w.click(error.find("OK", role="push button"))

@@ -20,15 +20,20 @@ void Printer::orderItems(const std::vector<OrderItem>& items)
     }
 }
 
-void Printer::listagg(const Expr& e)
+void Printer::listaggValueAndSeparator(const Expr& e)
 {
-    emit("string_agg(");
     expr(*e.args[0]);
     emit(", ");
     if (e.args.size() > 1 && e.args[1]->kind == ExprKind::String)
         expr(*e.args[1]);
     else
         emit("''");
+}
+
+void Printer::listagg(const Expr& e)
+{
+    emit("string_agg(");
+    listaggValueAndSeparator(e);
     emit(" ORDER BY ");
     orderItems(e.withinGroup->orderBy);
     emit(")");

@@ -43,6 +43,9 @@ protected:
     void window(const Window& w);
     // LISTAGG(x, separator) WITHIN GROUP (ORDER BY ...), x already text.
     virtual void listagg(const Expr& e);
+    // LISTAGG's value and its separator ('' when none is given), as both
+    // engines' aggregates take them first.
+    void listaggValueAndSeparator(const Expr& e);
     void orderItems(const std::vector<OrderItem>& items);
     // name(arguments), each converted to its type in the function table.
     void call(const std::string& name, const Expr& e, const FunctionInfo& f, size_t from = 0);

@@ -232,12 +232,7 @@ void SqlitePrinter::listagg(const Expr& e)
     // SQLite's group_concat takes no order: ora_listagg sorts the values by
     // the keys that follow each, with a flag of how (1 descending, 2 nulls first).
     emit("ora_listagg(");
-    expr(*e.args[0]);
-    emit(", ");
-    if (e.args.size() > 1 && e.args[1]->kind == ExprKind::String)
-        expr(*e.args[1]);
-    else
-        emit("''");
+    listaggValueAndSeparator(e);
     for (const auto& o : e.withinGroup->orderBy) {
         emit(", ");
         expr(*o.expr);
